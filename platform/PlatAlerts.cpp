@@ -289,6 +289,7 @@ std::optional<AlertAnswer> askOnScreen(const AlertParams& params, AlertImage& im
                 dispatcherTarget().send(*event);
             }
             updateWindows();
+            runWaitHook();
         }
     });
     disposeWindow(window);

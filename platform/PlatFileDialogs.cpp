@@ -192,7 +192,15 @@ private:
     bool hasReply = false;
 };
 
-// zenity --file-selection: no custom area and no object filter; blocks while it runs.
+// While another program's dialog is up, the program's own windows are drawn as they change and
+// take no input; a quit request (a signal) ends the wait.
+bool drawWhileWaiting() {
+    if (quitRequestPending() || quitSignalReceived()) return false;
+    drawWindowsWhileWaiting(true);
+    return !quitRequestPending() && !quitSignalReceived();
+}
+
+// zenity --file-selection: no custom area and no object filter; runs modally.
 class ZenityDialog : public NavDialog {
 public:
     ZenityDialog(NavKind kind, const NavOptions& options, NavEventProc events)
@@ -204,7 +212,11 @@ public:
         if (events) events(start);
         std::string output;
         int status = -1;
-        const bool ran = runProgramForOutput(zenityArguments(kind, options, location, selectedEntry), output, status);
+        bool ran = false;
+        runWithModalQuitSignals([&] {
+            ran = runProgramForOutput(zenityArguments(kind, options, location, selectedEntry), output, status,
+                                      std::size_t(1) << 20, drawWhileWaiting);
+        });
         if (!ran || status != 0) {
             cancel();
             return;

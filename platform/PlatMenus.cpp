@@ -27,6 +27,7 @@ struct MenuState {
     std::set<MenuRef> live;
     std::vector<MenuRef> bar;
     std::map<std::uint32_t, bool> commands;
+    std::map<std::uint32_t, std::uint32_t> commandKeys;
     std::deque<std::string> choices;
     std::vector<ShownMenu> shown;
     MenuPresenter presenter;
@@ -450,6 +451,15 @@ bool isMenuCommandEnabled(std::uint32_t command) {
     return found == state().commands.end() || found->second;
 }
 
+void setMenuCommandKey(std::uint32_t command, std::uint32_t key) {
+    state().commandKeys[command] = key;
+}
+
+std::uint32_t getMenuCommandKey(std::uint32_t command) {
+    const auto found = state().commandKeys.find(command);
+    return found == state().commandKeys.end() ? 0 : found->second;
+}
+
 void invalMenuBar() {
     state().barDraws++;
     if (WindowBackend* backend = windowBackend()) backend->menuBarChanged();
@@ -747,6 +757,7 @@ void resetMenus() {
     MenuState& s = state();
     s.bar.clear();
     s.commands.clear();
+    s.commandKeys.clear();
     s.choices.clear();
     s.shown.clear();
     s.presenter = nullptr;

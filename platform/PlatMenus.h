@@ -136,6 +136,9 @@ MenuRef getMenuHandle(std::int16_t id);
 void enableMenuCommand(std::uint32_t command);
 void disableMenuCommand(std::uint32_t command);
 bool isMenuCommandEnabled(std::uint32_t command);
+// The key shown beside a system command's row: the owner's own packed key code, 0 for none.
+void setMenuCommandKey(std::uint32_t command, std::uint32_t key);
+std::uint32_t getMenuCommandKey(std::uint32_t command);
 // The bar must be drawn again.
 void invalMenuBar();
 std::int32_t countMenuBarDraws();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,6 +140,11 @@ void waitForOpeners() {
 
 bool runProgramForOutput(const std::vector<std::string>& arguments, std::string& output, int& exitStatus,
                          std::size_t maxOutput) {
+    return runProgramForOutput(arguments, output, exitStatus, maxOutput, nullptr);
+}
+
+bool runProgramForOutput(const std::vector<std::string>& arguments, std::string& output, int& exitStatus,
+                         std::size_t maxOutput, const std::function<bool()>& pass) {
     output.clear();
     exitStatus = -1;
     if (arguments.empty() || arguments[0].empty() || arguments[0][0] == '-') return false;
@@ -149,12 +156,32 @@ bool runProgramForOutput(const std::vector<std::string>& arguments, std::string&
         close(pipeEnds[0]);
         return false;
     }
+    constexpr int kPassInterval = 30; // ms
+    bool ended = false;
     char chunk[4096];
     for (;;) {
+        if (pass) {
+            pollfd readable{pipeEnds[0], POLLIN, 0};
+            const int ready = poll(&readable, 1, kPassInterval);
+            if (ready < 0 && errno != EINTR) break;
+            if (ready <= 0) {
+                if (!pass()) {
+                    ended = true;
+                    kill(child, SIGTERM);
+                    break;
+                }
+                continue;
+            }
+        }
         const ssize_t got = read(pipeEnds[0], chunk, sizeof(chunk));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         if (output.size() < maxOutput) output.append(chunk, std::min(std::size_t(got), maxOutput - output.size()));
+        if (pass && !pass()) {
+            ended = true;
+            kill(child, SIGTERM);
+            break;
+        }
     }
     close(pipeEnds[0]);
     int status = 0;
@@ -163,7 +190,8 @@ bool runProgramForOutput(const std::vector<std::string>& arguments, std::string&
         done = waitpid(child, &status, 0);
     } while (done < 0 && errno == EINTR);
     if (done == child && WIFEXITED(status)) exitStatus = WEXITSTATUS(status);
-    return true;
+    if (ended) output.clear();
+    return !ended;
 }
 
 bool isProgramInPath(const char* name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ bool isProgramRunning(long processId);
 // it did not exit normally. Not recorded in headless sessions: callers choose to run it.
 bool runProgramForOutput(const std::vector<std::string>& arguments, std::string& output, int& exitStatus,
                          std::size_t maxOutput = 1 << 20);
+// The same, calling pass while the program runs (between reads, at least every 30 ms), so that
+// the caller's windows stay drawn: when pass answers false the program is ended (SIGTERM) and
+// the answer is false.
+bool runProgramForOutput(const std::vector<std::string>& arguments, std::string& output, int& exitStatus,
+                         std::size_t maxOutput, const std::function<bool()>& pass);
 
 // A program of that name is an executable file in one of the PATH folders.
 bool isProgramInPath(const char* name);

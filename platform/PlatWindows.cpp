@@ -563,6 +563,47 @@ void updateWindows() {
     }
 }
 
+namespace {
+std::function<void()>& waitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setWaitHook(std::function<void()> hook) {
+    waitHook() = std::move(hook);
+}
+
+void runWaitHook() {
+    if (waitHook()) waitHook()();
+}
+
+void drawWindowsWhileWaiting(bool dropInput) {
+    // A hook that comes back here (a host drawing for its plug-in) draws once.
+    static bool drawing = false;
+    if (drawing) return;
+    drawing = true;
+    pollBackend();
+    if (dropInput) {
+        while (EventRef event = mainQueue().receive({}, 0, true))
+            if (event->getClass() != kClassMouse && event->getClass() != kClassKeyboard)
+                dispatcherTarget().send(*event);
+    } else {
+        // Only the drawing: no timer fires and no input is taken, the event loop has them later.
+        static const EventTypes kDrawing = {
+            {kClassWindow, kWindowUpdate}, {kClassWindow, kWindowDrawContent}, {kClassControl, kControlDraw}};
+        while (EventRef event = mainQueue().find(kDrawing)) {
+            mainQueue().remove(event);
+            dispatcherTarget().send(*event);
+        }
+    }
+    updateWindows();
+    // What was drawn reaches the screen.
+    pollBackend();
+    runWaitHook();
+    drawing = false;
+}
+
 EventTarget* windowTarget(WindowRef window) {
     return window ? window->target.get() : nullptr;
 }
@@ -990,6 +1031,8 @@ void runAppModalLoop(WindowRef window, const std::function<bool()>& pass) {
         if (modalHook()) modalHook()(window);
         if (!isOpen(window) || window->modalQuit) break;
         if (!pass()) break;
+        // A plug-in's dialog lets its host draw the windows behind it.
+        runWaitHook();
     }
     if (!isOpen(window)) return;
     window->inModalLoop = false;

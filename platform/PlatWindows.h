@@ -266,6 +266,15 @@ void renderView(NativeView* view);
 // What the platform does for every visible window at the end of an event pass: composited views
 // are rendered, a non-compositing window with an invalid area gets its draw-content event.
 void updateWindows();
+// While the program waits on something other than its event loop (another program's dialog, a
+// plug-in's own loop): the window system's events are read and the windows drawn. Input is
+// dropped when dropInput is set (the wait is modal), else it stays queued for the event loop.
+// Then the wait hook runs.
+void drawWindowsWhileWaiting(bool dropInput);
+// What a wait also does: a plug-in lets its host draw its windows. Modal loops run it after
+// each pass.
+void setWaitHook(std::function<void()> hook);
+void runWaitHook();
 // Window event kinds of the window target (class wind).
 enum : std::uint32_t {
     kWindowEventDrawContent = 2,

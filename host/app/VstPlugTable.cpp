@@ -7,6 +7,7 @@
 #include "host/app/VstPlug.h"
 #include "host/app/VstPlugEditorWind.h"
 #include "platform/PlatUtf8.h"
+#include "platform/PlatWindows.h"
 
 #include <cmath>
 #include <cstdio>
@@ -264,6 +265,11 @@ VstIntPtr VstPlugTable::answer(AEffect* effect, VstInt32 opcode, VstInt32 index,
         return 0;
     case audioMasterGetTime:
         return reinterpret_cast<VstIntPtr>(&timeInfo);
+    case audioMasterIdle:
+        // The plug-in runs a loop of its own (a dialog): the program's windows are drawn meanwhile.
+        if (UController* controller = UController::getController(); controller && controller->isMainThread())
+            plat::drawWindowsWhileWaiting(false);
+        return 0;
     case audioMasterNeedIdle:
         idleRequested = true;
         if (plug) plug->needsIdle = true;

@@ -398,6 +398,8 @@ void WendelbarApplication::addHelpItems() {
 }
 
 bool WendelbarApplication::canQuit() {
+    // The mixer that drives the program decides when it ends.
+    if (slaveMode && rewire && rewire->wasQuitAsked()) quitConfirmed = true;
     if (quitConfirmed || !plug || !plug->editorWindow) return true;
     char question[512];
     std::snprintf(question, sizeof question, "Do you want to quit %s?", getName());

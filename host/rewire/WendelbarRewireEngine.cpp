@@ -163,6 +163,7 @@ void WendelbarRewireEngine::onMessage(const void* message, std::int32_t size) {
 }
 
 void WendelbarRewireEngine::onQuit() {
+    quitAsked.store(true, std::memory_order_release);
     if (UController* controller = UController::getController()) controller->quit();
 }
 

@@ -65,6 +65,8 @@ public:
     int32 notify(FMessage* message) override;
     void onMessage(const void* message, std::int32_t size) override;
     void onQuit() override;
+    // The mixer asked the program to quit: it ends without asking the user.
+    bool wasQuitAsked() const { return quitAsked.load(std::memory_order_acquire); }
     void reportError(const char* text) override {}
     void setAudioInfo(std::int32_t frames, float rate) override;
     void process(ReWireFramework::ReWireBridgeControl* control, float* const* channels,
@@ -99,6 +101,7 @@ private:
     UTimer* timer = nullptr;
     std::atomic<IRewireMidiSource*> midiSource{nullptr};
     bool opened = false;
+    std::atomic<bool> quitAsked{false};
 
     static inline WendelbarRewireEngine* current = nullptr;
 };

@@ -66,6 +66,7 @@
 #include "sampler/plugin/KorvelPlayer.h"
 #include "sampler/plugin/VSTPluginInfo.h"
 #include "sampler/plugin/VstSampler.h"
+#include "platform/PlatFolders.h"
 #include "platform/PlatUtf8.h"
 
 #include <algorithm>
@@ -1623,7 +1624,13 @@ bool KorvelEditor::loadPresetFile(const VstPath* file, bool reportError, bool re
 }
 
 bool KorvelEditor::showManual() {
-    return openDocumentation(KorvelPlayer::getManualFileName(), nullptr);
+    const char* name = KorvelPlayer::getManualFileName();
+    if (openDocumentation(name, nullptr)) return true;
+    // The user asked for help: a manual that is not installed is named, not passed over.
+    const std::string text = "Could not find the manual !\n" + plat::getBaseFolder(plat::kContentsFolder) +
+                             "/Documentation/" + (name ? name : "");
+    UAlert::inform(text.c_str());
+    return false;
 }
 
 int32 KorvelEditor::editInHost(VstSample* zone) {

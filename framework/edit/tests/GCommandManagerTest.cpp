@@ -66,9 +66,9 @@ TEST_F(GCommandManagerTest, TheFirstOfTwoCommandsKeepsASharedKeyAlsoAfterAReset)
     EXPECT_EQ(countBindings("Zone", "Split"), 2);
     FString text;
     EXPECT_TRUE(manager().getKeyText("Zone", "Split", text));
-    EXPECT_STREQ(text.str(), "(Command+D, F1)");
+    EXPECT_STREQ(text.str(), "(Ctrl+D, F1)");
     EXPECT_FALSE(manager().getKeyText("Zone", "Duplicate", text));
-    EXPECT_STREQ(text.str(), "(Command+D, F1)") << "left untouched";
+    EXPECT_STREQ(text.str(), "(Ctrl+D, F1)") << "left untouched";
 }
 
 TEST_F(GCommandManagerTest, KeysWithoutAKeyBindNothingAndBareModifiersNeverFire) {

@@ -12,6 +12,7 @@
 #include "framework/foundation/FHostClasses.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UApplication.h"
+#include "framework/ui/application/UPluginApplication.h"
 #include "framework/ui/application/UCarbonEventHandler.h"
 #include "framework/ui/application/IController.h"
 #include "framework/ui/application/UCursor.h"
@@ -1395,6 +1396,13 @@ bool UController::platformInit() {
     setFolder(folders.temporary, plat::getBaseFolder(plat::kTemporaryFolder));
     // The bundle's resource map becomes the file of resource lookups; a plug-in keeps the one it
     // has when its bundle has none.
+    // A plug-in that waits on another program's dialog lets its host draw its windows meanwhile.
+    if (mode == kPluginMode)
+        plat::setWaitHook([] {
+            if (UApplication* application = UApplication::getApplication())
+                if (application->isKindOf(UPluginApplication::kClassName))
+                    static_cast<UPluginApplication*>(application)->eventPumped();
+        });
     const int16 resourceMap = plat::openResourceMap(plat::resourcesFolder());
     if (mode != kPluginMode || resourceMap >= 0) {
         UResource::setProgramResourceFile(resourceMap);
@@ -1488,7 +1496,8 @@ int32 UController::installAppleEventHandlers() {
     const Entry entries[] = {
         {plat::fourCharCode("pref"),
          [](const plat::CoreEvent&) {
-             if (GCommand* command = GCommandManager::global().findCommand("File", "Preferences")) command->fire(0);
+             // Performed also when no menu item registered the command: the application answers it.
+             GCommandManager::global().performCommand("File", "Preferences");
              return 0;
          }},
         {plat::fourCharCode("oapp"), [](const plat::CoreEvent&) { return 0; }},

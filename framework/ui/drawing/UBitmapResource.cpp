@@ -4,6 +4,8 @@
 #include "framework/ui/drawing/UColorSpace.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UOffscreen.h"
+#include "platform/PlatFolders.h"
+#include "platform/PlatResources.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,26 +38,30 @@ void* UBitmapResource::getImage() {
 
 bool UBitmapResource::loadFromBundle() {
     const std::string base = fileBaseName(getId());
-    const std::string folder = plat::resourcesFolder();
-    if (base.empty() || folder.empty()) return false;
-    for (const char* extension : {"bmp", "png", "jpg", "pict"}) {
-        const std::string path = folder + "/" + base + "." + extension;
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) continue;
-        FNPath file(path.c_str(), FPath::kFile);
-        auto* read = new UDIBitmap(file, 0);
-        const bool loaded = read->getBuffer() != nullptr;
-        if (loaded) {
-            size = UPoint(read->getWidth(), read->getHeight());
-            if (UBitmap::loadImage()) {
-                UOffscreen offscreen(this);
-                offscreen.drawBitmapRect(read, URect(0, 0, size.x, size.y), URect(0, 0, size.x, size.y), kModeCopy);
-            } else {
-                size = UPoint();
+    if (base.empty()) return false;
+    // The program's resources folder, then the Resources folder of the bundle this code lies in.
+    const std::string folders[] = {plat::resourcesFolder(), plat::getBaseFolder(plat::kContentsFolder) + "/Resources"};
+    for (const std::string& folder : folders) {
+        if (folder.empty() || folder == "/Resources") continue;
+        for (const char* extension : {"bmp", "png", "jpg", "pict"}) {
+            const std::string path = folder + "/" + base + "." + extension;
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(path, error)) continue;
+            FNPath file(path.c_str(), FPath::kFile);
+            auto* read = new UDIBitmap(file, 0);
+            const bool loaded = read->getBuffer() != nullptr;
+            if (loaded) {
+                size = UPoint(read->getWidth(), read->getHeight());
+                if (UBitmap::loadImage()) {
+                    UOffscreen offscreen(this);
+                    offscreen.drawBitmapRect(read, URect(0, 0, size.x, size.y), URect(0, 0, size.x, size.y), kModeCopy);
+                } else {
+                    size = UPoint();
+                }
             }
+            read->release();
+            return pixels != nullptr;
         }
-        read->release();
-        return pixels != nullptr;
     }
     return false;
 }

@@ -31,6 +31,10 @@ constexpr std::array<ModifierName, 4> kModifierNames = {{{UKeyCode::kCommand, "C
                                                          {UKeyCode::kOption, "Option"},
                                                          {UKeyCode::kShift, "Shift"}}};
 
+// How this platform's keyboards label the keys behind the modifier bits, in the same order: the
+// Command bit is the Ctrl key, Option is Alt and Control the Super key, shown as Meta.
+constexpr std::array<const char*, 4> kPlatformModifierNames = {{"Ctrl", "Meta", "Alt", "Shift"}};
+
 // The other words the stored form accepts for each modifier, found anywhere in the text.
 struct ModifierWord {
     const char* word;
@@ -62,8 +66,12 @@ struct DisplayNames {
     DisplayNames() {
         for (size_t i = 0; i < keys.size(); i++)
             keys[i] = displayName(kKeyNames[i]);
-        for (size_t i = 0; i < modifiers.size(); i++)
+        // A modifier shows the platform's label unless a translation names it otherwise.
+        for (size_t i = 0; i < modifiers.size(); i++) {
             modifiers[i] = displayName(kModifierNames[i].name);
+            if (std::strcmp(modifiers[i].str(), kModifierNames[i].name) == 0)
+                modifiers[i] = FString(kPlatformModifierNames[i]);
+        }
     }
 };
 const DisplayNames& displayNames() {
@@ -161,15 +169,14 @@ void UKeyCode::toString(FTypes::String& out, bool useTables, bool modifiersOnly)
 static uint8 modifierBitsIn(const char* begin, const char* end, bool useTables) {
     const std::string token(begin, end);
     uint8 bits = 0;
-    if (useTables) {
+    // Shown texts use the display names; the stored words read there too.
+    if (useTables)
         for (size_t i = 0; i < kModifierNames.size(); i++) {
             const char* name = modifierName(int32(i), true);
             if (*name && token.find(name) != std::string::npos) bits |= kModifierNames[i].bit;
         }
-    } else {
-        for (const ModifierWord& word : kModifierWords)
-            if (token.find(word.word) != std::string::npos) bits |= word.bit;
-    }
+    for (const ModifierWord& word : kModifierWords)
+        if (token.find(word.word) != std::string::npos) bits |= word.bit;
     return bits;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/menus/UCommandMenuItem.h"
+#include "framework/ui/menus/UKeyCode.h"
 #include "framework/ui/views/UWindow.h"
 #include "framework/ui/windows/UWindowManager.h"
 #include "platform/PlatMenus.h"
@@ -195,6 +196,10 @@ bool UMenuBar::install(CmObject* newOwner) {
                 for (const auto& each : standard)
                     if (UMenuItem* item = menu->findItemByName(each.name)) {
                         plat::enableMenuCommand(each.command);
+                        // The system's row shows the item's key, which the owner still answers.
+                        UKeyCode key;
+                        item->getShortcut(key);
+                        plat::setMenuCommandKey(each.command, key.getPackedKey());
                         menu->removeItem(item);
                     }
             }

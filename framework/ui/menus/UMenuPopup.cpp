@@ -410,6 +410,8 @@ UMenuItem* UMenuPopupView::itemFor(const Row& row) {
     // A row of the system's: an item of its text, kept for the view's life.
     auto* made = new UCommandMenuItem(data ? data->text.c_str() : "");
     if (row.separator) made->setTitle(UMenuItem::kSeparatorTitle);
+    if (const uint32 key = data ? plat::getMenuCommandKey(data->commandID) : 0)
+        made->setShortcut(UKeyCode::unpack(key));
     madeItems.push_back(made);
     return made;
 }

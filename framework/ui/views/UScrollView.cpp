@@ -32,8 +32,9 @@ int32 clampToInt32(int64 v) {
     return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX));
 }
 
+// A tracking loop's step also takes the mouse events, or the release that ends it is never seen.
 bool defaultTrackingStep() {
-    if (UController* controller = UController::getController()) controller->runIdle();
+    if (UController* controller = UController::getController()) controller->idleWhileTracking();
     return true;
 }
 

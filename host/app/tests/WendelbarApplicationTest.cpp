@@ -21,8 +21,11 @@
 #include "framework/ui/application/UDesktop.h"
 #include "framework/ui/menus/ULabel.h"
 #include "framework/ui/windows/UAboutDialog.h"
+#include "framework/ui/controls/UImage.h"
+#include "platform/PlatCoreEvents.h"
 #include "platform/PlatWindows.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -214,6 +217,14 @@ TEST_F(WendelbarApplicationTest, ALaterStartLeavesThePreferencesClosedAndKeepsAS
     app->started();
     ASSERT_NE(app->getAudio(), nullptr);
     EXPECT_EQ(app->getPreferencesPanel(), nullptr);
+    // The application menu's Preferences row (the system's command) opens them, also on a start
+    // that registered no command of that name.
+    plat::CoreEvent preferencesEvent;
+    preferencesEvent.eventClass = plat::fourCharCode("aevt");
+    preferencesEvent.eventID = plat::fourCharCode("pref");
+    plat::applicationTarget().send(*plat::makeAppleEvent(preferencesEvent));
+    controller->flushEvents();
+    EXPECT_NE(app->getPreferencesPanel(), nullptr) << "the system's Preferences command";
     EXPECT_EQ(VstPlugTable::getTimeInfo().tempo, 90);
     EXPECT_EQ(VstPlugTable::getTimeInfo().timeSigNumerator, 3);
     EXPECT_EQ(VstPlugTable::getTimeInfo().timeSigDenominator, 4) << "a denominator of 0 keeps the previous one";
@@ -254,12 +265,17 @@ TEST_F(WendelbarWithHelp, APlugInThatOffersHelpAndAboutGetsTheirEntries) {
 }
 
 TEST_F(WendelbarApplicationTest, TheProgramsAboutWindowNamesThePlugInAlongItsBottom) {
+    // The picture the program's bundle ships, in the bundle of the test.
+    const std::filesystem::path resources = std::filesystem::path(contents) / "Resources";
+    std::filesystem::create_directories(resources);
+    std::filesystem::copy_file(std::filesystem::path(SAMPLER_WENDELBAR_BUNDLE) / "Contents/Resources/bmp01000.png",
+                               resources / "bmp01000.png", std::filesystem::copy_options::overwrite_existing);
     FDefaultPool::getGlobal()->setInt(WendelbarApplication::kGroup, WendelbarApplication::kFirstStartKey, 1);
     app->started();
     ASSERT_NE(app->getPlug(), nullptr);
     // The plug-in shows no about window of its own: the About command shows the program's.
     bool shown = false;
-    URect frame, labelFrame;
+    URect frame, labelFrame, pictureFrame;
     std::string name;
     UFont font;
     plat::setModalLoopHook([&](plat::WindowRef) {
@@ -267,12 +283,14 @@ TEST_F(WendelbarApplicationTest, TheProgramsAboutWindowNamesThePlugInAlongItsBot
         if (!about || shown) return;
         shown = true;
         frame = about->getFrame();
-        for (UView* child = about->getFirstChild(); child; child = about->getNextChild(child))
+        for (UView* child = about->getFirstChild(); child; child = about->getNextChild(child)) {
+            if (dynamic_cast<UImage*>(child)) pictureFrame = child->getFrame();
             if (auto* label = dynamic_cast<ULabel*>(child); label && label->getName() == app->getPlug()->getName()) {
                 name = label->getName().str();
                 labelFrame = label->getFrame();
                 font = label->getFont();
             }
+        }
         // A click closes the box, which then goes with the end of its loop.
         about->mouseDown(UPoint(5, 5));
         EXPECT_TRUE(about->isClosed());
@@ -280,6 +298,8 @@ TEST_F(WendelbarApplicationTest, TheProgramsAboutWindowNamesThePlugInAlongItsBot
     select(UApplication::kTagAbout);
     plat::setModalLoopHook(nullptr);
     ASSERT_TRUE(shown);
+    EXPECT_EQ(pictureFrame, URect(0, 0, 420, 260)) << "the picture of resource 1000 fills the window";
+    EXPECT_EQ(frame.getWidth(), 420);
     EXPECT_EQ(name, app->getPlug()->getName());
     EXPECT_EQ(labelFrame, URect(0, frame.getHeight() - 25, frame.getWidth(), frame.getHeight()));
     EXPECT_EQ(font.getSize(), 12);

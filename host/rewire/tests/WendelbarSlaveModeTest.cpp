@@ -1,6 +1,7 @@
 #include "host/app/VstPlug.h"
 #include "host/app/VstPlugEditorWind.h"
 #include "host/app/WendelbarApplication.h"
+#include "framework/ui/application/UAlert.h"
 #include "host/app/tests/HostAppTestSupport.h"
 #include "host/rewire/ReWireDeviceDesc.h"
 #include "host/rewire/WendelbarRewireEngine.h"
@@ -137,6 +138,10 @@ TEST_F(SlaveFixture, WithAMixerAndItsDeviceTheProgramIsItsSlave) {
     device.send(0, 12, &quit);
     engine->idle();
     EXPECT_TRUE(controller->isQuitting());
+    // The mixer decides: the program's own quit question is not asked.
+    UAlert::clearShownMessages();
+    EXPECT_TRUE(app->canQuit());
+    EXPECT_TRUE(UAlert::getShownMessages().empty()) << "asked: " << UAlert::getShownMessages().front();
     app->release();
     app = nullptr;
     EXPECT_EQ(nextMessage(device), fourCC("pKil"));

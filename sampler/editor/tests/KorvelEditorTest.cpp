@@ -528,6 +528,16 @@ TEST_F(EditorFixture, EditInHostHandsTheZonesDescriptionToTheHost) {
 
 TEST_F(EditorFixture, TheManualOpensFromTheDocumentationFolder) {
     start();
+    // Not installed: the user is told where it was looked for.
+    UAlert::clearShownMessages();
+    plat::clearOpenedUrls();
+    editor->showHelp();
+    EXPECT_TRUE(plat::getOpenedUrls().empty());
+    ASSERT_EQ(UAlert::getShownMessages().size(), 1u);
+    EXPECT_EQ(UAlert::getShownMessages()[0].rfind("Could not find the manual !\n", 0), 0u);
+    EXPECT_NE(UAlert::getShownMessages()[0].find("Documentation/KorvelPlayer_Manual.pdf"), std::string::npos);
+    UAlert::clearShownMessages();
+
     const std::string manual = at("KorvelPlayer.vst/Contents/Documentation/eng/KorvelPlayer_Manual.pdf");
     std::filesystem::create_directories(std::filesystem::path(manual).parent_path());
     std::ofstream(manual) << "%PDF";
@@ -536,6 +546,7 @@ TEST_F(EditorFixture, TheManualOpensFromTheDocumentationFolder) {
     const std::vector<std::string> opened = plat::getOpenedUrls();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NE(opened[0].find("KorvelPlayer_Manual.pdf"), std::string::npos);
+    EXPECT_TRUE(UAlert::getShownMessages().empty());
 }
 
 TEST_F(EditorFixture, ANewOutputConfigurationIsAskedForAndStoredForTheNextLoad) {

@@ -102,6 +102,28 @@ TEST(UKeyCodeTest, ReadingTheStoredTextForm) {
                                          << int(key.virtualKey) << "/" << int(key.modifiers);
     }
     EXPECT_TRUE(read("Command+Up Arrow", true).isSameAs(UKeyCode(0, 12, kCommand))) << "display names";
+    EXPECT_TRUE(read("Ctrl+Alt+Up Arrow", true).isSameAs(UKeyCode(0, 12, kCommand | kOption))) << "display names";
+}
+
+TEST(UKeyCodeTest, ShownKeysNameTheModifiersAsThisPlatformsKeyboardsDo) {
+    const struct {
+        UKeyCode key;
+        const char* text;
+    } cases[] = {
+        {{'s', 0, kCommand}, "Ctrl+S"},
+        {{0, 40, kCommand}, "Ctrl+F1"},
+        {{'z', 0, kCommand | kShift}, "Ctrl+Shift+Z"},
+        {{'x', 0, kCommand | kControl | kOption}, "Ctrl+Meta+Alt+X"},
+    };
+    for (const auto& c : cases) {
+        FTypes::String text;
+        c.key.toString(text, true);
+        EXPECT_STREQ(text.str(), c.text);
+        UKeyCode back;
+        back.fromString(text.str(), true);
+        EXPECT_TRUE(back.isSameAs(c.key) || back.normalized().getPackedKey() == c.key.normalized().getPackedKey())
+            << c.text;
+    }
 }
 
 TEST(UKeyCodeTest, EveryNamedKeyReadsBackFromItsText) {

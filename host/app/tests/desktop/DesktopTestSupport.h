@@ -183,6 +183,11 @@ public:
 
     int status() const { return exitStatus; }
 
+    // A signal as the system or a terminal sends it (a logout's SIGTERM, Ctrl+C's SIGINT).
+    void signal(int number) {
+        if (pid > 0) kill(pid, number);
+    }
+
 private:
     pid_t pid = -1;
     int exitStatus = 0;
@@ -388,6 +393,34 @@ public:
         sleepMs(40);
         XTestFakeButtonEvent(display, button, False, 0);
         XSync(display, False);
+    }
+
+    // A press held until release: a played key sounds while it is held.
+    void press(int x, int y, unsigned button = 1) {
+        move(x, y);
+        XTestFakeButtonEvent(display, button, True, 0);
+        XSync(display, False);
+    }
+    void release(unsigned button = 1) {
+        XTestFakeButtonEvent(display, button, False, 0);
+        XSync(display, False);
+    }
+
+    // Typed as on the keyboard: lower-case letters, digits and the signs of a plain path.
+    void type(const std::string& text) {
+        for (const char c : text) {
+            key(KeySym(static_cast<unsigned char>(c)));
+            sleepMs(15);
+        }
+    }
+
+    // Another window put elsewhere, as the user drags it by its title.
+    void moveWindow(::Window window, int x, int y) {
+        XMoveWindow(display, window, x, y);
+        XSync(display, False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::abs(bounds(window).left - x) > 40 && std::chrono::steady_clock::now() < deadline)
+            sleepMs(20);
     }
 
     // The key with the modifier keys held (XK_Control_L and such).

@@ -31,7 +31,8 @@ protected:
 
     // Starts the program of the bundle in a folder of its own on a first start (which opens the
     // preferences beside the editor's window).
-    static void startProgram(const fs::path& program, const std::string& folderName, const std::string& title) {
+    static void startProgram(const fs::path& program, const std::string& folderName, const std::string& title,
+                             const std::map<std::string, std::string>& audio = {{"SAMPLER_AUDIO", "null"}}) {
         state = new State;
         state->why = state->desktop.open();
         if (!state->why.empty()) return;
@@ -46,8 +47,9 @@ protected:
         for (const char* shared : {"mime", "glib-2.0"})
             fs::create_directory_symlink(fs::path("/usr/share") / shared, f / "support" / shared, linked);
         folder.environment["SAMPLER_MEMINFO_FILE"] = (f / "meminfo").string();
-        // No sound card and no file to fill: the null device, and MIDI inside the program.
-        folder.environment["SAMPLER_AUDIO"] = "null";
+        // No sound card: the null device or a file, and MIDI inside the program.
+        for (const auto& [name, value] : audio)
+            folder.environment[name] = value;
         folder.environment["SAMPLER_MIDI"] = "virtual";
         // The window is named after the plug-in's product.
         state->why = state->desktop.launch(state->program, {program.string()}, folder, title, state->main);
@@ -147,6 +149,51 @@ class PlayerOnDesktop : public ProgramOnDesktop {
 protected:
     static void SetUpTestSuite() { startProgram(SAMPLER_WENDELBAR_EXECUTABLE, "player", "KorvelPlayer"); }
     static void TearDownTestSuite() { endProgram(); }
+};
+
+// The program with the player edition whose sound goes to a file, paced as a sound card plays.
+class PlayerPartsOnDesktop : public ProgramOnDesktop {
+protected:
+    static fs::path soundFile() {
+        return fs::temp_directory_path() / ("desktop-parts-" + std::to_string(getpid()) + ".wav");
+    }
+    static void SetUpTestSuite() {
+        startProgram(SAMPLER_WENDELBAR_EXECUTABLE, "parts", "KorvelPlayer",
+                     {{"SAMPLER_AUDIO", "file"},
+                      {"SAMPLER_AUDIO_FILE", soundFile().string()},
+                      {"SAMPLER_AUDIO_FILE_PACED", "1"}});
+    }
+    static void TearDownTestSuite() {
+        endProgram();
+        std::error_code ignored;
+        fs::remove(soundFile(), ignored);
+    }
+
+    // Return in a file dialog of zenity's once it took the typed name (a completion list that
+    // showed meanwhile takes the first Return).
+    static void enterInDialog(::Window dialog) {
+        for (int attempt = 0; attempt < 3 && desk().viewable(dialog); ++attempt) {
+            sleepMs(500);
+            desk().key(XK_Return);
+            desk().waitUntilGone(dialog, 2000);
+        }
+    }
+
+    // The loudest sample the program wrote from the byte offset on (float samples after "data").
+    static float peakFrom(std::uintmax_t offset) {
+        std::ifstream in(soundFile(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t data = bytes.find("data");
+        if (data == std::string::npos) return 0.0f;
+        const std::size_t start = data + 8, from = start + (std::max<std::uintmax_t>(offset, start) - start) / 8 * 8;
+        float peak = 0.0f;
+        for (std::size_t at = from; at + 4 <= bytes.size(); at += 4) {
+            float sample = 0.0f;
+            std::memcpy(&sample, bytes.data() + at, 4);
+            peak = std::max(peak, std::abs(sample));
+        }
+        return peak;
+    }
 };
 
 // The program with the full edition as its plug-in, in a bundle of its own.
@@ -356,6 +403,136 @@ TEST_F(PlayerOnDesktop, QuitAsksFirstAndEndsTheProgram) {
         << "ended with " << (WIFEXITED(status) ? "status " : "signal ")
         << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)) << ": "
         << logTail(state->folder / "program.log");
+}
+
+// --- a part's program
+
+TEST_F(PlayerPartsOnDesktop, APartsLoadButtonLoadsAProgramFileThatThePartThenPlays) {
+    if (state->preferences) {
+        desk().close(state->preferences);
+        desk().waitUntilGone(state->preferences);
+    }
+    const fs::path saved = state->folder / "saved.fxp", chimes = state->folder / "chimes.fxp";
+    // The current program saved (Command+S), then renamed inside the file.
+    focusMain();
+    auto known = listed();
+    desk().key(XK_s, {XK_Control_L});
+    ::Window dialog = desk().waitForClient("", known);
+    ASSERT_NE(dialog, 0u) << "no save dialog";
+    desk().activate(dialog);
+    desk().key(XK_a, {XK_Control_L});
+    desk().type(saved.string());
+    enterInDialog(dialog);
+    ASSERT_TRUE(desk().waitUntilGone(dialog, 10000));
+    std::error_code unsaved;
+    for (int i = 0; i < 100 && (!fs::exists(saved, unsaved) || fs::file_size(saved, unsaved) == 0); ++i)
+        sleepMs(50);
+    std::string bytes;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    const std::size_t name = bytes.find("KorvelTone");
+    ASSERT_NE(name, std::string::npos) << "the saved program names its program";
+    bytes.replace(name, 10, "DeskChimes");
+    std::ofstream(chimes, std::ios::binary) << bytes;
+
+    // Part 3's button, its program's name beside it; part 1's name shows the program of before.
+    constexpr int kRow3 = 53 + 2 * 24;
+    const Point load{68, kRow3 + 8};
+    const auto nameOf = [](int top) {
+        const Point corner = at({92, top});
+        return Rect{corner.x, corner.y, 178, 18};
+    };
+    focusMain();
+    const Image before = desk().settled(nameOf(kRow3));
+    const Image other = desk().settled(nameOf(53));
+    const auto popups = desk().popups();
+    clickMain(load);
+    const ::Window popup = desk().waitForPopup(popups);
+    ASSERT_NE(popup, 0u) << "no content browser under the button";
+    const Rect shown = desk().bounds(popup);
+    EXPECT_LE(std::abs(shown.top - at({0, kRow3 + 18}).y), 6) << "the browser " << shown << " is not under the button";
+    expectDrawnAndKept(desk(), "player-content-popup", shown, true, false);
+
+    // Its first row opens the file dialog; the program's windows stay drawn meanwhile.
+    const Rect strip{mainBounds().left, mainBounds().top, kEditorWidth, kStrip};
+    const Image stripBefore = desk().settled(strip);
+    known = listed();
+    desk().click(shown.left + 90, shown.top + 29);
+    dialog = desk().waitForClient("Load Program...", known);
+    ASSERT_NE(dialog, 0u) << "\"Load Program...\" opens no file dialog";
+    EXPECT_TRUE(desk().waitForNoPopups()) << "the browser stays open";
+    desk().moveWindow(dialog, mainBounds().right() + 20, mainBounds().top + 200);
+    EXPECT_LE(differingShare(stripBefore, waitForImage(desk(), strip, stripBefore, {}, 3000)), golden::kPixelShare)
+        << "the menu strip is not drawn while the dialog is open";
+    desk().activate(dialog);
+    desk().type(chimes.string());
+    enterInDialog(dialog);
+    ASSERT_TRUE(desk().waitUntilGone(dialog, 10000));
+    EXPECT_EQ(desk().waitForClient("Message", known, 1500), 0u) << "the program did not load";
+
+    // The part's field names the loaded program, part 1's does not change.
+    EXPECT_TRUE(desk().waitForChange(nameOf(kRow3), before)) << "part 3 does not show its new program";
+    EXPECT_LE(differingShare(other, desk().settled(nameOf(53))), golden::kPixelShare);
+    EXPECT_GT(differingShare(other, desk().settled(nameOf(kRow3))), 0.0) << "part 3 shows part 1's program";
+
+    // The part is the current one: a key of the keyboard plays its program.
+    std::error_code error;
+    const std::uintmax_t written = fs::file_size(soundFile(), error);
+    ASSERT_FALSE(error) << "no sound file";
+    const Point keyboard = at({290, 555});
+    desk().press(keyboard.x, keyboard.y);
+    sleepMs(700);
+    desk().release();
+    sleepMs(1500);
+    EXPECT_GT(peakFrom(written), 0.01f) << "the part is silent";
+    EXPECT_TRUE(state->program.running());
+}
+
+TEST_F(PlayerPartsOnDesktop, AModalWindowKeepsTheWindowBehindDrawnAndTheFirstClickAfterItCounts) {
+    // The menu strip is the program's own drawing, the rest the plug-in's.
+    focusMain();
+    const Rect strip{mainBounds().left, mainBounds().top, kEditorWidth, kStrip};
+    const Image stripBefore = desk().settled(strip);
+    auto known = listed();
+    clickMain({141, 471});
+    const ::Window options = desk().waitForClient("Options", known);
+    ASSERT_NE(options, 0u) << "no options window";
+    desk().moveWindow(options, mainBounds().left + 40, mainBounds().top - 10);
+    sleepMs(300);
+    desk().moveWindow(options, mainBounds().right() + 20, mainBounds().top + 100);
+    EXPECT_LE(differingShare(stripBefore, waitForImage(desk(), strip, stripBefore, {}, 3000)), golden::kPixelShare)
+        << "the menu strip is not drawn again behind the modal window";
+    desk().activate(options);
+    desk().key(XK_Escape);
+    ASSERT_TRUE(desk().waitUntilGone(options));
+
+    // Part 2's solo box takes the first click.
+    const Point solo{769, 85};
+    const Point corner = at({solo.x - 8, solo.y - 8});
+    const Rect box{corner.x, corner.y, 16, 16};
+    const Image off = desk().settled(box);
+    clickMain(solo);
+    EXPECT_TRUE(desk().waitForChange(box, off, 3000)) << "the first click after the modal window was lost";
+    clickMain(solo);
+    waitForImage(desk(), box, off, {}, 3000);
+}
+
+TEST_F(PlayerPartsOnDesktop, SigtermWhileAFileDialogIsOpenEndsTheProgramAsQuitDoes) {
+    focusMain();
+    const auto known = listed();
+    desk().key(XK_o, {XK_Control_L});
+    const ::Window dialog = desk().waitForClient("", known);
+    ASSERT_NE(dialog, 0u) << "no file dialog";
+    state->program.signal(SIGTERM);
+    EXPECT_TRUE(state->program.waitForEnd(20000)) << "the program waits for the dialog";
+    const int status = state->program.status();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "ended with " << (WIFEXITED(status) ? "status " : "signal ")
+        << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)) << ": "
+        << logTail(state->folder / "program.log");
+    EXPECT_TRUE(desk().waitUntilGone(dialog)) << "the dialog stays";
 }
 
 // --- the full edition
