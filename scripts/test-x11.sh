@@ -9,4 +9,4 @@ if ! command -v xvfb-run >/dev/null; then
     exit 1
 fi
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --test-dir "$root/$dir" -L x11 --output-on-failure --timeout 120
+    "$root/scripts/ctest.sh" "$root/$dir" -L x11 --timeout 120

@@ -15,7 +15,7 @@ if [ ! -s "$costs" ]; then
     mkdir -p "$(dirname "$costs")"
     grep -v '^#' "$root/tests/slow-tests.txt" >"$costs"
 fi
-ctest --test-dir "$root/$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+"$root/scripts/ctest.sh" "$root/$dir" --parallel "$(nproc)" --timeout 300
 if [ "$plain" = 1 ]; then
     "$root/scripts/test-x11.sh" "$dir"
 fi
