@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The X11 backend's tests (label x11) under a virtual display, after the build of scripts/test.sh:
-# scripts/test-x11.sh [build dir]. Elsewhere those tests skip themselves without a display.
+# The X11 backend's tests (label x11) on a virtual display of their own, never the user's, after
+# the build of scripts/test.sh: scripts/test-x11.sh [build dir].
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-build}
