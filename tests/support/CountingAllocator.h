@@ -16,10 +16,16 @@ inline void count() {
 }
 } // namespace countingallocator
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
+#define SAMPLER_COUNTING_HOOK 1
+#define SAMPLER_COUNTING_TSAN 1
+#elif defined(__SANITIZE_ADDRESS__)
 #define SAMPLER_COUNTING_HOOK 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#if __has_feature(thread_sanitizer)
+#define SAMPLER_COUNTING_HOOK 1
+#define SAMPLER_COUNTING_TSAN 1
+#elif __has_feature(address_sanitizer)
 #define SAMPLER_COUNTING_HOOK 1
 #elif __has_feature(memory_sanitizer)
 // Its runtime owns the C library's functions and gives no hook this header relies on.
@@ -46,7 +52,7 @@ inline void onMalloc(const volatile void*, std::size_t) {
 inline void onFree(const volatile void*) {}
 inline const int hooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
 } // namespace countingallocator
-#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
+#if defined(SAMPLER_COUNTING_TSAN)
 // The thread sanitizer's aligned forms call no hook; its runtime's own functions are weak and
 // reachable under their interceptor names, so these count and pass each call on.
 extern "C" {
