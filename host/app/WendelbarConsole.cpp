@@ -118,6 +118,8 @@ UBaseView* WendelbarConsole::createView() {
 void WendelbarConsole::openWindow() {
     UBaseView* view = createView();
     if (UWindow* window = view->windowize(2, true, true)) window->setDialogFlag(true);
+    // The window holds the view now.
+    view->release();
     if (!timer) {
         UController* controller = UController::getController();
         timer = controller ? controller->createTimer(this, 0, kRefreshInterval) : new UTimer(this, 0, kRefreshInterval);
