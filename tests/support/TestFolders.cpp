@@ -1,10 +1,8 @@
 // Linked into every test program: what a test stores stays out of the user's folders. Unless the
 // run names them, the preferences and application-support folders are fresh temporary folders of
-// this process, removed at its end, so no test reads what another one left. A test program is a
-// headless run unless its run says otherwise, also when started by hand.
+// this process, removed at its end, so no test reads what another one left.
 
 #include "platform/PlatFolders.h"
-#include "platform/PlatOpen.h"
 #include "platform/PlatSpecialFolders.h"
 
 #include <cstdlib>
@@ -16,7 +14,6 @@ namespace {
 struct TestFolders {
     std::filesystem::path root;
     TestFolders() {
-        setenv(plat::kHeadlessVariable, "1", 0);
         std::string pattern = (std::filesystem::temp_directory_path() / "sampler-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         root = pattern;
