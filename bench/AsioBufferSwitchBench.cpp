@@ -53,9 +53,10 @@ void BM_BufferSwitch64Frames16Outputs(benchmark::State& state) {
         engine->getSetup()->setOutputChannelActive(channel, true);
     for (auto _ : state)
         plat::stepAudioDevice(id);
-    // The share of the 64-frame period one switch takes, in percent (the budget is 5).
+    // The share of the 64-frame period one switch takes, in percent, and its budget beside it.
     state.counters["period_percent"] = benchmark::Counter(double(state.iterations()) * (64.0 / 48000.0) / 100.0,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget_percent"] = 5;
     engine->release();
     plug->setEffect(nullptr);
     plug->release();

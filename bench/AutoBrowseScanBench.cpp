@@ -73,6 +73,8 @@ void BM_ScanFiveThousandFiles(benchmark::State& state) {
         state.counters["folders"] = found;
         state.counters["files_per_s"] =
             benchmark::Counter(5000, benchmark::Counter::kIsIterationInvariantRate);
+        // Beside the time per scan, in the same unit.
+        state.counters["budget_ms"] = 1500;
         // The texts the walk posted for the dialog.
         if (FMessenger::instance) FMessenger::instance->cancelMessages(controller, nullptr);
         controller->release();
@@ -104,6 +106,8 @@ void BM_LookUpByNameAmongManyRows(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
         if (found) found->release();
     }
+    // Beside the time per look-up, in the same unit.
+    state.counters["budget_us"] = 100;
 }
 BENCHMARK(BM_LookUpByNameAmongManyRows)->Unit(benchmark::kMicrosecond);
 

@@ -169,6 +169,10 @@ function(sampler_link_objects target)
     endforeach()
 endfunction()
 
+# The leak checker's options for every test and every program a test starts: leak detection on,
+# with only the third-party leaks the file names suppressed.
+set(SAMPLER_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
+
 # sampler_tests(<name> SOURCES ... LINK <libs>... [TEST_FILTER <gtest filter>])
 # One GoogleTest executable for a directory's tests folder; TEST_FILTER leaves the other tests to
 # a registration of the directory's own (one that needs a fixture, for example).
@@ -183,7 +187,7 @@ function(sampler_tests name)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
     sampler_precompile(${name} sampler_test_pch)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_TEST_FILTER}"
-                         PROPERTIES ENVIRONMENT "SAMPLER_HEADLESS=1")
+                         PROPERTIES ENVIRONMENT "SAMPLER_HEADLESS=1;${SAMPLER_LSAN_OPTIONS}")
 endfunction()
 
 # sampler_directory(<name> LINK <libs>... [DEPENDS <libs>...] [HOT] [TEST_FILTER <gtest filter>])

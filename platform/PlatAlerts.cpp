@@ -13,6 +13,7 @@
 #include <cmath>
 #include <deque>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 
@@ -37,25 +38,6 @@ AlertState& state() {
     return alerts;
 }
 
-// Records and draws the alert and takes the next answer of the script.
-AlertAnswer present(const AlertParams& params) {
-    AlertState& alerts = state();
-    std::function<void(const AlertParams&)> hook;
-    AlertImage image = renderAlert(params);
-    {
-        std::lock_guard<std::mutex> guard(alerts.mutex);
-        alerts.shown.push_back(params);
-        alerts.lastImage = std::move(image);
-        hook = alerts.hook;
-    }
-    if (hook) hook(params);
-    std::lock_guard<std::mutex> guard(alerts.mutex);
-    if (alerts.answers.empty()) return AlertAnswer{};
-    AlertAnswer answer = alerts.answers.front();
-    alerts.answers.pop_front();
-    return answer;
-}
-
 bool hasButton(const AlertParams& params, std::int32_t button) {
     switch (button) {
     case 1:
@@ -67,6 +49,48 @@ bool hasButton(const AlertParams& params, std::int32_t button) {
     default:
         return false;
     }
+}
+
+// The text of the button an answer presses, for the line a run without a display prints.
+const std::string* buttonText(const AlertParams& params, std::int32_t button) {
+    const bool askSave = params.kind == AlertKind(0);
+    if (button == 1) return &params.defaultText;
+    if (button == (askSave ? 3 : 2)) return &params.cancelText;
+    if (button == (askSave ? 2 : 3)) return &params.otherText;
+    return nullptr;
+}
+
+// A question no one could see is answered by its default button: the run says so on stderr, so
+// that its user knows what was asked and why it went on.
+void reportUnseen(const AlertParams& params) {
+    const std::string* text = hasButton(params, params.defaultButton) ? buttonText(params, params.defaultButton) : nullptr;
+    std::fprintf(stderr, "%s (no display): \"%s\"; answered %s%s%s\n",
+                 params.kind == kAlertNote ? "Message" : "Question", params.message.c_str(), text ? "\"" : "",
+                 text ? text->c_str() : "with no button", text ? "\"" : "");
+}
+
+// Records and draws the alert and takes the next answer of the script; without one, Return.
+AlertAnswer present(const AlertParams& params) {
+    AlertState& alerts = state();
+    std::function<void(const AlertParams&)> hook;
+    AlertImage image = renderAlert(params);
+    {
+        std::lock_guard<std::mutex> guard(alerts.mutex);
+        alerts.shown.push_back(params);
+        alerts.lastImage = std::move(image);
+        hook = alerts.hook;
+    }
+    if (hook) hook(params);
+    {
+        std::lock_guard<std::mutex> guard(alerts.mutex);
+        if (!alerts.answers.empty()) {
+            AlertAnswer answer = alerts.answers.front();
+            alerts.answers.pop_front();
+            return answer;
+        }
+    }
+    reportUnseen(params);
+    return AlertAnswer{};
 }
 
 constexpr double kTextSize = 13;
@@ -327,14 +351,24 @@ std::int32_t runAskSaveDialog(const std::string& message) {
     params.defaultText = "Save";
     params.cancelText = "Cancel";
     params.otherText = "Don't Save";
-    const AlertAnswer answer = present(params);
+    // Return saves and Escape cancels, on screen and without a display alike.
+    params.defaultButton = kAskSave;
+    params.cancelButton = kAskCancel;
+    AlertImage shownImage;
+    const std::optional<AlertAnswer> asked = askOnScreen(params, shownImage);
+    if (asked) {
+        std::lock_guard<std::mutex> guard(state().mutex);
+        state().shown.push_back(params);
+        state().lastImage = shownImage;
+    }
+    const AlertAnswer answer = asked ? *asked : present(params);
     switch (answer.kind) {
     case AlertAnswer::kButton:
         return answer.button >= kAskSave && answer.button <= kAskCancel ? answer.button : 0;
     case AlertAnswer::kReturn:
-        return kAskSave;
+        return params.defaultButton;
     case AlertAnswer::kEscape:
-        return kAskCancel;
+        return params.cancelButton;
     case AlertAnswer::kClick:
         return lastAlertImage().answerAt(answer.x, answer.y);
     }

@@ -8,7 +8,7 @@
 namespace plat {
 
 // The system's standard alert and ask-save-changes dialog. Headless they are recorded and answered
-// by a script; a window-system backend shows them as windows of its own.
+// by a script; a window-system backend shows them as windows of its own (unless answers are queued).
 enum AlertKind : std::int32_t { kAlertNote = 1, kAlertCaution = 2 };
 
 struct AlertParams {
@@ -57,8 +57,9 @@ std::int32_t runStandardAlert(const AlertParams& params);
 enum : std::int32_t { kAskSave = 1, kAskDontSave = 2, kAskCancel = 3 };
 std::int32_t runAskSaveDialog(const std::string& message);
 
-// Headless script: answers taken in order; without one Return is pressed (the save button in the
-// ask-save dialog).
+// The script for runs without a window system: answers taken in order. Without one the alert's
+// default button answers (Save in the ask-save dialog), and the question and that answer are
+// printed on stderr.
 void pushAlertAnswer(AlertAnswer answer);
 void clearAlertAnswers();
 // Alerts and ask-save dialogs shown so far (ask-save dialogs as kind 0), oldest first.

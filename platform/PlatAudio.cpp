@@ -1,6 +1,7 @@
 #include "platform/PlatAudio.h"
 
 #include "platform/PlatAudioModel.h"
+#include "platform/PlatOpen.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -203,10 +204,7 @@ Backend& backend() {
     if (!model.backend) {
         const char* chosen = std::getenv("SAMPLER_AUDIO");
         std::string name = chosen && *chosen ? chosen : "";
-        if (name.empty()) {
-            const char* headless = std::getenv("SAMPLER_HEADLESS");
-            name = headless && *headless && std::strcmp(headless, "0") != 0 ? "null" : "auto";
-        }
+        if (name.empty()) name = isHeadlessSession() ? "null" : "auto";
         if (name == "auto") name = jackServerAnswers() ? "jack" : "alsa";
         if (name == "file")
             model.backend = makeFileBackend();

@@ -129,8 +129,8 @@ EventTarget& applicationTarget() {
 }
 
 EventTarget& dispatcherTarget() {
-    static DispatcherTarget& target = *new DispatcherTarget;
-    return target;
+    static std::atomic<DispatcherTarget*> target{nullptr};
+    return moduleSingleton(target);
 }
 
 // --- backend ---
@@ -248,8 +248,8 @@ bool EventQueue::checkForUserCancel() {
 }
 
 EventQueue& mainQueue() {
-    static EventQueue& queue = *new EventQueue;
-    return queue;
+    static std::atomic<EventQueue*> queue{nullptr};
+    return moduleSingleton(queue);
 }
 
 // --- timers ---
@@ -263,15 +263,15 @@ struct Timer {
     std::shared_ptr<TimerFunction> function;
 };
 
-// Never destroyed, like the targets: timers of static objects may go at exit.
+// Not destroyed with the statics, like the targets: timers of static objects may go at exit.
 struct TimerList {
     std::mutex mutex;
     std::vector<Timer> timers;
     TimerId nextId = 1;
 };
 TimerList& timerList() {
-    static TimerList& list = *new TimerList;
-    return list;
+    static std::atomic<TimerList*> list{nullptr};
+    return moduleSingleton(list);
 }
 
 } // namespace

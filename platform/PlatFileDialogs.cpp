@@ -4,6 +4,7 @@
 #include "platform/PlatWindows.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -73,6 +74,7 @@ public:
             std::lock_guard<std::mutex> hold(state.lock);
             if (state.pending.empty()) {
                 script.cancel = true;
+                shown.unanswered = true;
             } else {
                 script = state.pending.front();
                 state.pending.pop_front();
@@ -87,6 +89,8 @@ public:
         list();
         for (const NavStep& step : script.steps)
             play(step);
+        if (shown.unanswered)
+            std::fprintf(stderr, "file dialog \"%s\": no answer to give, cancelled\n", shown.options.title.c_str());
         if (script.cancel) {
             send(kNavCBCancel);
             action = kNavActionCancel;

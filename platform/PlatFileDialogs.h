@@ -116,8 +116,9 @@ std::unique_ptr<NavDialog> createNavDialog(NavKind kind, const NavOptions& optio
                                            NavEventProc eventProc, NavFilterProc filterProc);
 
 // Drivers: scripted for tests and headless sessions (SAMPLER_HEADLESS=1), zenity when installed,
-// else a window of the user interface's own (the window factory its framework sets up), never a
-// silent cancel; scripted only where no factory is set. SAMPLER_FILE_DIALOGS=scripted|zenity|window
+// else a window of the user interface's own (the window factory its framework sets up); scripted
+// only where no factory is set. A scripted dialog with no script queued cancels, never silently:
+// it says so on stderr and is shown as unanswered. SAMPLER_FILE_DIALOGS=scripted|zenity|window
 // chooses too.
 enum class NavDriver : std::int32_t { kAutomatic = 0, kScripted = 1, kZenity = 2, kWindow = 3 };
 void setNavDriver(NavDriver driver);
@@ -159,6 +160,8 @@ struct NavShown {
     // The items of the location folder last listed that the object filter let through, by name.
     std::vector<std::string> listed;
     std::vector<std::int32_t> messages;
+    // No script was queued for it: it cancelled.
+    bool unanswered = false;
 };
 
 void pushNavScript(const NavScript& script);

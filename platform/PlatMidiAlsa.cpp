@@ -25,9 +25,79 @@ struct Address {
     int client = 0, port = 0;
 };
 
+// The library's sequencer device, opened without blocking; input waits on its descriptors.
+class LibrarySequencer : public Sequencer {
+public:
+    ~LibrarySequencer() override {
+        if (seq) snd_seq_close(seq);
+    }
+    bool open(const char* clientName) override {
+        if (!loadLazyLibrary(kAlsaLibrary)) return false;
+        if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
+            seq = nullptr;
+            return false;
+        }
+        snd_seq_set_client_name(seq, clientName);
+        const int count = snd_seq_poll_descriptors_count(seq, POLLIN);
+        fds.resize(size_t(std::max(count, 1)));
+        snd_seq_poll_descriptors(seq, fds.data(), unsigned(fds.size()), POLLIN);
+        return true;
+    }
+    int clientId() override { return snd_seq_client_id(seq); }
+    int createPort(const char* name, unsigned capability) override {
+        return snd_seq_create_simple_port(seq, name, capability,
+                                          SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    }
+    void deletePort(int port) override { snd_seq_delete_simple_port(seq, port); }
+    bool connectFrom(int port, int client, int sourcePort) override {
+        return snd_seq_connect_from(seq, port, client, sourcePort) >= 0;
+    }
+    void disconnectFrom(int port, int client, int sourcePort) override {
+        snd_seq_disconnect_from(seq, port, client, sourcePort);
+    }
+    int startQueue() override {
+        const int queue = snd_seq_alloc_queue(seq);
+        if (queue >= 0) snd_seq_start_queue(seq, queue, nullptr);
+        return queue;
+    }
+    std::vector<Port> ports() override {
+        std::vector<Port> out;
+        snd_seq_client_info_t* client = nullptr;
+        snd_seq_port_info_t* port = nullptr;
+        snd_seq_client_info_alloca(&client);
+        snd_seq_port_info_alloca(&port);
+        snd_seq_client_info_set_client(client, -1);
+        while (snd_seq_query_next_client(seq, client) >= 0) {
+            const int id = snd_seq_client_info_get_client(client);
+            const char* clientName = snd_seq_client_info_get_name(client);
+            snd_seq_port_info_set_client(port, id);
+            snd_seq_port_info_set_port(port, -1);
+            while (snd_seq_query_next_port(seq, port) >= 0) {
+                const char* portName = snd_seq_port_info_get_name(port);
+                out.push_back(Port{id, snd_seq_port_info_get_port(port), snd_seq_port_info_get_capability(port),
+                                   clientName ? clientName : "", portName ? portName : ""});
+            }
+        }
+        return out;
+    }
+    void output(snd_seq_event& event) override { snd_seq_event_output_direct(seq, &event); }
+    snd_seq_event* input(int timeoutMs) override {
+        snd_seq_event_t* event = nullptr;
+        if (snd_seq_event_input(seq, &event) >= 0 && event) return event;
+        if (poll(fds.data(), nfds_t(fds.size()), timeoutMs) <= 0) return nullptr;
+        if (snd_seq_event_input(seq, &event) >= 0 && event) return event;
+        return nullptr;
+    }
+
+private:
+    snd_seq_t* seq = nullptr;
+    std::vector<pollfd> fds;
+};
+
 struct State {
     std::recursive_mutex lock;
-    snd_seq_t* seq = nullptr;
+    std::function<std::unique_ptr<Sequencer>()> factory;
+    std::unique_ptr<Sequencer> seq;
     Ref client = 0;
     Ref inputRef = 0, outputRef = 0;
     int inputPort = -1, outputPort = -1;
@@ -62,15 +132,10 @@ std::uint64_t now() {
     return currentHostTime();
 }
 
-void readLoop() {
+void readLoop(Sequencer* seq) {
     State& s = state();
-    const int count = snd_seq_poll_descriptors_count(s.seq, POLLIN);
-    std::vector<pollfd> fds(size_t(std::max(count, 1)));
-    snd_seq_poll_descriptors(s.seq, fds.data(), unsigned(fds.size()), POLLIN);
     while (s.running.load()) {
-        if (poll(fds.data(), nfds_t(fds.size()), 100) <= 0) continue;
-        snd_seq_event_t* event = nullptr;
-        while (s.running.load() && snd_seq_event_input(s.seq, &event) >= 0 && event) {
+        while (snd_seq_event_t* event = s.running.load() ? seq->input(100) : nullptr) {
             const unsigned char type = event->type;
             if (type == SND_SEQ_EVENT_CLIENT_START || type == SND_SEQ_EVENT_CLIENT_EXIT ||
                 type == SND_SEQ_EVENT_CLIENT_CHANGE || type == SND_SEQ_EVENT_PORT_START ||
@@ -163,26 +228,28 @@ std::vector<std::vector<std::uint8_t>> Coder::roundTrip(const std::vector<std::u
     return out;
 }
 
+void setSequencerFactory(std::function<std::unique_ptr<Sequencer>()> factory) {
+    State& s = state();
+    Lock guard(s.lock);
+    s.factory = std::move(factory);
+}
+
 int clientCreate(const char* name, NotifyProc notify, Ref* out) {
     State& s = state();
     Lock guard(s.lock);
     if (out) *out = 0;
     if (s.seq || !out) return kInvalidObject;
-    if (!loadLazyLibrary(kAlsaLibrary)) return kUnavailable;
-    if (snd_seq_open(&s.seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
-        s.seq = nullptr;
-        return kUnavailable;
-    }
-    snd_seq_set_client_name(s.seq, name && *name ? name : "Wendelbar Standalone");
+    std::unique_ptr<Sequencer> seq = s.factory ? s.factory() : std::make_unique<LibrarySequencer>();
+    if (!seq || !seq->open(name && *name ? name : "Wendelbar Standalone")) return kUnavailable;
+    s.seq = std::move(seq);
     // Announcements of clients and ports coming and going.
-    snd_seq_connect_from(s.seq, 0, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
-    s.queue = snd_seq_alloc_queue(s.seq);
-    if (s.queue >= 0) snd_seq_start_queue(s.seq, s.queue, nullptr);
+    s.seq->connectFrom(0, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+    s.queue = s.seq->startQueue();
     s.notify = std::move(notify);
     s.client = s.next++;
     *out = s.client;
     s.running.store(true);
-    s.reader = std::thread(readLoop);
+    s.reader = std::thread(readLoop, s.seq.get());
     return kNoError;
 }
 
@@ -201,8 +268,7 @@ int clientDispose(Ref client) {
         snd_midi_event_free(decoder);
     s.decoders.clear();
     s.connections.clear();
-    snd_seq_close(s.seq);
-    s.seq = nullptr;
+    s.seq.reset();
     s.client = s.inputRef = s.outputRef = 0;
     s.inputPort = s.outputPort = s.queue = -1;
     s.notify = nullptr;
@@ -215,9 +281,7 @@ int inputPortCreate(Ref client, const char* name, ReadProc read, Ref* out) {
     Lock guard(s.lock);
     if (out) *out = 0;
     if (!s.seq || client != s.client || !out) return kInvalidObject;
-    s.inputPort =
-        snd_seq_create_simple_port(s.seq, name ? name : "Input", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    s.inputPort = s.seq->createPort(name ? name : "Input", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
     if (s.inputPort < 0) return kInvalidObject;
     s.read = std::move(read);
     s.inputRef = s.next++;
@@ -230,9 +294,7 @@ int outputPortCreate(Ref client, const char* name, Ref* out) {
     Lock guard(s.lock);
     if (out) *out = 0;
     if (!s.seq || client != s.client || !out) return kInvalidObject;
-    s.outputPort =
-        snd_seq_create_simple_port(s.seq, name ? name : "Output", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    s.outputPort = s.seq->createPort(name ? name : "Output", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ);
     if (s.outputPort < 0) return kInvalidObject;
     s.outputRef = s.next++;
     *out = s.outputRef;
@@ -244,13 +306,13 @@ int portDispose(Ref port) {
     Lock guard(s.lock);
     if (!s.seq) return kInvalidObject;
     if (port == s.inputRef && s.inputPort >= 0) {
-        snd_seq_delete_simple_port(s.seq, s.inputPort);
+        s.seq->deletePort(s.inputPort);
         s.inputPort = -1;
         s.inputRef = 0;
         return kNoError;
     }
     if (port == s.outputRef && s.outputPort >= 0) {
-        snd_seq_delete_simple_port(s.seq, s.outputPort);
+        s.seq->deletePort(s.outputPort);
         s.outputPort = -1;
         s.outputRef = 0;
         return kNoError;
@@ -263,8 +325,7 @@ int portConnectSource(Ref port, Ref source, void* connection) {
     Lock guard(s.lock);
     auto endpoint = s.endpoints.find(source);
     if (!s.seq || port != s.inputRef || endpoint == s.endpoints.end()) return kInvalidObject;
-    if (snd_seq_connect_from(s.seq, s.inputPort, endpoint->second.client, endpoint->second.port) < 0)
-        return kInvalidObject;
+    if (!s.seq->connectFrom(s.inputPort, endpoint->second.client, endpoint->second.port)) return kInvalidObject;
     s.connections[source] = connection;
     return kNoError;
 }
@@ -275,7 +336,7 @@ int portDisconnectSource(Ref port, Ref source) {
     Lock guard(s.lock);
     auto endpoint = s.endpoints.find(source);
     if (!s.seq || port != s.inputRef || endpoint == s.endpoints.end()) return kInvalidObject;
-    snd_seq_disconnect_from(s.seq, s.inputPort, endpoint->second.client, endpoint->second.port);
+    s.seq->disconnectFrom(s.inputPort, endpoint->second.client, endpoint->second.port);
     s.connections.erase(source);
     return kNoError;
 }
@@ -302,7 +363,7 @@ int send(Ref port, Ref destination, const Packet& packet) {
         } else {
             snd_seq_ev_set_direct(&event);
         }
-        snd_seq_event_output_direct(s.seq, &event);
+        s.seq->output(event);
     }
     snd_midi_event_free(encoder);
     return kNoError;
@@ -315,30 +376,17 @@ std::vector<EndpointEntry> list(bool wantSources) {
     Lock guard(s.lock);
     std::vector<EndpointEntry> out;
     if (!s.seq) return out;
-    const int own = snd_seq_client_id(s.seq);
+    const int own = s.seq->clientId();
+    const unsigned wanted = wantSources ? SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ
+                                        : SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
     std::vector<std::int32_t> taken;
-    snd_seq_client_info_t* client = nullptr;
-    snd_seq_port_info_t* port = nullptr;
-    snd_seq_client_info_alloca(&client);
-    snd_seq_port_info_alloca(&port);
-    snd_seq_client_info_set_client(client, -1);
-    while (snd_seq_query_next_client(s.seq, client) >= 0) {
-        const int id = snd_seq_client_info_get_client(client);
-        if (id == own || id == SND_SEQ_CLIENT_SYSTEM) continue;
-        snd_seq_port_info_set_client(port, id);
-        snd_seq_port_info_set_port(port, -1);
-        while (snd_seq_query_next_port(s.seq, port) >= 0) {
-            const unsigned caps = snd_seq_port_info_get_capability(port);
-            const unsigned wanted = wantSources ? SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ
-                                                : SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
-            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT)) continue;
-            const Ref ref = refFor(Address{id, snd_seq_port_info_get_port(port)});
-            const char* portName = snd_seq_port_info_get_name(port);
-            const std::int32_t unique = uniqueIDFor(snd_seq_client_info_get_name(client), portName, taken);
-            taken.push_back(unique);
-            out.push_back(
-                EndpointEntry{wantSources ? ref : 0, wantSources ? 0 : ref, portName ? portName : "", unique});
-        }
+    for (const Sequencer::Port& port : s.seq->ports()) {
+        if (port.client == own || port.client == SND_SEQ_CLIENT_SYSTEM) continue;
+        if ((port.capability & wanted) != wanted || (port.capability & SND_SEQ_PORT_CAP_NO_EXPORT)) continue;
+        const Ref ref = refFor(Address{port.client, port.port});
+        const std::int32_t unique = uniqueIDFor(port.clientName.c_str(), port.portName.c_str(), taken);
+        taken.push_back(unique);
+        out.push_back(EndpointEntry{wantSources ? ref : 0, wantSources ? 0 : ref, port.portName, unique});
     }
     return out;
 }

@@ -12,7 +12,7 @@ struct Release {
 };
 
 // Fixed room, so that the list itself is nothing the module's end has to free.
-constexpr int kMostReleases = 64;
+constexpr int kMostReleases = 128;
 std::mutex releasesLock;
 Release releases[kMostReleases];
 int releaseCount = 0;

@@ -3,6 +3,7 @@
 #include "platform/PlatEvents.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatInput.h"
+#include "platform/PlatModuleEnd.h"
 #include "platform/PlatWindowBackend.h"
 
 #include <algorithm>
@@ -656,10 +657,12 @@ struct ViewClass {
 
 namespace {
 
-// Never destroyed: modules unregister their classes from static destructors.
-std::vector<std::unique_ptr<ViewClass>>& viewClasses() {
-    static auto* classes = new std::vector<std::unique_ptr<ViewClass>>;
-    return *classes;
+// Not destroyed with the statics but at the module's end: modules unregister their classes from
+// static destructors, which may come after that end too.
+using ViewClassList = std::vector<std::unique_ptr<ViewClass>>;
+std::atomic<ViewClassList*> viewClassList{nullptr};
+ViewClassList& viewClasses() {
+    return moduleSingleton(viewClassList);
 }
 
 } // namespace
@@ -676,7 +679,11 @@ ViewClass* registerViewClass(const std::string& classId, const std::string& base
 }
 
 void unregisterViewClass(ViewClass* viewClass) {
-    if (viewClass) viewClass->registered = false;
+    // Only a class of the list there is: after the module's end it is gone, and no list is made.
+    ViewClassList* classes = viewClassList.load(std::memory_order_acquire);
+    if (!viewClass || !classes) return;
+    for (const auto& each : *classes)
+        if (each.get() == viewClass) each->registered = false;
 }
 
 ViewClass* findViewClass(const std::string& classId) {

@@ -4,7 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: scripts/install.sh <component> [cmake --install options]
-  plugin     the KorvelPlayer VST plug-in with its default bank, where VST hosts look (VST_INSTALL_DIR)
+  plugin     the KorvelPlayer VST plug-in with its default bank, where VST hosts look: VST_INSTALL_DIR,
+             ~/.vst when it is not set (not under the prefix)
   wendelbar  the standalone host: <prefix>/bin/wendelbar and its bundle <prefix>/lib/Wendelbar.app
   rewire     the ReWire mixer <prefix>/bin/rwmixer, the ReWire library and the device it opens
   render     the offline renderer <prefix>/bin/korvel-render
@@ -24,5 +25,7 @@ esac
 component=$1
 shift
 "$root/scripts/setup.sh"
-SAMPLER_TARGETS="$targets" "$root/scripts/build.sh" build
+# The plug-in's folder as scripts/run.sh takes it: the tree keeps it for every component.
+vst_dir=$(realpath -m "${VST_INSTALL_DIR:-$HOME/.vst}")
+SAMPLER_TARGETS="$targets" "$root/scripts/build.sh" build -DVST_INSTALL_DIR:PATH="$vst_dir"
 cmake --install "$root/build" --component "$component" "$@"

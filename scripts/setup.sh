@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs; does nothing when all are present.
-# Runs as root (no sudo); as another user it only reports what is missing.
+# Installs the Debian packages the build and the tests need; does nothing when all are present.
+# As another user than root it installs through sudo (which may ask for the user's password), and
+# without sudo it only reports what is missing.
 set -euo pipefail
 
 packages=(cmake ninja-build ccache mold g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
@@ -32,20 +33,24 @@ if [ ${#missing[@]} -eq 0 ] && [ $need_locale -eq 0 ]; then
     exit 0
 fi
 
+as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-    if [ ${#missing[@]} -gt 0 ]; then
-        echo "setup: missing packages (run as root to install): ${missing[*]}" >&2
-        exit 1
+    if ! command -v sudo >/dev/null 2>&1; then
+        if [ ${#missing[@]} -gt 0 ]; then
+            echo "setup: missing packages (run as root, or install sudo, to install them): ${missing[*]}" >&2
+            exit 1
+        fi
+        echo "setup: no de_DE.UTF-8 locale (run as root to make it); the locale tests will be skipped" >&2
+        exit 0
     fi
-    echo "setup: no de_DE.UTF-8 locale (run as root to make it); the locale tests will be skipped" >&2
-    exit 0
+    as_root=(sudo)
+    [ ${#missing[@]} -eq 0 ] || echo "setup: installing with sudo: ${missing[*]}" >&2
 fi
 
-export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 if [ $need_locale -eq 1 ]; then
-    localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    "${as_root[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The X11 backend's tests (label x11) under a virtual display, after the build of scripts/test.sh:
-# scripts/test-x11.sh [build dir]. Elsewhere those tests skip themselves without a display.
+# The X11 backend's tests (label x11) on a virtual display of their own, never the user's, after
+# the build of scripts/test.sh: scripts/test-x11.sh [build dir].
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-build}
@@ -9,4 +9,4 @@ if ! command -v xvfb-run >/dev/null; then
     exit 1
 fi
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --test-dir "$root/$dir" -L x11 --output-on-failure --timeout 120
+    "$root/scripts/ctest.sh" "$root/$dir" -L x11 --timeout 120

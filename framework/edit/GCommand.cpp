@@ -8,8 +8,10 @@
 #include "framework/ui/application/UController.h"
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/values/UValue.h"
+#include "platform/PlatModuleEnd.h"
 
 #include <array>
+#include <atomic>
 
 CM_IMPLEMENT_CLASS(GCommand, CmObject, 0)
 
@@ -72,8 +74,9 @@ bool GCommand::isStandardCommand(const char* categoryText, const char* nameText)
 }
 
 GCommand& GCommand::lastCommand() {
-    static GCommand* record = new GCommand; // lives to the very end: editors copy into it at exit
-    return *record;
+    // Lives to the module's very end: editors copy into it at exit.
+    static std::atomic<GCommand*> record{nullptr};
+    return plat::moduleSingleton(record, [] { return new GCommand; }, [](CmObject* gone) { gone->release(); });
 }
 
 bool GCommand::isStatic() const {

@@ -9,7 +9,9 @@
 #include "framework/ui/drawing/UFont.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "framework/ui/views/UWindow.h"
+#include "platform/PlatModuleEnd.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -177,8 +179,9 @@ bool GTreeInformer::removeViewer(CmObject* viewer) {
 }
 
 UFont* GTreeInformer::getFont() {
-    // One font for every row of the process, never freed.
-    static UFont* shared = new UFont;
+    // One font for every row of the module, freed at its end.
+    static std::atomic<UFont*> slot{nullptr};
+    UFont* shared = &plat::moduleSingleton(slot, [] { return new UFont; }, [](CmObject* gone) { gone->release(); });
     if (appearance.font)
         *shared = *appearance.font;
     else if (appearance.scheme)

@@ -1375,8 +1375,8 @@ private:
 
 public:
     static std::vector<std::unique_ptr<Backend>>& liveBackends() {
-        static auto& list = *new std::vector<std::unique_ptr<Backend>>;
-        return list;
+        static std::atomic<std::vector<std::unique_ptr<Backend>>*> list{nullptr};
+        return moduleSingleton(list);
     }
 
 private:

@@ -458,8 +458,8 @@ private:
 };
 
 std::mutex& openLock() {
-    static std::mutex& lock = *new std::mutex;
-    return lock;
+    static std::atomic<std::mutex*> lock{nullptr};
+    return moduleSingleton(lock);
 }
 Clipboard* running = nullptr;
 

@@ -11,6 +11,7 @@
 #include "framework/ui/values/UStringListValue.h"
 #include "framework/ui/values/UStringValue.h"
 #include "framework/ui/windows/UComboBox.h"
+#include "platform/PlatOpen.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -93,7 +94,8 @@ bool UCommonDialog::run(UCommonDialog* dialog, UView* focus, const Question& que
     {
         std::lock_guard<std::mutex> hold(record.mutex);
         record.questions.push_back(question);
-        if (!record.answers.empty()) {
+        // Scripted answers stand for the user only in a headless test run.
+        if (!record.answers.empty() && plat::isHeadlessSession()) {
             scripted = record.answers.front();
             record.answers.pop_front();
         }

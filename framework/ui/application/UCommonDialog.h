@@ -12,7 +12,8 @@ class UStringListValue;
 
 // The small modal dialogs with OK and Cancel that ask the user for one thing: an integer, a
 // number, a text, a password, a choice from a list, or a user name and password. Each question
-// is recorded; headless, a scripted answer stands for the user's (none queued: the dialog runs).
+// is recorded; in a headless test run (SAMPLER_HEADLESS=1) a scripted answer stands for the
+// user's (none queued: the dialog runs); any other run shows the dialog.
 class UCommonDialog : public UModalDialog {
     CM_DECLARE_CLASS(UCommonDialog, UModalDialog)
     CM_DECLARE_CLONE(UCommonDialog)

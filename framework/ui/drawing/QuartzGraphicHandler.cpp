@@ -3,13 +3,15 @@
 #include "framework/files/FFileType.h"
 #include "framework/files/FStream.h"
 #include "framework/ui/application/UTranslator.h"
+#include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/menus/ULabel.h"
 #include "framework/ui/menus/UValueBox.h"
-#include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/values/UIntValue.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatJpeg.h"
+#include "platform/PlatModuleEnd.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -64,13 +66,15 @@ QuartzGraphicHandler::~QuartzGraphicHandler() {
 }
 
 FFileType& QuartzGraphicHandler::getPngType() {
-    static FFileType* type = new FFileType("PNG Image", "PNGf", "png", "png", "image/png");
-    return *type;
+    static std::atomic<FFileType*> type{nullptr};
+    return plat::moduleSingleton(
+        type, [] { return new FFileType("PNG Image", "PNGf", "png", "png", "image/png"); }, [](CmObject* gone) { gone->release(); });
 }
 
 FFileType& QuartzGraphicHandler::getJpegType() {
-    static FFileType* type = new FFileType("JPEG Image", "JPEG", "jpg", "jpeg", "image/jpeg", "image/pjpeg");
-    return *type;
+    static std::atomic<FFileType*> type{nullptr};
+    return plat::moduleSingleton(
+        type, [] { return new FFileType("JPEG Image", "JPEG", "jpg", "jpeg", "image/jpeg", "image/pjpeg"); }, [](CmObject* gone) { gone->release(); });
 }
 
 QuartzGraphicHandler::Format QuartzGraphicHandler::detectFormat(const uint8* data, int64 count) {

@@ -7,8 +7,10 @@
 #include "framework/ui/application/UTranslator.h"
 #include "framework/ui/drawing/UDIBitmap.h"
 #include "framework/ui/drawing/UDibPalette.h"
+#include "platform/PlatModuleEnd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -69,8 +71,9 @@ struct UBitmapFileHandler::Header {
 };
 
 FFileType& UBitmapFileHandler::getFileType() {
-    static FFileType* type = new FFileType("Bitmap File", "BMP", "bmp", "bmp", "image/bitmap");
-    return *type;
+    static std::atomic<FFileType*> type{nullptr};
+    return plat::moduleSingleton(
+        type, [] { return new FFileType("Bitmap File", "BMP", "bmp", "bmp", "image/bitmap"); }, [](CmObject* gone) { gone->release(); });
 }
 
 FFileType* UBitmapFileHandler::detectBitmapType(unsigned char* data, long count) {

@@ -4,7 +4,9 @@
 #include "framework/object/CmLinkedList.h"
 #include "framework/ui/drawing/QuartzGraphicHandler.h"
 #include "framework/ui/drawing/UBitmapFileHandler.h"
+#include "platform/PlatModuleEnd.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -42,8 +44,9 @@ HandlerTable& table() {
 } // namespace
 
 FFileType& getGraphicImporterType() {
-    static FFileType* type = new FFileType("Meta Bitmap Importer", "****", "*", "*", "image/***");
-    return *type;
+    static std::atomic<FFileType*> type{nullptr};
+    return plat::moduleSingleton(
+        type, [] { return new FFileType("Meta Bitmap Importer", "****", "*", "*", "image/***"); }, [](CmObject* gone) { gone->release(); });
 }
 
 bool registerGraphicHandler(const FFileType& type, UGraphicFileHandler* handler) {

@@ -1,11 +1,13 @@
 // The standalone program: raises the process limits the instrument needs, then runs the
-// application; with --play it plays a MIDI file through the instrument and quits. A headless run
-// takes key strokes from SAMPLER_INPUT_KEYS once it has started.
+// application; with --play it plays a MIDI file through the instrument and quits. A headless test
+// run (SAMPLER_HEADLESS=1) takes key strokes from SAMPLER_INPUT_KEYS once it has started; any
+// other run ignores them.
 #include "host/app/WendelbarApplication.h"
 #include "host/app/WendelbarFilePlayer.h"
 #include "platform/PlatAudio.h"
 #include "platform/PlatInput.h"
 #include "platform/PlatLimits.h"
+#include "platform/PlatOpen.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 namespace {
 
 void postScriptedKeys() {
+    if (!plat::isHeadlessSession()) return;
     const char* keys = std::getenv("SAMPLER_INPUT_KEYS");
     if (keys && plat::inject::postKeys(keys) < 0) std::fprintf(stderr, "wendelbar: cannot type \"%s\"\n", keys);
 }

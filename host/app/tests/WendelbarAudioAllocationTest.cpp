@@ -1,5 +1,5 @@
-// The engine's block allocates nothing: every allocation form of this test program is counted on
-// the thread that asks for it.
+// The engine's block allocates nothing: every allocation form of this test program, operator new
+// and the C library's alike, is counted on the thread that asks for it.
 #include "tests/support/CountingAllocator.h"
 #include "host/app/VstPlugTable.h"
 #include "host/app/WendelbarConsole.h"
@@ -16,6 +16,11 @@ using countingallocator::allocationCount;
 using countingallocator::countAllocations;
 
 TEST(WendelbarAudioAllocationTest, ABlockAllocatesNothing) {
+#if !SAMPLER_COUNTING_ALLOCATOR
+    GTEST_SKIP() << "this tree's allocator cannot be counted";
+#else
+    ASSERT_EQ(countingallocator::uncountedForms(), "");
+#endif
     TestModule module;
     ASSERT_NE(module.effect, nullptr);
     plat::clearAudioDevices();

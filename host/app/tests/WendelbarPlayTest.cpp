@@ -28,7 +28,7 @@ class WendelbarPlay : public TempFolder {
 protected:
     Played play(const std::string& arguments) {
         std::ostringstream command;
-        command << "env -u SAMPLER_CONTENTS_DIR ASAN_OPTIONS=detect_leaks=0 SAMPLER_HEADLESS=1 SAMPLER_AUDIO=file"
+        command << "env -u SAMPLER_CONTENTS_DIR SAMPLER_HEADLESS=1 SAMPLER_AUDIO=file"
                 << " SAMPLER_AUDIO_FILE='" << at("out.wav") << "' SAMPLER_AUDIO_FILE_PACED=1 SAMPLER_MIDI=virtual"
                 << " SAMPLER_PREFERENCES_DIR='" << root << "' SAMPLER_APPLICATION_SUPPORT_DIR='" << root << "'"
                 << " timeout 120 '" << SAMPLER_WENDELBAR_BUNDLE << "/Contents/x86_64-linux/Wendelbar' " << arguments

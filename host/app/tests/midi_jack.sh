@@ -19,7 +19,7 @@ finish() {
 }
 trap finish EXIT
 SAMPLER_HEADLESS=1 SAMPLER_AUDIO=jack SAMPLER_JACK_CONNECT=0 SAMPLER_MIDI=jack \
-    SAMPLER_PREFERENCES_DIR="$work" SAMPLER_APPLICATION_SUPPORT_DIR="$work" ASAN_OPTIONS=detect_leaks=0 \
+    SAMPLER_PREFERENCES_DIR="$work" SAMPLER_APPLICATION_SUPPORT_DIR="$work" \
     TSAN_OPTIONS=report_thread_leaks=0 timeout 280 "$bundle/Contents/x86_64-linux/Wendelbar" >"$work/out" 2>&1 &
 program=$!
 "$probe" "$test" "$work/rec.wav"

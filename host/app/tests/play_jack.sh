@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 # A4 at 1 s for 0.6 s (500 ticks a beat at 120 beats per minute: a millisecond a tick).
 printf 'MThd\0\0\0\6\0\0\0\1\1\364MTrk\0\0\0\17\207\150\220\105\144\204\130\200\105\0\201\110\377\57\0' >"$work/one.mid"
 SAMPLER_HEADLESS=1 SAMPLER_AUDIO=jack SAMPLER_JACK_CONNECT=0 SAMPLER_MIDI=virtual \
-    SAMPLER_PREFERENCES_DIR="$work" SAMPLER_APPLICATION_SUPPORT_DIR="$work" ASAN_OPTIONS=detect_leaks=0 \
+    SAMPLER_PREFERENCES_DIR="$work" SAMPLER_APPLICATION_SUPPORT_DIR="$work" \
     timeout 120 "$bundle/Contents/x86_64-linux/Wendelbar" --play "$work/one.mid" >"$work/out" 2>&1 &
 program=$!
 for _ in $(seq 600); do

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -184,25 +185,39 @@ TEST_F(VstSamplerChannelTest, PurgeUnloadsTheZonesThatWereNotMet) {
     EXPECT_EQ(channel.countUsedZones(), 0);
 }
 
+// A reader of the cell (60, 64) sees the four zones that cover it or none, never part of a
+// binding; each binding waits for the reader's next passes, so that both kinds are read.
 TEST_F(VstSamplerChannelTest, ReadersNeverSeeAMapTornByABinding) {
     for (int32 i = 0; i < 4; i++)
         addZone(program, 30 + i, 90, 0, 127);
     std::atomic<bool> stop{false};
-    std::atomic<int64> seen{0};
+    std::atomic<int64> passes{0}, full{0}, empty{0}, torn{0};
     std::thread reader([&] {
         while (!stop.load()) {
             const VsKeyMaps* maps = channel.acquireMaps();
+            int32 zones = 0;
             for (const VsKeyMapNode* n = maps->keyCell(60 * 128 + 64); n; n = n->next) {
-                if (n->zone) seen.fetch_add(1, std::memory_order_relaxed);
+                if (n->zone) zones++;
             }
             channel.releaseMaps();
+            (zones == 4 ? full : zones == 0 ? empty : torn).fetch_add(1);
+            passes.fetch_add(1);
         }
     });
+    const auto waitForPasses = [&] {
+        const int64 until = passes.load() + 2;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (passes.load() < until && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    };
     for (int32 i = 0; i < 60; i++) {
         channel.setProgram(i % 2 ? program : nullptr);
         if (i % 7 == 0) channel.freeKeyMaps();
+        waitForPasses();
     }
     stop.store(true);
     reader.join();
-    SUCCEED() << seen.load();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GT(full.load(), 0) << "the bound program's zones were read";
+    EXPECT_GT(empty.load(), 0) << "the unbound maps were read";
 }

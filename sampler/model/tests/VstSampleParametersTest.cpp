@@ -1188,6 +1188,11 @@ TEST(VstSampleParametersTest, TextsUseTheCLocale) {
 }
 
 TEST(VstSampleParametersTest, ReadingByIndexAllocatesNothing) {
+#if !SAMPLER_COUNTING_ALLOCATOR
+    GTEST_SKIP() << "this tree's allocator cannot be counted";
+#else
+    ASSERT_EQ(countingallocator::uncountedForms(), "");
+#endif
     TestZone zone(10);
     float sum = 0.0f;
     allocationCount = 0;

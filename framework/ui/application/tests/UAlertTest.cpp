@@ -116,6 +116,33 @@ TEST_F(UAlertTest, DontSaveAsksToSaveChanges) {
     EXPECT_EQ(last().kind, plat::kAlertNote);
 }
 
+TEST_F(UAlertTest, WithoutADisplayTheQuestionAndTheDefaultAnswerArePrinted) {
+    struct Case {
+        const char* message;
+        const char *first, *second, *third;
+        bool inform;
+        int32 answer;
+        const char* printed;
+    } cases[] = {
+        {"Save changes?", "Save", "Don't Save", "Cancel", false, 1, "Question (no display): \"Save changes?\"; answered \"Save\""},
+        {"Replace it?", "Replace", "Cancel", nullptr, false, 1, "Question (no display): \"Replace it?\"; answered \"Replace\""},
+        {"Done.", nullptr, nullptr, nullptr, true, 1, "Message (no display): \"Done.\"; answered \"OK\""},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        const int32 answer = c.inform ? UAlert::inform(c.message, c.first, c.second, c.third)
+                                      : UAlert::ask(c.message, c.first, c.second, c.third);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, c.answer) << c.message;
+        EXPECT_NE(said.find(c.printed), std::string::npos) << said;
+    }
+    // A scripted answer is the test's, not a default taken: nothing is printed.
+    plat::pushAlertAnswer({Answer::kButton, 2});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(UAlert::ask("Save changes?", "Save", "Don't Save", "Cancel"), 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(UAlertTest, NoAlertShownAnswersNoButton) {
     plat::setAlertsAvailable(false);
     EXPECT_EQ(UAlert::inform("Lost."), 0);

@@ -17,6 +17,7 @@
 #include "platform/PlatWindows.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -116,6 +117,29 @@ TEST_F(UDialogsTest, AskStringCopiesOnOkAndKeepsTheResultOnCancel) {
     EXPECT_TRUE(password);
     EXPECT_STREQ(result.str(), "Bass");
     EXPECT_EQ(UCommonDialog::getQuestions().size(), 3u);
+}
+
+TEST_F(UDialogsTest, AQueuedAnswerStandsForTheUserOnlyInAHeadlessRun) {
+    UCommonDialog::scriptAnswer(std::string("Queued"));
+    FTypes::String result("kept");
+    const char* before = std::getenv("SAMPLER_HEADLESS");
+    const std::string headless = before ? before : "";
+    setenv("SAMPLER_HEADLESS", "0", 1);
+    onDialog([](UWindow* dialog) { press(dialog, UCommonDialog::kCancelTag); });
+    const bool shownOk = UCommonDialog::askString("Name", "Preset", "Lead", result);
+    if (before)
+        setenv("SAMPLER_HEADLESS", headless.c_str(), 1);
+    else
+        unsetenv("SAMPLER_HEADLESS");
+    EXPECT_FALSE(shownOk) << "the dialog itself answered, not the queue";
+    EXPECT_STREQ(result.str(), "kept");
+
+    plat::setModalLoopHook([](plat::WindowRef native) {
+        ADD_FAILURE() << "the queued answer stands for the dialog";
+        plat::quitAppModalLoop(native);
+    });
+    EXPECT_TRUE(UCommonDialog::askString("Name", "Preset", "Lead", result));
+    EXPECT_STREQ(result.str(), "Queued");
 }
 
 TEST_F(UDialogsTest, NumbersAnswerZeroOnCancelAndStayInTheirRange) {

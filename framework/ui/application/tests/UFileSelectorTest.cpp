@@ -107,6 +107,22 @@ TEST_F(UFileSelectorTest, OneFilterHasNoPopupAndListsOnlyItsFiles) {
     EXPECT_EQ(shown.listed, (std::vector<std::string>{"b.bbb", "sub"}));
 }
 
+TEST_F(UFileSelectorTest, ADialogWithNothingQueuedCancelsAndSaysSo) {
+    FNPath start(root.string().c_str(), FPath::kFolder);
+    UFileSelector selector(UFileSelector::kOpen, "Open Sample", typeB, &start);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(selector.run(), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("file dialog \"Open Sample\": no answer to give, cancelled"), std::string::npos) << said;
+    EXPECT_TRUE(lastShown().unanswered);
+
+    plat::pushNavScript({{}, true, {}, "", 0});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(selector.run(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a scripted cancel is an answer";
+    EXPECT_FALSE(lastShown().unanswered);
+}
+
 TEST_F(UFileSelectorTest, PopupOfThreeFiltersAndAllReadable) {
     FNPath start(root.string().c_str(), FPath::kFolder);
     UFileSelector selector(UFileSelector::kOpen, "Open", &types, 1, &start);

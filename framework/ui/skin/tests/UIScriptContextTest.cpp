@@ -300,20 +300,37 @@ TEST_F(UIScriptContextTest, ACommandWithAnInt64ZeroOnlyAsksAndOtherwiseIsPerform
     application->release();
 }
 
+// Every member of the globals called with no arguments or arguments of the wrong types: it fails
+// with the member's error, or takes what it cannot read as zero and goes on; either way the next
+// script runs as before.
 TEST_F(UIScriptContextTest, WrongTypesAndCountsFailOrCountAsZeroWithoutHarm) {
     on();
-    // Every member of every global with no arguments and with arguments of the wrong types.
-    const char* const calls[] = {"port.lineTo()",          "port.moveTo(\"a\", port)",  "port.setPen(\"red\")",
-                                 "port.drawString(1, 2)",  "port.drawBitmap(1, 2, 3)",  "alert.warn(5)",
-                                 "console.print(port)",    "theApp.command(1, 2)",      "skin.getBitmap(3)",
-                                 "skin.addBitmap()",       "scheme.getColor(1)",        "Rect(port, \"x\").set(port)",
-                                 "Timer(\"x\", 5).kill()", "Bitmap(port).getSection()", "view.title = 1",
-                                 "log(theApp.name)"};
-    for (const char* call : calls) {
-        scripttest::log().clear();
-        run(call);
+    struct Case {
+        const char* call;
+        Log log;
+    };
+    const Case cases[] = {
+        {"port.lineTo()", {"error: Port.lineTo failed"}},
+        {"port.moveTo(\"a\", port)", {"error: Port.moveTo failed"}},
+        {"port.setPen(\"red\")", {"error: Port.setPen failed"}},
+        {"port.drawString(1, 2)", {"error: Port.drawString failed"}},
+        {"port.drawBitmap(1, 2, 3)", {"error: Port.drawBitmap failed"}},
+        {"alert.warn(5)", {}},
+        {"console.print(port)", {}},
+        {"theApp.command(1, 2)", {"error: Application.command failed"}},
+        {"skin.getBitmap(3)", {"error: Skin.getBitmap failed"}},
+        {"skin.addBitmap()", {"error: Skin.addBitmap failed"}},
+        {"scheme.getColor(1)", {"error: Scheme.getColor failed"}},
+        {"r = Rect(port, \"x\")\nlog(r.left, r.top)\nr.set(port)\nlog(r.left, r.top)", {"0", "0", "0", "0"}},
+        {"Timer(\"x\", 5).kill()", {}},
+        {"Bitmap(port).getSection()", {"error: Bitmap.getSection failed"}},
+        {"view.title = 1", {"error: View.title not set"}},
+        {"log(theApp.name)", {"error: Application.name failed"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.call), c.log) << c.call;
+        EXPECT_EQ(run("r = Rect(10, 20)\nlog(r.right, r.bottom)"), (Log{"10", "20"})) << "after " << c.call;
     }
-    SUCCEED();
 }
 
 TEST(UScriptClassesTest, EveryRecordNamesItsMembersAndNoClassAnswersId128) {

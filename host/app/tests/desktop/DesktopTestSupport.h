@@ -76,6 +76,10 @@ inline double differingShare(const Image& a, const Image& b) {
 }
 
 // The share of the pixels that have the image's commonest colour.
+// A drawn window or menu shows at least this share of pixels in other colours than its
+// commonest one (the background): a stray pixel or a thin frame is not a drawing.
+constexpr double kDrawnShare = 0.05;
+
 inline double commonestColourShare(const Image& image) {
     if (image.empty()) return 1.0;
     std::map<std::uint32_t, std::size_t> counts;
@@ -728,7 +732,7 @@ inline void expectDrawnAndKept(Desktop& desktop, const std::string& name, const 
         EXPECT_TRUE(matchesDesktopGolden(desktop, name, area, shown));
     }
     const Image& image = shown.frames.front();
-    EXPECT_LT(commonestColourShare(image), 1.0) << name << " is one flat colour";
+    EXPECT_LE(commonestColourShare(image), 1.0 - kDrawnShare) << name << " is one flat colour or nearly";
     EXPECT_LT(shown.movingShare(), 0.05) << name << " keeps changing";
     if (coverIt) {
         desktop.cover(area);
