@@ -219,6 +219,8 @@ std::string parse(const VstSampleParameters& zone, uint32 index, const char* tex
 }
 
 constexpr float kValues[] = {-0.25f, 0.0f, 0.004f, 0.13f, 0.5f, 0.77f, 1.0f, 1.5f};
+// The 8-bit sign older texts carried.
+const char kOldMinusInfinity[] = {'-', char(0xB0), 'd', 'B', 0};
 const char* const kTexts[] = {"",
                               "abc",
                               "0",
@@ -235,8 +237,7 @@ const char* const kTexts[] = {"",
                               "<C>",
                               "c",
                               "-\u221EdB",
-                              "-\xB0"
-                              "dB",
+                              kOldMinusInfinity,
                               "-12dB",
                               " 7",
                               "1e3",
