@@ -259,8 +259,7 @@ constexpr Field flag(uint32 bit, After after = After::Nothing) {
 }
 template <auto Member, auto Partner> constexpr Field window(Store store, int16 min = 0, int16 max = 0) {
     Field f{store};
-    if constexpr (std::is_same_v<decltype(Member), float SP::*> ||
-                  std::is_same_v<decltype(Member), float(SP::*)[SP::kTriggerWindowCount]>) {
+    if constexpr (std::is_same_v<decltype(&fieldAt<Member>), UnitAt>) {
         f.unit = &fieldAt<Member>;
         f.unitPartner = &fieldAt<Partner>;
     } else {
@@ -278,10 +277,10 @@ constexpr Field special(Store store, After after = After::Nothing) {
 }
 template <auto Member> constexpr Field special(Store store, After after = After::Nothing) {
     Field f = special(store, after);
-    if constexpr (std::is_same_v<decltype(Member), int32 SP::*>)
-        f.integer = &fieldAt<Member>;
-    else
+    if constexpr (std::is_same_v<decltype(&fieldAt<Member>), UnitAt>)
         f.unit = &fieldAt<Member>;
+    else
+        f.integer = &fieldAt<Member>;
     return f;
 }
 constexpr Field point(int8 envelope, Aspect aspect, uint8 first) {
@@ -572,7 +571,6 @@ constexpr VstSampleParameters::Row kRows[] = {
 };
 constexpr VstSampleParameters::Row kUndefinedRow = {0, 0, "not Used", 0, "", kNoField, kNoText, Parse::None};
 
-// Every index in one row, in order: what the look-up below relies on.
 // A parsed value as a float; none that is no finite number.
 bool storeParsed(double result, float* value) {
     const float normalized = float(result);
@@ -581,6 +579,7 @@ bool storeParsed(double result, float* value) {
     return true;
 }
 
+// Every index in one row, in order: what the look-up below relies on.
 constexpr bool coversEveryIndex() {
     uint32 next = 0;
     for (const VstSampleParameters::Row& row : kRows) {
