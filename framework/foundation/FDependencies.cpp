@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -20,8 +19,6 @@ std::atomic<bool> FDependencies::checking{false};
 FDependencies FDependencies::processWide(ProcessWide{});
 
 namespace {
-
-constexpr int32 kInlineDependents = 32;
 
 std::uintptr_t addressOf(const void* pointer) {
     return reinterpret_cast<std::uintptr_t>(pointer);
@@ -176,8 +173,7 @@ bool FDependencies::removeDependent(CmObject* object, CmObject* dependent) {
 
 bool FDependencies::changed(CmObject* object, int32 message) {
     if (!object) return false;
-    CmObject* inlineSlots[kInlineDependents];
-    std::unique_ptr<CmObject*[]> heapSlots;
+    FUpdateSlots<CmObject> slots;
     FUpdateData record;
     record.object = object;
     record.thread = std::this_thread::get_id();
@@ -189,40 +185,13 @@ bool FDependencies::changed(CmObject* object, int32 message) {
         int32 pairs = 0;
         while (first + pairs < bucket.getCount() && pairs < kMaxDependents && bucket.at(first + pairs).object == object)
             ++pairs;
-        record.dependents = inlineSlots;
-        if (pairs > kInlineDependents) {
-            heapSlots.reset(new (std::nothrow) CmObject*[pairs]);
-            if (heapSlots)
-                record.dependents = heapSlots.get();
-            else
-                pairs = kInlineDependents;
-        }
+        record.dependents = slots.take(pairs);
         for (int32 i = 0; i < pairs; ++i)
             record.dependents[i] = bucket.at(first + i).dependent;
-        // Without the record removal could not reach the slots: nobody is called then.
-        record.count = updates.push(&record) ? pairs : 0;
+        record.count = pairs;
     }
-
-    bool called = false;
-    if (record.count > 0) {
-        int32 index = 0;
-        while (CmObject* dependent = updates.beginCall(record, index)) {
-            guard.unlock();
-            try {
-                FUpdateCallDepth scope;
-                dependent->update(object, message);
-            } catch (...) {
-                guard.lock();
-                updates.endCall(record);
-                updates.pop(&record);
-                throw;
-            }
-            called = true;
-            guard.lock();
-            updates.endCall(record);
-        }
-        updates.pop(&record);
-    }
+    bool called =
+        updates.deliver(guard, record, [object, message](CmObject* dependent) { dependent->update(object, message); });
     guard.unlock();
 
     if (FPlugDependencies* plug = FPlugDependencies::existing())

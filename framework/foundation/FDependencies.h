@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <typeinfo>
 #include <unordered_map>
@@ -101,6 +102,33 @@ public:
         if (waiters > 0) callEnded.notify_all();
     }
 
+    // Pushes record and calls call(dependent) for each dependent still in it, with the lock held
+    // through guard released around each call; the record leaves the stack however the calls end.
+    // True when any was called; nobody is called when the record cannot be pushed, as removal could
+    // not reach its slots then.
+    template <class Call> bool deliver(std::unique_lock<FLock>& guard, Record& record, Call call) {
+        if (record.count <= 0 || !push(&record)) return false;
+        bool called = false;
+        int32 index = 0;
+        while (Dependent* dependent = beginCall(record, index)) {
+            guard.unlock();
+            try {
+                FUpdateCallDepth scope;
+                call(dependent);
+            } catch (...) {
+                guard.lock();
+                endCall(record);
+                pop(&record);
+                throw;
+            }
+            called = true;
+            guard.lock();
+            endCall(record);
+        }
+        pop(&record);
+        return called;
+    }
+
     // Waits, releasing the lock held through guard meanwhile, until no other thread is calling dependent (any dependent
     // when null) in a notification of key (of any key when null). A thread inside an update call does not wait.
     void waitForCalls(std::unique_lock<FLock>& guard, const Key* key, const Dependent* dependent) {
@@ -133,6 +161,25 @@ private:
     Records records;
     std::condition_variable_any callEnded;
     int32 waiters = 0;
+};
+
+// The slots of one notification's dependents: up to 32 inline, more on the heap, or the first 32
+// when that memory cannot be had.
+template <class Dependent> class FUpdateSlots {
+public:
+    // Slots for count dependents; lowers count when fewer can be had.
+    Dependent** take(int32& count) {
+        if (count <= kInline) return inlineSlots;
+        heapSlots.reset(new (std::nothrow) Dependent*[count]);
+        if (heapSlots) return heapSlots.get();
+        count = kInline;
+        return inlineSlots;
+    }
+
+private:
+    static constexpr int32 kInline = 32;
+    Dependent* inlineSlots[kInline];
+    std::unique_ptr<Dependent*[]> heapSlots;
 };
 
 // A first-in first-out queue of values that can be searched and thinned in place.

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32 kInlineDependents = 32;
-
 std::atomic<FPlugDependencies*> current{nullptr};
 std::mutex making;
 
@@ -196,8 +194,7 @@ bool FPlugDependencies::hasDependents(FUnknown* key) {
 
 bool FPlugDependencies::notify(FUnknown* key, int32 message) {
     if (!key) return false;
-    IDependent* inlineSlots[kInlineDependents];
-    std::unique_ptr<IDependent*[]> heapSlots;
+    FUpdateSlots<IDependent> slots;
     FUpdateRecord<FUnknown, IDependent> record;
     record.object = key;
     record.thread = std::this_thread::get_id();
@@ -209,39 +206,11 @@ bool FPlugDependencies::notify(FUnknown* key, int32 message) {
     int32 pairs = 0;
     while (first + pairs < bucket.getCount() && pairs < kMaxDependents && bucket.at(first + pairs).key == key)
         ++pairs;
-    record.dependents = inlineSlots;
-    if (pairs > kInlineDependents) {
-        heapSlots.reset(new (std::nothrow) IDependent*[pairs]);
-        if (heapSlots)
-            record.dependents = heapSlots.get();
-        else
-            pairs = kInlineDependents;
-    }
+    record.dependents = slots.take(pairs);
     for (int32 i = 0; i < pairs; ++i)
         record.dependents[i] = bucket.at(first + i).dependent;
-    // Without the record removal could not reach the slots: nobody is called then.
-    if (!updates.push(&record)) return false;
     record.count = pairs;
-
-    bool called = false;
-    int32 index = 0;
-    while (IDependent* dependent = updates.beginCall(record, index)) {
-        guard.unlock();
-        try {
-            FUpdateCallDepth scope;
-            dependent->update(key, message);
-        } catch (...) {
-            guard.lock();
-            updates.endCall(record);
-            updates.pop(&record);
-            throw;
-        }
-        called = true;
-        guard.lock();
-        updates.endCall(record);
-    }
-    updates.pop(&record);
-    return called;
+    return updates.deliver(guard, record, [key, message](IDependent* dependent) { dependent->update(key, message); });
 }
 
 void FPlugDependencies::deliverDeferredChanges() {

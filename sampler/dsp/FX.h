@@ -2,6 +2,8 @@
 
 #include "framework/foundation/FTypes.h"
 
+#include <cmath>
+
 // Base of the built-in audio effects: the sample rate, twelve typed parameter positions holding
 // normalised values, and a tiny offset that the effects add inside their feedback paths so that
 // these never decay into denormal numbers. Names and display texts default by each position's
@@ -62,6 +64,16 @@ public:
     static void syncNoteName(char* text, float x);
     // Uniform noise from -1 to just under 1; lock-free, callable on the audio thread.
     static float randomBipolar();
+    // The LFO rate in Hz of a "Rate" control x (0..1): 0.05 Hz to 20 Hz on an exponential scale.
+    static float lfoRate(float x) { return std::exp(5.991464f * x - 2.995732f); }
+    // The one-pole coefficient that follows at speed (in units of the sample rate times invRate).
+    static float smoothing(float speed, float invRate) { return 1.0f - std::exp(-invRate * speed); }
+    // How far a tempo-synced LFO of perBeat units per beat has turned at songPositionBeats, within
+    // one cycle of period units; 0 where the song position gives no number.
+    static double syncedTurn(double songPositionBeats, double perBeat, double period) {
+        const double turned = std::fmod(songPositionBeats * perBeat, period);
+        return std::isfinite(turned) ? turned : 0.0;
+    }
 
 protected:
     static bool isValidIndex(int32 index) { return index >= 0 && index < kParameterCount; }
@@ -84,6 +96,18 @@ protected:
     static bool isSupportedRate(float rate) { return rate >= kLowestSampleRate && rate <= kHighestSampleRate; }
     // The integer part of a length in samples, limited to 0..2^30 (0 for what is not a number).
     static int32 toSamples(float x) { return x >= 1073741824.0f ? 1073741824 : (x > 0.0f ? int32(x) : 0); }
+
+    // Stores the rate and its inverse; true when the rate is a positive finite number.
+    bool storeRate(float rate) {
+        sampleRate = rate;
+        invSampleRate = 1.0f / rate;
+        return std::isfinite(rate) && rate > 0.0f;
+    }
+    // Every parameter through setParameter again, as a new rate asks.
+    void reapplyParameters() {
+        for (int32 i = 0; i < kParameterCount; i++)
+            setParameter(i, paramValue[i]);
+    }
 
     void setKind(int32 index, int32 kind, float value);
     void flipDenormalOffset() { denormalOffset = -denormalOffset; }

@@ -19,31 +19,10 @@ FX_Chorus::FX_Chorus() {
         applyParameter(i);
 }
 
-FX_Chorus::~FX_Chorus() {
-    releaseBuffer(line, lineLength);
-}
-
 void FX_Chorus::setSampleRate(float rate) {
-    sampleRate = rate;
-    invSampleRate = 1.0f / rate;
-    writePosition = 0;
-    for (FXWanderingReader& reader : readers)
-        reader.reset(0);
-    updateCounter = 1;
+    prepareLine(rate);
     phases[0] = phases[1] = 0.0f;
-    const int32 n = isSupportedRate(rate) ? int32(0.05f * rate) : 0;
-    ringLength = prepareBuffer(line, lineLength, n > 0 ? n + 2 : 0) ? n : 0;
-    for (int32 i = 0; i < kParameterCount; i++)
-        setParameter(i, paramValue[i]);
-}
-
-float FX_Chorus::getRate() const {
-    return std::exp(5.991464f * paramValue[2] - 2.995732f);
-}
-
-float FX_Chorus::getReaderDelay(int32 tap) const {
-    if (tap < 0 || tap > 1 || !line) return 0.0f;
-    return readers[tap].delay(writePosition, ringLength, 1);
+    reapplyParameters();
 }
 
 void FX_Chorus::setParameter(int32 index, float value) {
@@ -60,10 +39,10 @@ void FX_Chorus::applyParameter(int32 index) {
         break;
     case 2:
         increment.store(677.2988f * getRate() / sampleRate, kRelaxed);
-        applyDepth();
+        applyDepth(0.5f);
         break;
     case 3:
-        applyDepth();
+        applyDepth(0.5f);
         break;
     case 4:
         preDelay.store(0.024f * sampleRate * v + 1.0f, kRelaxed);
@@ -71,12 +50,6 @@ void FX_Chorus::applyParameter(int32 index) {
     default:
         break;
     }
-}
-
-// Faster rates get narrower swings: 0.024 s at most, 0.02 / rate seconds above 0.83 Hz.
-void FX_Chorus::applyDepth() {
-    const float v = paramValue[3];
-    depth.store(std::fmin(0.024f, 0.02f / getRate()) * sampleRate * 0.5f * v * v, kRelaxed);
 }
 
 void FX_Chorus::getParameterName(int32 index, char* text) {
@@ -138,21 +111,11 @@ void FX_Chorus::process(float* channels[2], int32 frames, double) {
 
         const float l = left[s];
         const float r = right[s];
-        FXWanderingReader& a = readers[0];
-        const float tapLeft = line[a.position] + (line[a.position + 1] - line[a.position]) * a.fraction;
-        a.advance(n, 1);
-        FXWanderingReader& b = readers[1];
-        const float tapRight = line[b.position] + (line[b.position + 1] - line[b.position]) * b.fraction;
-        b.advance(n, 1);
+        const float tapLeft = readTap(0);
+        const float tapRight = readTap(1);
         left[s] = dry * l + tapLeft * wet;
         right[s] = dry * r + tapRight * wet;
-
-        line[wp] = l + r;
-        if (--wp < 0) {
-            line[n] = line[0];
-            line[n + 1] = line[0];
-            wp = n - 1;
-        }
+        writeLine(wp, l + r);
     }
     writePosition = wp;
     updateCounter = counter;

@@ -22,13 +22,10 @@ FX_Compressor::FX_Compressor() {
 FX_Compressor::~FX_Compressor() = default;
 
 void FX_Compressor::setSampleRate(float rate) {
-    sampleRate = rate;
-    invSampleRate = 1.0f / rate;
+    active = storeRate(rate);
     envelope = 0.0f;
     decay = 0.0f;
-    active = std::isfinite(rate) && rate > 0.0f;
-    for (int32 i = 0; i < kParameterCount; i++)
-        setParameter(i, paramValue[i]);
+    reapplyParameters();
 }
 
 void FX_Compressor::setParameter(int32 index, float value) {
@@ -50,7 +47,7 @@ void FX_Compressor::applyParameter(int32 index) {
         ratioAmount.store(1.2f * v * v * v, kRelaxed);
         break;
     case 4:
-        attack.store(1.0f - std::exp(-invSampleRate * std::exp(9.0f - 4.0f * v)), kRelaxed);
+        attack.store(smoothing(std::exp(9.0f - 4.0f * v), invSampleRate), kRelaxed);
         break;
     case 5:
         release.store(std::exp(-invSampleRate * std::exp(3.6f - 2.6f * v)), kRelaxed);

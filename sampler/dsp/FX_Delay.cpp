@@ -7,16 +7,6 @@ namespace {
 
 constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
 
-inline int32 behind(int32 position, int32 k, int32 length) {
-    int32 p = position + k;
-    if (p >= length) p -= length;
-    return p;
-}
-
-inline int32 limitTap(int32 k, int32 length) {
-    return k < 0 ? 0 : (k > length - 1 ? length - 1 : k);
-}
-
 } // namespace
 
 FX_Delay::FX_Delay() : FX_Delay(kMaxTime) {}
@@ -35,13 +25,11 @@ FX_Delay::~FX_Delay() {
 }
 
 void FX_Delay::setSampleRate(float rate) {
-    sampleRate = rate;
-    invSampleRate = 1.0f / rate;
+    storeRate(rate);
     writePosition = 0;
     dampState = 0.0f;
     prepareBuffer(buffer, length, isSupportedRate(rate) ? toSamples(maxTime * rate) : 0);
-    for (int32 i = 0; i < kParameterCount; i++)
-        setParameter(i, paramValue[i]);
+    reapplyParameters();
 }
 
 void FX_Delay::setTempo(float, float beatsPerSample) {

@@ -43,6 +43,13 @@ public:
     // Samples per beat from the host's beats per sample; what is not a positive finite number
     // leaves previous as it is.
     static float samplesPerBeatFrom(float beatsPerSample, float previous);
+    // The entry k frames behind position on a line of length frames written downwards.
+    static int32 behind(int32 position, int32 k, int32 length) {
+        const int32 p = position + k;
+        return p >= length ? p - length : p;
+    }
+    // A tap's delay limited to the line.
+    static int32 limitTap(int32 k, int32 length) { return k < 0 ? 0 : (k > length - 1 ? length - 1 : k); }
 
 protected:
     explicit FX_Delay(float maximumTime);

@@ -17,13 +17,10 @@ FX_Distort::FX_Distort() {
 FX_Distort::~FX_Distort() = default;
 
 void FX_Distort::setSampleRate(float rate) {
-    sampleRate = rate;
-    invSampleRate = 1.0f / rate;
-    active = std::isfinite(rate) && rate > 0.0f;
+    active = storeRate(rate);
     lowPass[0] = 0.0f;
     lowPass[1] = 0.0f;
-    for (int32 i = 0; i < kParameterCount; i++)
-        setParameter(i, paramValue[i]);
+    reapplyParameters();
 }
 
 void FX_Distort::setParameter(int32 index, float value) {
@@ -50,13 +47,13 @@ void FX_Distort::applyParameter(int32 index) {
     case 5:
         if (v > 0.51f) {
             const float t = v - 0.51f;
-            toneCoef.store(1.0f - std::exp(-invSampleRate * (50000.0f * t * t * t + 50.0f)), kRelaxed);
+            toneCoef.store(smoothing(50000.0f * t * t * t + 50.0f, invSampleRate), kRelaxed);
             toneHigh.store(true, kRelaxed);
         } else if (v >= 0.49f) {
             toneCoef.store(1.0f, kRelaxed);
             toneHigh.store(false, kRelaxed);
         } else {
-            toneCoef.store(1.0f - std::exp(-invSampleRate * (300000.0f * v * v * v + 500.0f)), kRelaxed);
+            toneCoef.store(smoothing(300000.0f * v * v * v + 500.0f, invSampleRate), kRelaxed);
             toneHigh.store(false, kRelaxed);
         }
         break;
@@ -65,43 +62,38 @@ void FX_Distort::applyParameter(int32 index) {
     }
 }
 
+bool FX_Distort::nameDriveControl(int32 index, char* text) {
+    static const char* const names[] = {"Drive", "Bias", "Out"};
+    if (index < 2 || index > 4) return false;
+    copyText(text, names[index - 2]);
+    return true;
+}
+
+bool FX_Distort::showDriveControl(int32 index, float v, char* text) {
+    if (index == 2 || index == 4)
+        formatNumber(text, 100.0f * v, 0, " %");
+    else if (index == 3)
+        formatSigned(text, 200.0f * v - 100.0f, 0, " %");
+    else
+        return false;
+    return true;
+}
+
 void FX_Distort::getParameterName(int32 index, char* text) {
     if (!text) return;
-    switch (index) {
-    case 2:
-        copyText(text, "Drive");
-        break;
-    case 3:
-        copyText(text, "Bias");
-        break;
-    case 4:
-        copyText(text, "Out");
-        break;
-    case 5:
+    if (index == 5)
         copyText(text, "Tone");
-        break;
-    default:
+    else if (!nameDriveControl(index, text))
         FX::getParameterName(index, text);
-        break;
-    }
 }
 
 void FX_Distort::getParameterDisplay(int32 index, char* text) {
     if (!text) return;
     const float v = getParameter(index);
-    switch (index) {
-    case 2:
-    case 4:
-        formatNumber(text, 100.0f * v, 0, " %");
-        break;
-    case 3:
-    case 5:
+    if (index == 5)
         formatSigned(text, 200.0f * v - 100.0f, 0, " %");
-        break;
-    default:
+    else if (!showDriveControl(index, v, text))
         FX::getParameterDisplay(index, text);
-        break;
-    }
 }
 
 void FX_Distort::process(float* channels[2], int32 frames, double) {

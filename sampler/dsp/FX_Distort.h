@@ -23,6 +23,11 @@ public:
     // True when the shaper takes the low-pass minus the input.
     bool isToneHigh() const { return toneHigh.load(std::memory_order_relaxed); }
 
+    // The name and text of the controls the overdrive shares: "Drive" and "Out" in percent, "Bias"
+    // from -100 % to 100 %; false, writing nothing, for the other positions.
+    static bool nameDriveControl(int32 index, char* text);
+    static bool showDriveControl(int32 index, float v, char* text);
+
 private:
     void applyParameter(int32 index);
 

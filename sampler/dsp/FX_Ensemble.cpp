@@ -19,31 +19,10 @@ FX_Ensemble::FX_Ensemble() {
         applyParameter(i);
 }
 
-FX_Ensemble::~FX_Ensemble() {
-    releaseBuffer(line, lineLength);
-}
-
 void FX_Ensemble::setSampleRate(float rate) {
-    sampleRate = rate;
-    invSampleRate = 1.0f / rate;
-    writePosition = 0;
-    for (FXWanderingReader& reader : readers)
-        reader.reset(0);
-    updateCounter = 1;
+    prepareLine(rate);
     phase = 0.0f;
-    const int32 n = isSupportedRate(rate) ? int32(0.05f * rate) : 0;
-    ringLength = prepareBuffer(line, lineLength, n > 0 ? n + 2 : 0) ? n : 0;
-    for (int32 i = 0; i < kParameterCount; i++)
-        setParameter(i, paramValue[i]);
-}
-
-float FX_Ensemble::getRate() const {
-    return std::exp(5.991464f * paramValue[2] - 2.995732f);
-}
-
-float FX_Ensemble::getReaderDelay(int32 voice) const {
-    if (voice < 0 || voice >= kVoiceCount || !line) return 0.0f;
-    return readers[voice].delay(writePosition, ringLength, 1);
+    reapplyParameters();
 }
 
 void FX_Ensemble::setParameter(int32 index, float value) {
@@ -60,10 +39,10 @@ void FX_Ensemble::applyParameter(int32 index) {
         break;
     case 2:
         increment.store(169.3247f * getRate() / sampleRate, kRelaxed);
-        applyDepth();
+        applyDepth(0.25f);
         break;
     case 3:
-        applyDepth();
+        applyDepth(0.25f);
         break;
     case 4:
         shimmer.store(0.25f * v * v, kRelaxed);
@@ -74,12 +53,6 @@ void FX_Ensemble::applyParameter(int32 index) {
     default:
         break;
     }
-}
-
-// Faster rates get narrower sweeps: 0.024 s at most, 0.02 / rate seconds above 0.83 Hz.
-void FX_Ensemble::applyDepth() {
-    const float v = paramValue[3];
-    depth.store(std::fmin(0.024f, 0.02f / getRate()) * sampleRate * 0.25f * v * v, kRelaxed);
 }
 
 void FX_Ensemble::getParameterName(int32 index, char* text) {
@@ -132,19 +105,11 @@ void FX_Ensemble::process(float* channels[2], int32 frames, double) {
 
         const float l = left[s];
         const float r = right[s];
-        line[wp] = l + r;
-        if (--wp < 0) {
-            line[n] = line[0];
-            line[n + 1] = line[0];
-            wp = n - 1;
-        }
+        writeLine(wp, l + r);
 
         float o[kVoiceCount];
-        for (int32 i = 0; i < kVoiceCount; i++) {
-            FXWanderingReader& reader = readers[i];
-            o[i] = line[reader.position] + (line[reader.position + 1] - line[reader.position]) * reader.fraction;
-            reader.advance(n, 1);
-        }
+        for (int32 i = 0; i < kVoiceCount; i++)
+            o[i] = readTap(i);
         const float sum = o[0] + o[1] + o[2];
         const float spread = (o[0] - o[1]) * spreadFactor;
         left[s] = l * dry + (sum + spread) * wet;

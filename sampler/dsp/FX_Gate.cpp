@@ -22,15 +22,12 @@ FX_Gate::FX_Gate() : holdLength(toSamples(0.05f * sampleRate)) {
 FX_Gate::~FX_Gate() = default;
 
 void FX_Gate::setSampleRate(float rate) {
-    sampleRate = rate;
-    invSampleRate = 1.0f / rate;
+    active = storeRate(rate);
     envelope = 0.0f;
     gain = 0.0f;
     holdCounter = 0;
-    active = std::isfinite(rate) && rate > 0.0f;
     holdLength = active ? toSamples(0.05f * rate) : 0;
-    for (int32 i = 0; i < kParameterCount; i++)
-        setParameter(i, paramValue[i]);
+    reapplyParameters();
 }
 
 void FX_Gate::setParameter(int32 index, float value) {
@@ -53,10 +50,10 @@ void FX_Gate::applyParameter(int32 index) {
         threshold.store(std::exp(4.6f * v - 4.6f), kRelaxed);
         break;
     case 4:
-        attack.store(1.0f - std::exp(-invSampleRate * std::exp(8.0f - 7.0f * v)), kRelaxed);
+        attack.store(smoothing(std::exp(8.0f - 7.0f * v), invSampleRate), kRelaxed);
         break;
     case 5:
-        release.store(1.0f - std::exp(-invSampleRate * std::exp(7.0f - 8.0f * v)), kRelaxed);
+        release.store(smoothing(std::exp(7.0f - 8.0f * v), invSampleRate), kRelaxed);
         break;
     default:
         break;

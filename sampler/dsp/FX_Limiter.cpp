@@ -22,12 +22,9 @@ FX_Limiter::FX_Limiter() {
 FX_Limiter::~FX_Limiter() = default;
 
 void FX_Limiter::setSampleRate(float rate) {
-    sampleRate = rate;
-    invSampleRate = 1.0f / rate;
+    active = storeRate(rate);
     envelope = 0.0f;
-    active = std::isfinite(rate) && rate > 0.0f;
-    for (int32 i = 0; i < kParameterCount; i++)
-        setParameter(i, paramValue[i]);
+    reapplyParameters();
 }
 
 void FX_Limiter::setParameter(int32 index, float value) {
@@ -47,10 +44,10 @@ void FX_Limiter::applyParameter(int32 index) {
         drive.store(2.0f * std::exp(3.4539f * v), kRelaxed);
         break;
     case 3:
-        attack.store(1.0f - std::exp(-invSampleRate * (50000.0f * x * x * x + 100.0f)), kRelaxed);
+        attack.store(smoothing(50000.0f * x * x * x + 100.0f, invSampleRate), kRelaxed);
         break;
     case 4:
-        release.store(1.0f - std::exp(-invSampleRate * (50.0f * x * x * x + 1.0f)), kRelaxed);
+        release.store(smoothing(50.0f * x * x * x + 1.0f, invSampleRate), kRelaxed);
         break;
     default:
         break;

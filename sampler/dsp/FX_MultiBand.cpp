@@ -26,14 +26,12 @@ FX_MultiBand::~FX_MultiBand() = default;
 void FX_MultiBand::setSampleRate(float rate) {
     active = std::isfinite(rate);
     if (!(rate >= kLowestRate) && active) rate = kLowestRate;
-    sampleRate = rate;
-    invSampleRate = 1.0f / rate;
+    storeRate(rate);
     loCoef = 250.0f * invSampleRate;
     hiCoef = 18000.0f * invSampleRate;
     hiLpL = hiLpR = loLpL = loLpR = 0.0f;
     envHigh = envMid = envLow = 0.0f;
-    for (int32 i = 0; i < kParameterCount; i++)
-        setParameter(i, paramValue[i]);
+    reapplyParameters();
 }
 
 void FX_MultiBand::setParameter(int32 index, float value) {
@@ -52,10 +50,10 @@ void FX_MultiBand::applyParameter(int32 index) {
         applyGains();
         break;
     case 5:
-        attack.store(1.0f - std::exp(-invSampleRate * std::exp(9.0f - 4.0f * v)), kRelaxed);
+        attack.store(smoothing(std::exp(9.0f - 4.0f * v), invSampleRate), kRelaxed);
         break;
     case 6:
-        release.store(1.0f - std::exp(-invSampleRate * std::exp(3.6f - 2.6f * v)), kRelaxed);
+        release.store(smoothing(std::exp(3.6f - 2.6f * v), invSampleRate), kRelaxed);
         break;
     default:
         break;

@@ -1,5 +1,7 @@
 #include "sampler/dsp/FX_Overdrive.h"
 
+#include "sampler/dsp/FX_Distort.h"
+
 #include <cmath>
 
 namespace {
@@ -10,7 +12,7 @@ constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
 constexpr float kFollowerFloor = 1e-20f;
 
 float dcCoefficient(float invRate) {
-    return 1.0f - std::exp(-300.0f * invRate);
+    return FX::smoothing(300.0f, invRate);
 }
 
 } // namespace
@@ -31,14 +33,11 @@ float FX_Overdrive::shaper(float b) {
 }
 
 void FX_Overdrive::setSampleRate(float rate) {
-    sampleRate = rate;
-    invSampleRate = 1.0f / rate;
-    active = std::isfinite(rate) && rate > 0.0f;
+    active = storeRate(rate);
     dcCoef = dcCoefficient(invSampleRate);
     follower[0] = 0.0f;
     follower[1] = 0.0f;
-    for (int32 i = 0; i < kParameterCount; i++)
-        setParameter(i, paramValue[i]);
+    reapplyParameters();
 }
 
 void FX_Overdrive::setParameter(int32 index, float value) {
@@ -71,38 +70,11 @@ void FX_Overdrive::applyParameter(int32 index) {
 }
 
 void FX_Overdrive::getParameterName(int32 index, char* text) {
-    if (!text) return;
-    switch (index) {
-    case 2:
-        copyText(text, "Drive");
-        break;
-    case 3:
-        copyText(text, "Bias");
-        break;
-    case 4:
-        copyText(text, "Out");
-        break;
-    default:
-        FX::getParameterName(index, text);
-        break;
-    }
+    if (text && !FX_Distort::nameDriveControl(index, text)) FX::getParameterName(index, text);
 }
 
 void FX_Overdrive::getParameterDisplay(int32 index, char* text) {
-    if (!text) return;
-    const float v = getParameter(index);
-    switch (index) {
-    case 2:
-    case 4:
-        formatNumber(text, 100.0f * v, 0, " %");
-        break;
-    case 3:
-        formatSigned(text, 200.0f * v - 100.0f, 0, " %");
-        break;
-    default:
-        FX::getParameterDisplay(index, text);
-        break;
-    }
+    if (text && !FX_Distort::showDriveControl(index, getParameter(index), text)) FX::getParameterDisplay(index, text);
 }
 
 void FX_Overdrive::process(float* channels[2], int32 frames, double) {

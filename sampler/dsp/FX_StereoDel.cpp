@@ -9,16 +9,6 @@ namespace {
 
 constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
 
-inline int32 behind(int32 position, int32 k, int32 length) {
-    int32 p = position + k;
-    if (p >= length) p -= length;
-    return p;
-}
-
-inline int32 limitTap(int32 k, int32 length) {
-    return k < 0 ? 0 : (k > length - 1 ? length - 1 : k);
-}
-
 } // namespace
 
 FX_StereoDel::FX_StereoDel() : samplesPerBeat(FX_Delay::kDefaultSamplesPerBeat) {
@@ -35,15 +25,13 @@ FX_StereoDel::~FX_StereoDel() {
 }
 
 void FX_StereoDel::setSampleRate(float rate) {
-    sampleRate = rate;
-    invSampleRate = 1.0f / rate;
+    storeRate(rate);
     writePosition = 0;
     leftState = 0.0f;
     rightState = 0.0f;
     const int32 n = isSupportedRate(rate) ? toSamples(kMaxTime * rate) : 0;
     lineFrames = prepareBuffer(buffer, bufferLength, 2 * n) ? n : 0;
-    for (int32 i = 0; i < kParameterCount; i++)
-        setParameter(i, paramValue[i]);
+    reapplyParameters();
 }
 
 void FX_StereoDel::setTempo(float, float beatsPerSample) {
@@ -134,8 +122,8 @@ void FX_StereoDel::process(float* channels[2], int32 frames, double) {
     float* left = channels[0];
     float* right = channels[1];
     const int32 n = lineFrames;
-    const int32 kL = limitTap(leftDelay.load(kRelaxed), n);
-    const int32 kR = limitTap(rightDelay.load(kRelaxed), n);
+    const int32 kL = FX_Delay::limitTap(leftDelay.load(kRelaxed), n);
+    const int32 kR = FX_Delay::limitTap(rightDelay.load(kRelaxed), n);
     const float q = cross.load(kRelaxed);
     const bool straight = q > 0.0f;
     const float amount = std::fabs(q);
@@ -151,8 +139,8 @@ void FX_StereoDel::process(float* channels[2], int32 frames, double) {
     for (int32 i = 0; i < frames; i++) {
         const float l = left[i];
         const float r = right[i];
-        const float tapL = buffer[2 * behind(wp, kL, n)];
-        const float tapR = buffer[2 * behind(wp, kR, n) + 1];
+        const float tapL = buffer[2 * FX_Delay::behind(wp, kL, n)];
+        const float tapR = buffer[2 * FX_Delay::behind(wp, kR, n) + 1];
         const float a = straight ? tapL : tapR;
         const float b = straight ? tapR : tapL;
         sL = sL + (amount * a + l - sL) * damp;

@@ -16,7 +16,7 @@ constexpr float kFormants[FX_TalkBox::kSegments + 1][2] = {
 
 float envelopeCoefficient(float v, float radiansPerSample) {
     const float c = 1.0f - v;
-    return 1.0f - std::exp(-(125.0f * c * c + 1.0f) * radiansPerSample);
+    return FX::smoothing(125.0f * c * c + 1.0f, radiansPerSample);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ void FX_TalkBox::setTempo(float, float beatsPerSample) {
 }
 
 float FX_TalkBox::getRate() const {
-    return std::exp(5.991464f * paramValue[2] - 2.995732f);
+    return lfoRate(paramValue[2]);
 }
 
 void FX_TalkBox::setParameter(int32 index, float value) {
@@ -157,8 +157,7 @@ void FX_TalkBox::process(float* channels[2], int32 frames, double songPositionBe
     float inc = increment.load(kRelaxed);
     if (synced) {
         const double perBeat = unitsPerBeat.load(kRelaxed);
-        const double turned = std::fmod(songPositionBeats * perBeat, 2.0);
-        phase = float(std::isfinite(turned) ? turned : 0.0) - 0.5f;
+        phase = float(syncedTurn(songPositionBeats, perBeat, 2.0)) - 0.5f;
         inc = float(perBeat) * beatsPerUpdate;
     }
     const float position = vowel.load(kRelaxed);

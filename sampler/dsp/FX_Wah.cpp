@@ -48,7 +48,7 @@ void FX_Wah::setTempo(float, float beatsPerSample) {
 }
 
 float FX_Wah::getRate() const {
-    return std::exp(5.991464f * paramValue[2] - 2.995732f);
+    return lfoRate(paramValue[2]);
 }
 
 void FX_Wah::setParameter(int32 index, float value) {
@@ -84,7 +84,7 @@ void FX_Wah::applyParameter(int32 index) {
         break;
     case 7:
         tracking.store(3.0f * v - 1.5f, kRelaxed);
-        trackingDecay.store(1.0f - std::exp(-(4000.0f * v * v + 50.0f) * invSampleRate), kRelaxed);
+        trackingDecay.store(FX::smoothing(4000.0f * v * v + 50.0f, invSampleRate), kRelaxed);
         syncPhaseOffset.store((v - 0.5f) * kTwoPi + 4.5f, kRelaxed);
         break;
     default:
@@ -161,8 +161,8 @@ void FX_Wah::process(float* channels[2], int32 frames, double songPositionBeats)
     float inc = increment.load(kRelaxed);
     if (synced) {
         const double perBeat = radiansPerBeat.load(kRelaxed);
-        const double turned = std::fmod(songPositionBeats * perBeat, double(kTwoPi));
-        angle = float(std::isfinite(turned) ? turned : 0.0) - 3.14159265f + syncPhaseOffset.load(kRelaxed);
+        angle = float(syncedTurn(songPositionBeats, perBeat, double(kTwoPi))) - 3.14159265f +
+                syncPhaseOffset.load(kRelaxed);
         inc = float(perBeat) * beatsPerUpdate;
     }
     const float offset = denormalOffset;

@@ -16,11 +16,11 @@
 #include <cstring>
 #include <locale.h>
 #include <new>
+#include <type_traits>
 
 namespace {
 
 constexpr int32 kFatnessCurveSize = 2048;
-constexpr uint32 kUndefined = VstSampleParameters::kParameterCount;
 
 const char* const kModSourceNames[] = {
     " -- OFF -- ",  "LFO 1",          "LFO 2",           "NoteOn Velocity",  "Pitch Wheel (1)", "Mod. Wheel (1)",
@@ -42,16 +42,6 @@ const char* const kSyncRateNames[] = {"1/32",  "1/16 T", "1/16",  "1/8 T", "1/16
                                       "1/8 *", "1/4",    "1/2 T", "1/4 *", "1/2",    "3/4", "1"};
 const double kSyncRateLengths[] = {0.125, 1.0 / 6.0, 0.25,      1.0 / 3.0, 0.375, 0.5, 2.0 / 3.0,
                                    0.75,  1.0,       4.0 / 3.0, 1.5,       2.0,   3.0, 4.0};
-const char* const kShaperNames[24] = {
-    "Mod Offs Note",  "Mod Range Note",  "Mod Func Note",  "Mod Offs Note2",  "Mod Range Note2",  "Mod Func Note2",
-    "Mod Offs Velo",  "Mod Range Velo",  "Mod Func Velo",  "Mod Offs Velo2",  "Mod Range Velo2",  "Mod Func Velo2",
-    "Mod Offs Pitch", "Mod Range Pitch", "Mod Func Pitch", "Mod Offs Pitch2", "Mod Range Pitch2", "Mod Func Pitch2",
-    "Mod Offs Mod",   "Mod Range Mod",   "Mod Func Mod",   "Mod Offs Mod2",   "Mod Range Mod2",   "Mod Func Mod2"};
-// The shaper slots that indices 170..193 address, three indices each.
-const int32 kTableShaperSlots[8] = {VstSampleParameters::kShaperNote,  VstSampleParameters::kShaperNote2,
-                                    VstSampleParameters::kShaperVelo,  VstSampleParameters::kShaperVelo2,
-                                    VstSampleParameters::kShaperPitch, VstSampleParameters::kShaperPitch2,
-                                    VstSampleParameters::kShaperMod,   VstSampleParameters::kShaperMod2};
 const char* const kVendorNames[] = {"Korvel", "Waldorf", "Off"};
 const char* const kBooleanNames[] = {"AND", "OR", "AND NOT"};
 // Texts reach hosts and the editor as UTF-8; the 8-bit sign older texts carried still parses.
@@ -158,241 +148,456 @@ struct FatnessCurves {
     float b[kFatnessCurveSize];
 };
 
-// The two curves every zone's fatness shaper blends; built once, on first use.
+// --- the parameter table: every index 0..256 described once
 
-// --- the parameter table: every index 0..256 in one row of ranges
+using SP = VstSampleParameters;
 
-enum class Group : uint8 {
-    Scalar, // one field of its own, handled by index
-    Unused,
-    ModValue,
-    ModLow,
-    ModHigh,
-    Controller,
-    Source,
-    Amount,
-    Destination,
-    SourceValue,
-    AmountValue,
-    EnvelopeTime,
-    EnvelopeLevel,
-    EnvelopeCurve,
-    Shaper,
-    VelocityOffShaper,
-    ControllerShaper,
-    TriggerLow,
-    TriggerHigh,
-    TriggerController,
-    TriggerCondition,
-    AliasLevel, // the sustain level or release time of an envelope's sustain point
-    AliasTime,
-};
+// Where a parameter lives: the field (or element k of an array field) behind a row.
+using UnitAt = float* (*)(SP&, uint32);
+using IntegerAt = int32* (*)(SP&, uint32);
+using ByteAt = uint8* (*)(SP&, uint32);
 
-struct ParameterRange {
-    uint16 first;
-    uint16 last;
-    Group group;
-    // A name, or a format whose %d is the index minus numberBase; null: kShaperNames.
-    const char* name;
-    int16 numberBase;
-    const char* label;
-};
-
-constexpr uint16 kShaperFirst = 170;
-constexpr uint16 kVelocityOffShaperFirst = 235;
-constexpr uint16 kControllerShaperFirst = 243;
-
-constexpr ParameterRange kParameterRanges[] = {
-    {0, 0, Group::Scalar, "Volume", 0, "Amount"},
-    {1, 1, Group::Scalar, "Pan", 0, "Pan"},
-    {2, 2, Group::Scalar, "DCA Amount", 0, "Amount"},
-    {3, 3, Group::Scalar, "Velocity Amount", 0, "Amount"},
-    {4, 4, Group::Scalar, "Spread", 0, "Amount"},
-    {5, 5, Group::Scalar, "Output", 0, "Output"},
-    {6, 6, Group::Scalar, "DCA Bypass", 0, "State"},
-    {7, 7, Group::Scalar, "Cutoff", 0, "Amount"},
-    {8, 8, Group::Scalar, "Resonance", 0, "Amount"},
-    {9, 9, Group::Scalar, "DCF Amount", 0, "Amount"},
-    {10, 10, Group::Scalar, "DCF Velocity", 0, "Amount"},
-    {11, 11, Group::Scalar, "Filter Type", 0, "Type"},
-    {12, 12, Group::Scalar, "Filter dB", 0, "Range"},
-    {13, 13, Group::Scalar, "DCF Bypass", 0, "State"},
-    {14, 14, Group::Scalar, "Fatness", 0, "Amount"},
-    {15, 15, Group::Scalar, "Octave", 0, "Octave"},
-    {16, 16, Group::Scalar, "Tune Coarse", 0, "Semi"},
-    {17, 17, Group::Scalar, "Tune Fine", 0, "Cents"},
-    {18, 18, Group::Scalar, "Glide", 0, "Amount"},
-    {19, 19, Group::Scalar, "Root Key", 0, "Midi"},
-    {20, 20, Group::Scalar, "Voice Group", 0, "Group"},
-    {21, 21, Group::Scalar, "Voices", 0, "Voices"},
-    {22, 22, Group::Scalar, "No Transpose", 0, "State"},
-    {23, 23, Group::Scalar, "Raw Play", 0, "State"},
-    {24, 24, Group::Scalar, "Lfo1 Frequency", 0, "Hertz"},
-    {25, 25, Group::Scalar, "Lfo1 Delay", 0, "Amount"},
-    {26, 26, Group::Scalar, "Lfo1 Sync", 0, "State"},
-    {27, 27, Group::Scalar, "Lfo1 Waveform", 0, "Index"},
-    {28, 28, Group::Scalar, "Lfo2 Frequency", 0, "Hertz"},
-    {29, 29, Group::Scalar, "Lfo2 Delay", 0, "Amount"},
-    {30, 30, Group::Scalar, "Lfo2 Sync", 0, "State"},
-    {31, 31, Group::Scalar, "Lfo2 Waveform", 0, "Index"},
-    {32, 43, Group::ModValue, "Mod Value%d", 31, "Amount"},
-    {44, 55, Group::ModLow, "Mod Value%d Lo (offset)", 43, "Range Lo"},
-    {56, 67, Group::ModHigh, "Mod Value%d Hi (range)", 55, "Range Hi"},
-    {68, 71, Group::Controller, "Controller %d", 67, "Midi"},
-    {72, 72, Group::Scalar, "Env1 Bypass", 0, "State"},
-    {73, 73, Group::Scalar, "Env2 Bypass", 0, "State"},
-    {74, 74, Group::Scalar, "Velocity Low", 0, "Midi"},
-    {75, 75, Group::Scalar, "Velocity High", 0, "Midi"},
-    {76, 76, Group::Scalar, "Note Low", 0, "Midi"},
-    {77, 77, Group::Scalar, "Note High", 0, "Midi"},
-    {78, 89, Group::Source, "Source%d", 77, "Source"},
-    {90, 101, Group::Amount, "Amount%d", 89, "Amount"},
-    {102, 113, Group::Destination, "Destination%d", 101, "Destination"},
-    {114, 125, Group::SourceValue, "Source Value%d", 113, "Source Value"},
-    {126, 137, Group::AmountValue, "not Used", 0, ""},
-    {138, 138, Group::EnvelopeTime, "DCF Attack", 0, "Seconds"},
-    {139, 139, Group::EnvelopeTime, "DCF Decay", 0, "Seconds"},
-    {140, 145, Group::EnvelopeTime, "Env1 Duration%d", 137, "Seconds"},
-    {146, 153, Group::EnvelopeLevel, "Env1 Level%d", 145, "Level"},
-    {154, 154, Group::EnvelopeTime, "DCA Attack", 0, "Seconds"},
-    {155, 155, Group::EnvelopeTime, "DCA Decay", 0, "Seconds"},
-    {156, 161, Group::EnvelopeTime, "Env2 Duration%d", 153, "Seconds"},
-    {162, 169, Group::EnvelopeLevel, "Env2 Level%d", 161, "Level"},
-    {kShaperFirst, 193, Group::Shaper, nullptr, 0, "Amount"},
-    {194, 201, Group::EnvelopeCurve, "Env1 Curve%d", 193, "Amount"},
-    {202, 209, Group::EnvelopeCurve, "Env2 Curve%d", 201, "Amount"},
-    {210, 210, Group::Unused, "not Used", 0, ""},
-    {211, 211, Group::Scalar, "Filter Vendor", 0, ""},
-    {212, 214, Group::TriggerLow, "Trig Lo %d", 211, "TrigCont Lo"},
-    {215, 217, Group::TriggerHigh, "Trig Hi %d", 214, "TrigCont Hi"},
-    {218, 220, Group::TriggerController, "Trig Cont%d", 217, "TrigCont Type"},
-    {221, 224, Group::TriggerCondition, "Trig Cond%d", 220, "TrigCondition"},
-    {225, 225, Group::Scalar, "Trig Bool A", 0, "Bool"},
-    {226, 226, Group::Scalar, "Trig Bool B", 0, "Bool"},
-    {227, 227, Group::Scalar, "+36db", 0, " db"},
-    {228, 228, Group::Scalar, "Key Off Decay", 0, " sec "},
-    {229, 229, Group::Scalar, "Voice Priority", 0, "Amount"},
-    {230, 230, Group::Scalar, "Trig Bool C", 0, "Bool"},
-    {231, 231, Group::Scalar, "Release Amount", 0, "Amount"},
-    {232, 232, Group::Scalar, "Release Mode", 0, ""},
-    {233, 233, Group::Scalar, "Ctrl in Release", 0, "State"},
-    {234, 234, Group::Scalar, "LFO Bypass", 0, ""},
-    {kVelocityOffShaperFirst, 235, Group::VelocityOffShaper, "Mod Offs VelocityOff", 0, "Amount"},
-    {236, 236, Group::VelocityOffShaper, "Mod Range VelocityOff", 0, "Amount"},
-    {237, 237, Group::VelocityOffShaper, "Mod Func VelocityOff", 0, "Amount"},
-    {238, 238, Group::Unused, "not Used", 0, ""},
-    {239, 239, Group::AliasLevel, "DCA Sustain", 0, ""},
-    {240, 240, Group::AliasTime, "DCA Release", 0, ""},
-    {241, 241, Group::AliasLevel, "DCF Sustain", 0, ""},
-    {242, 242, Group::AliasTime, "DCF Release", 0, ""},
-    {kControllerShaperFirst, 243, Group::ControllerShaper, "Mod Offs Ctrl%d", 242, "Amount"},
-    {244, 244, Group::ControllerShaper, "Mod Range Ctrl%d", 243, "Amount"},
-    {245, 245, Group::ControllerShaper, "Mod Func Ctrl%d", 244, "Amount"},
-    {246, 246, Group::ControllerShaper, "Mod Offs Ctrl%d", 244, "Amount"},
-    {247, 247, Group::ControllerShaper, "Mod Range Ctrl%d", 245, "Amount"},
-    {248, 248, Group::ControllerShaper, "Mod Func Ctrl%d", 246, "Amount"},
-    {249, 249, Group::ControllerShaper, "Mod Offs Ctrl%d", 246, "Amount"},
-    {250, 250, Group::ControllerShaper, "Mod Range Ctrl%d", 247, "Amount"},
-    {251, 251, Group::ControllerShaper, "Mod Func Ctrl%d", 248, "Amount"},
-    {252, 252, Group::ControllerShaper, "Mod Offs Ctrl%d", 248, "Amount"},
-    {253, 253, Group::ControllerShaper, "Mod Range Ctrl%d", 249, "Amount"},
-    {254, 254, Group::ControllerShaper, "Mod Func Ctrl%d", 250, "Amount"},
-    {255, 255, Group::Scalar, "Trig Logic", 0, ""},
-    {256, 256, Group::Scalar, "Mute", 0, ""},
-};
-constexpr ParameterRange kUndefinedRange = {0, 0, Group::Unused, "not Used", 0, ""};
-
-// The row of an index; rows are sorted, so the first whose last reaches the index holds it.
-const ParameterRange& rangeOf(uint32 index) {
-    for (const ParameterRange& range : kParameterRanges)
-        if (index <= range.last) return range.first <= index ? range : kUndefinedRange;
-    return kUndefinedRange;
+template <auto Member, uint32 Offset = 0> auto* fieldAt(SP& zone, uint32 k) {
+    auto& field = zone.*Member;
+    if constexpr (std::is_array_v<std::remove_reference_t<decltype(field)>>)
+        return &field[Offset + k];
+    else
+        return &field;
 }
 
-Group groupOf(uint32 index) {
-    return rangeOf(index).group;
-}
-
-// Envelope points in the table: 138..169 the eight times and eight levels of Env1, then Env2;
-// 194..209 the eight curves of Env1, then Env2.
-constexpr uint16 kEnvelopePointFirst = 138;
-constexpr uint16 kEnvelopeCurveFirst = 194;
-
-struct PointAddress {
-    bool curve;
-    bool dca;
-    bool time;
-    int32 point;
+// How a normalized value is stored and read back.
+enum class Store : uint8 {
+    None,
+    Unit,        // the float itself
+    Finite,      // the float itself; a value that is no finite number is refused
+    Switch,      // the float itself, read as 1 when it is not 0
+    Threshold,   // the float itself, read as 1 from 0.5 on
+    Integer,     // an int32 in min..max
+    Byte,        // a uint8 in min..max
+    Flag,        // a bit of flags, set from 0.5 on
+    AtMost,      // an integer or float held at or below its partner
+    AtLeast,     // an integer or float held at or above its partner
+    RaisesOther, // an integer that lifts its partner up to it
+    LowersOther, // an integer that pulls its partner down to it
+    Volume,      // volume gain 0..2
+    Pan,
+    Output,    // a channel of the plug-in's outputs, from -10 (the program's effects)
+    DcfAmount, // the features change where the value crosses the neutral band
+    Fatness,
+    Glide, // values below 1e-7 are no glide
+    Voices,
+    LfoBypass,
+    Mute,
+    SourceValue, // the mod value behind row k's source
+    AmountValue, // the mod value behind row k's amount source
+    Point,       // a time, level or curve of an envelope point
+    Sustain,     // the level or release time of an envelope's sustain point
 };
 
-PointAddress pointAddress(uint32 index) {
-    const bool curve = groupOf(index) == Group::EnvelopeCurve;
-    const uint32 local = curve ? index - kEnvelopeCurveFirst : index - kEnvelopePointFirst;
-    return {curve, curve ? local >= 8 : local >= 16, !curve && (local % 16) < 8, int32(local % 8)};
-}
+// What the zone recomputes after a write.
+enum class After : uint8 { Nothing, Gain, Features, Rows };
 
-bool isAlias(uint32 index) {
-    const Group group = groupOf(index);
-    return group == Group::AliasLevel || group == Group::AliasTime;
-}
+enum class Aspect : uint8 { Time, Level, Curve };
 
-// The scalar parameters that are one field read and written the same way: a unit float, an integer
-// range, or a flag; what the zone recomputes after a write. The others are handled by index.
-enum class Field : uint8 { Float, Int, Flag };
-enum class After : uint8 { Nothing, Gain, Features };
-
-struct ScalarField {
-    uint16 index;
-    Field field;
-    float VstSampleParameters::*unit = nullptr;
-    int32 VstSampleParameters::*integer = nullptr;
+struct Field {
+    Store store = Store::None;
+    UnitAt unit = nullptr;
+    IntegerAt integer = nullptr;
+    ByteAt byte = nullptr;
     int16 min = 0;
     int16 max = 0;
     uint32 flag = 0;
     After after = After::Nothing;
+    // The other end of a window, for AtMost, AtLeast, RaisesOther and LowersOther.
+    UnitAt unitPartner = nullptr;
+    IntegerAt integerPartner = nullptr;
+    // Point and Sustain: the envelope, what of its point, the first point of the row.
+    int8 envelope = 0;
+    Aspect aspect = Aspect::Time;
+    uint8 point = 0;
+    // Sustain: the release is the point behind the sustain point when trigger condition 1 is 2.
+    bool releaseFollows = false;
 };
 
-using SP = VstSampleParameters;
-constexpr ScalarField kScalarFields[] = {
-    {2, Field::Float, &SP::dcaAmount, nullptr, 0, 0, 0, After::Gain},
-    {3, Field::Float, &SP::velocityAmount},
-    {4, Field::Float, &SP::spread},
-    {6, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagDcaBypass, After::Features},
-    {7, Field::Float, &SP::cutoff},
-    {8, Field::Float, &SP::resonance},
-    {10, Field::Float, &SP::dcfVelocity},
-    {11, Field::Int, nullptr, &SP::filterType, 0, 3},
-    {13, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagDcfBypass, After::Features},
-    {15, Field::Int, nullptr, &SP::octave, 0, 10},
-    {16, Field::Int, nullptr, &SP::tuneCoarse, -11, 11},
-    {17, Field::Float, &SP::tuneFine},
-    {19, Field::Int, nullptr, &SP::rootKey, 0, 127},
-    {20, Field::Int, nullptr, &SP::voiceGroup, 0, 15},
-    {22, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagNoTranspose},
-    {23, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagRawPlay, After::Features},
-    {24, Field::Float, &SP::lfo1Frequency},
-    {25, Field::Float, &SP::lfo1Delay},
-    {27, Field::Int, nullptr, &SP::lfo1Waveform, 0, 9},
-    {28, Field::Float, &SP::lfo2Frequency},
-    {29, Field::Float, &SP::lfo2Delay},
-    {31, Field::Int, nullptr, &SP::lfo2Waveform, 0, 9},
-    {72, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagEnv1Bypass, After::Features},
-    {73, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagEnv2Bypass, After::Features},
-    {211, Field::Int, nullptr, &SP::filterVendor, 0, 2, 0, After::Features},
-    {227, Field::Float, &SP::boost, nullptr, 0, 0, 0, After::Gain},
-    {228, Field::Float, &SP::keyOffDecay},
-    {229, Field::Float, &SP::voicePriority},
-    {231, Field::Float, &SP::releaseAmount},
-    {232, Field::Int, nullptr, &SP::releaseMode, 0, 5},
-    {233, Field::Flag, nullptr, nullptr, 0, 0, SP::kFlagCtrlInRelease},
-};
-
-const ScalarField* scalarFieldOf(uint32 index) {
-    for (const ScalarField& field : kScalarFields)
-        if (field.index == index) return &field;
-    return nullptr;
+template <auto Member, uint32 Offset = 0> constexpr Field unit(After after = After::Nothing) {
+    Field f{Store::Unit};
+    f.unit = &fieldAt<Member, Offset>;
+    f.after = after;
+    return f;
+}
+template <auto Member> constexpr Field finite() {
+    Field f = unit<Member>();
+    f.store = Store::Finite;
+    return f;
+}
+template <auto Member> constexpr Field switched() {
+    Field f = unit<Member>();
+    f.store = Store::Switch;
+    return f;
+}
+template <auto Member> constexpr Field integer(int16 min, int16 max, After after = After::Nothing) {
+    Field f{Store::Integer};
+    f.integer = &fieldAt<Member>;
+    f.min = min;
+    f.max = max;
+    f.after = after;
+    return f;
+}
+template <auto Member, uint32 Offset = 0> constexpr Field byte(int16 min, int16 max, After after = After::Nothing) {
+    Field f{Store::Byte};
+    f.byte = &fieldAt<Member, Offset>;
+    f.min = min;
+    f.max = max;
+    f.after = after;
+    return f;
+}
+constexpr Field flag(uint32 bit, After after = After::Nothing) {
+    Field f{Store::Flag};
+    f.flag = bit;
+    f.after = after;
+    return f;
+}
+template <auto Member, auto Partner> constexpr Field window(Store store, int16 min = 0, int16 max = 0) {
+    Field f{store};
+    if constexpr (std::is_same_v<decltype(&fieldAt<Member>), UnitAt>) {
+        f.unit = &fieldAt<Member>;
+        f.unitPartner = &fieldAt<Partner>;
+    } else {
+        f.integer = &fieldAt<Member>;
+        f.integerPartner = &fieldAt<Partner>;
+    }
+    f.min = min;
+    f.max = max;
+    return f;
+}
+constexpr Field special(Store store, After after = After::Nothing) {
+    Field f{store};
+    f.after = after;
+    return f;
+}
+template <auto Member> constexpr Field special(Store store, After after = After::Nothing) {
+    Field f = special(store, after);
+    if constexpr (std::is_same_v<decltype(&fieldAt<Member>), UnitAt>)
+        f.unit = &fieldAt<Member>;
+    else
+        f.integer = &fieldAt<Member>;
+    return f;
+}
+constexpr Field point(int8 envelope, Aspect aspect, uint8 first) {
+    Field f{Store::Point};
+    f.envelope = envelope;
+    f.aspect = aspect;
+    f.point = first;
+    return f;
+}
+constexpr Field sustain(int8 envelope, Aspect aspect, bool releaseFollows = false) {
+    Field f = point(envelope, aspect, 0);
+    f.store = Store::Sustain;
+    f.releaseFollows = releaseFollows;
+    return f;
 }
 
+// How the display text is made.
+enum class Shown : uint8 {
+    None,         // empty
+    Scaled,       // format (one int) of the value scaled to min..max
+    Linear,       // format (one double) of scale x value + offset
+    Number,       // the stored integer plus shift
+    Name,         // the entry of names the stored integer picks
+    Note,         // the stored integer as a note name
+    OnOff,        // "ON" from 0.5 on
+    VolumeDb,     // the volume gain in dB
+    BoostDb,      // the boost's gain in dB
+    Pan,          // "L n", "<C>", "R n"
+    Slope,        // "12 dB" or "24 dB"
+    Polyphony,    // the voice group's polyphony
+    LfoRate,      // Hz (scale x value), or the synced rate while the row's switch is on
+    Muted,        // "Muted" or "Unmuted"
+    ModAmount,    // a mod value of a row's source, 0..100
+    RowAmount,    // a mod value of a row's amount: semitones for a pitch destination, else -100..100
+    PointTime,    // seconds
+    PointLevel,   // a linear level
+    PointCurve,   // the bend
+    SustainLevel, // dB, minus infinity without a sustain point in the table
+    SustainTime,  // seconds, 0 without a sustain point in the table
+};
+
+struct Show {
+    Shown text = Shown::None;
+    const char* format = nullptr;
+    int32 min = 0; // Scaled
+    int32 max = 0;
+    double scale = 0.0; // Linear, LfoRate
+    double offset = 0.0;
+    int32 shift = 0; // Number
+    const char* const* names = nullptr;
+    int32 nameCount = 0;
+    UnitAt sync = nullptr; // LfoRate: the tempo-sync switch
+};
+
+constexpr Show show(Shown text) {
+    Show s;
+    s.text = text;
+    return s;
+}
+constexpr Show scaled(const char* format, int32 min, int32 max) {
+    Show s = show(Shown::Scaled);
+    s.format = format;
+    s.min = min;
+    s.max = max;
+    return s;
+}
+constexpr Show linear(const char* format, double scale, double offset = 0.0) {
+    Show s = show(Shown::Linear);
+    s.format = format;
+    s.scale = scale;
+    s.offset = offset;
+    return s;
+}
+constexpr Show number(int32 shift = 0) {
+    Show s = show(Shown::Number);
+    s.shift = shift;
+    return s;
+}
+template <size_t N> constexpr Show named(const char* const (&names)[N]) {
+    Show s = show(Shown::Name);
+    s.names = names;
+    s.nameCount = int32(N);
+    return s;
+}
+template <auto Sync> constexpr Show lfoRate(double scale) {
+    Show s = show(Shown::LfoRate);
+    s.scale = scale;
+    s.sync = &fieldAt<Sync>;
+    return s;
+}
+constexpr Show kPercent = scaled("%d%%", 0, 100);
+constexpr Show kAmount = scaled("%d", 0, 100);
+constexpr Show kBipolar = scaled("%d", -100, 100);
+constexpr Show kOnOff = show(Shown::OnOff);
+
+// How a text is read back: the number or note it holds, mapped to 0..1.
+enum class Parse : uint8 {
+    None,
+    Percent,     // 0..100
+    Bipolar,     // -100..100
+    Octave,      // -5..5
+    Coarse,      // -11..11
+    Group,       // 1..16
+    Voices,      // 1..128
+    Midi,        // 0..127
+    Pan,         // "L n" / "R n" / "<C>", or -64..64
+    Note,        // a note name
+    Volume,      // dB, half of the range at 0 dB
+    Level,       // dB of a cubed level
+    Time,        // seconds on the time curve
+    Glide,       // seconds, 0..3
+    LfoFast,     // Hz, 0..30
+    LfoSlow,     // Hz, 0..10
+    Delay,       // seconds, -3..3
+    ModValue,    // -100..100
+    KeyOffDecay, // seconds, 0..10
+};
+
+} // namespace
+
+// One row of the table: the indices first..last, whose k-th is the k-th element of the row's field
+// or point. A name with %d is formatted with the index minus numberBase.
+struct VstSampleParameters::Row {
+    uint16 first;
+    uint16 last;
+    const char* name;
+    int16 numberBase;
+    const char* label;
+    Field field;
+    Show show;
+    Parse parse;
+};
+
+namespace {
+
+constexpr int8 kDcf = VstSampleParameters::kEnvelopeDcf;
+constexpr int8 kDca = VstSampleParameters::kEnvelopeDca;
+constexpr Field kNoField{};
+constexpr Show kNoText{};
+
+constexpr VstSampleParameters::Row kRows[] = {
+    {0, 0, "Volume", 0, "Amount", special(Store::Volume, After::Gain), show(Shown::VolumeDb), Parse::Volume},
+    {1, 1, "Pan", 0, "Pan", special(Store::Pan), show(Shown::Pan), Parse::Pan},
+    {2, 2, "DCA Amount", 0, "Amount", unit<&SP::dcaAmount>(After::Gain), kPercent, Parse::Percent},
+    {3, 3, "Velocity Amount", 0, "Amount", unit<&SP::velocityAmount>(), kPercent, Parse::Percent},
+    {4, 4, "Spread", 0, "Amount", unit<&SP::spread>(), kPercent, Parse::Percent},
+    {5, 5, "Output", 0, "Output", special<&SP::output>(Store::Output), number(), Parse::None},
+    {6, 6, "DCA Bypass", 0, "State", flag(SP::kFlagDcaBypass, After::Features), kOnOff, Parse::None},
+    {7, 7, "Cutoff", 0, "Amount", unit<&SP::cutoff>(), kAmount, Parse::Percent},
+    {8, 8, "Resonance", 0, "Amount", unit<&SP::resonance>(), kAmount, Parse::Percent},
+    {9, 9, "DCF Amount", 0, "Amount", special<&SP::dcfAmount>(Store::DcfAmount), scaled("%d%%", -100, 100),
+     Parse::Bipolar},
+    {10, 10, "DCF Velocity", 0, "Amount", unit<&SP::dcfVelocity>(), kPercent, Parse::Percent},
+    {11, 11, "Filter Type", 0, "Type", integer<&SP::filterType>(0, 3), number(1), Parse::None},
+    {12, 12, "Filter dB", 0, "Range", special<&SP::filterSlope>(Store::Threshold, After::Features), show(Shown::Slope),
+     Parse::None},
+    {13, 13, "DCF Bypass", 0, "State", flag(SP::kFlagDcfBypass, After::Features), kOnOff, Parse::None},
+    {14, 14, "Fatness", 0, "Amount", special<&SP::fatness>(Store::Fatness), kAmount, Parse::Percent},
+    {15, 15, "Octave", 0, "Octave", integer<&SP::octave>(0, 10), number(-5), Parse::Octave},
+    {16, 16, "Tune Coarse", 0, "Semi", integer<&SP::tuneCoarse>(-11, 11), number(), Parse::Coarse},
+    {17, 17, "Tune Fine", 0, "Cents", unit<&SP::tuneFine>(), kBipolar, Parse::Bipolar},
+    {18, 18, "Glide", 0, "Amount", special<&SP::glide>(Store::Glide, After::Features), linear("%2.2fs", 3.0),
+     Parse::Glide},
+    {19, 19, "Root Key", 0, "Midi", integer<&SP::rootKey>(0, 127), show(Shown::Note), Parse::Note},
+    {20, 20, "Voice Group", 0, "Group", integer<&SP::voiceGroup>(0, 15), number(1), Parse::Group},
+    {21, 21, "Voices", 0, "Voices", special(Store::Voices), show(Shown::Polyphony), Parse::Voices},
+    {22, 22, "No Transpose", 0, "State", flag(SP::kFlagNoTranspose), kOnOff, Parse::None},
+    {23, 23, "Raw Play", 0, "State", flag(SP::kFlagRawPlay, After::Features), kOnOff, Parse::None},
+    {24, 24, "Lfo1 Frequency", 0, "Hertz", unit<&SP::lfo1Frequency>(), lfoRate<&SP::lfo1Sync>(30.0), Parse::LfoFast},
+    {25, 25, "Lfo1 Delay", 0, "Amount", unit<&SP::lfo1Delay>(), linear("%2.2fs", 6.0, -3.0), Parse::Delay},
+    {26, 26, "Lfo1 Sync", 0, "State", switched<&SP::lfo1Sync>(), kOnOff, Parse::None},
+    {27, 27, "Lfo1 Waveform", 0, "Index", integer<&SP::lfo1Waveform>(0, 9), named(kLfoWaveformNames), Parse::None},
+    {28, 28, "Lfo2 Frequency", 0, "Hertz", unit<&SP::lfo2Frequency>(), lfoRate<&SP::lfo2Sync>(10.0), Parse::LfoSlow},
+    {29, 29, "Lfo2 Delay", 0, "Amount", unit<&SP::lfo2Delay>(), linear("%2.2fs", 6.0, -3.0), Parse::Delay},
+    {30, 30, "Lfo2 Sync", 0, "State", switched<&SP::lfo2Sync>(), kOnOff, Parse::None},
+    {31, 31, "Lfo2 Waveform", 0, "Index", integer<&SP::lfo2Waveform>(0, 9), named(kLfoWaveformNames), Parse::None},
+    {32, 43, "Mod Value%d", 31, "Amount", finite<&SP::modValues>(), linear("%.1f", 200.0, -100.0), Parse::ModValue},
+    {44, 55, "Mod Value%d Lo (offset)", 43, "Range Lo", finite<&SP::modLows>(), kAmount, Parse::Percent},
+    {56, 67, "Mod Value%d Hi (range)", 55, "Range Hi", finite<&SP::modHighs>(), kAmount, Parse::Percent},
+    {68, 71, "Controller %d", 67, "Midi", byte<&SP::controllers>(0, 127), number(), Parse::None},
+    {72, 72, "Env1 Bypass", 0, "State", flag(SP::kFlagEnv1Bypass, After::Features), kOnOff, Parse::None},
+    {73, 73, "Env2 Bypass", 0, "State", flag(SP::kFlagEnv2Bypass, After::Features), kOnOff, Parse::None},
+    {74, 74, "Velocity Low", 0, "Midi", window<&SP::velocityLow, &SP::velocityHigh>(Store::AtMost, 0, 127), number(),
+     Parse::Midi},
+    {75, 75, "Velocity High", 0, "Midi", window<&SP::velocityHigh, &SP::velocityLow>(Store::AtLeast, 0, 127), number(),
+     Parse::Midi},
+    {76, 76, "Note Low", 0, "Midi", window<&SP::keyLow, &SP::keyHigh>(Store::RaisesOther, 0, 127), show(Shown::Note),
+     Parse::Note},
+    {77, 77, "Note High", 0, "Midi", window<&SP::keyHigh, &SP::keyLow>(Store::LowersOther, 0, 127), show(Shown::Note),
+     Parse::Note},
+    {78, 89, "Source%d", 77, "Source", byte<&SP::rowSources>(0, SP::kMaxSource, After::Rows), number(1), Parse::None},
+    {90, 101, "Amount%d", 89, "Amount", byte<&SP::rowAmounts>(0, SP::kMaxSource, After::Rows), number(1), Parse::None},
+    {102, 113, "Destination%d", 101, "Destination", byte<&SP::rowDestinations>(0, SP::kMaxDestination, After::Rows),
+     number(1), Parse::None},
+    {114, 125, "Source Value%d", 113, "Source Value", special(Store::SourceValue), show(Shown::ModAmount), Parse::None},
+    {126, 137, "not Used", 0, "", special(Store::AmountValue), show(Shown::RowAmount), Parse::None},
+    {138, 138, "DCF Attack", 0, "Seconds", point(kDcf, Aspect::Time, 0), show(Shown::PointTime), Parse::Time},
+    {139, 139, "DCF Decay", 0, "Seconds", point(kDcf, Aspect::Time, 1), show(Shown::PointTime), Parse::Time},
+    {140, 145, "Env1 Duration%d", 137, "Seconds", point(kDcf, Aspect::Time, 2), show(Shown::PointTime), Parse::Time},
+    {146, 153, "Env1 Level%d", 145, "Level", point(kDcf, Aspect::Level, 0), show(Shown::PointLevel), Parse::Level},
+    {154, 154, "DCA Attack", 0, "Seconds", point(kDca, Aspect::Time, 0), show(Shown::PointTime), Parse::Time},
+    {155, 155, "DCA Decay", 0, "Seconds", point(kDca, Aspect::Time, 1), show(Shown::PointTime), Parse::Time},
+    {156, 161, "Env2 Duration%d", 153, "Seconds", point(kDca, Aspect::Time, 2), show(Shown::PointTime), Parse::Time},
+    {162, 169, "Env2 Level%d", 161, "Level", point(kDca, Aspect::Level, 0), show(Shown::PointLevel), Parse::Level},
+    {170, 170, "Mod Offs Note", 0, "Amount", unit<&SP::shaperOffsets, SP::kShaperNote>(), kBipolar, Parse::None},
+    {171, 171, "Mod Range Note", 0, "Amount", unit<&SP::shaperRanges, SP::kShaperNote>(), kAmount, Parse::None},
+    {172, 172, "Mod Func Note", 0, "Amount", byte<&SP::shaperFunctions, SP::kShaperNote>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {173, 173, "Mod Offs Note2", 0, "Amount", unit<&SP::shaperOffsets, SP::kShaperNote2>(), kBipolar, Parse::None},
+    {174, 174, "Mod Range Note2", 0, "Amount", unit<&SP::shaperRanges, SP::kShaperNote2>(), kAmount, Parse::None},
+    {175, 175, "Mod Func Note2", 0, "Amount", byte<&SP::shaperFunctions, SP::kShaperNote2>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {176, 176, "Mod Offs Velo", 0, "Amount", unit<&SP::shaperOffsets, SP::kShaperVelo>(), kBipolar, Parse::None},
+    {177, 177, "Mod Range Velo", 0, "Amount", unit<&SP::shaperRanges, SP::kShaperVelo>(), kAmount, Parse::None},
+    {178, 178, "Mod Func Velo", 0, "Amount", byte<&SP::shaperFunctions, SP::kShaperVelo>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {179, 179, "Mod Offs Velo2", 0, "Amount", unit<&SP::shaperOffsets, SP::kShaperVelo2>(), kBipolar, Parse::None},
+    {180, 180, "Mod Range Velo2", 0, "Amount", unit<&SP::shaperRanges, SP::kShaperVelo2>(), kAmount, Parse::None},
+    {181, 181, "Mod Func Velo2", 0, "Amount", byte<&SP::shaperFunctions, SP::kShaperVelo2>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {182, 182, "Mod Offs Pitch", 0, "Amount", unit<&SP::shaperOffsets, SP::kShaperPitch>(), kBipolar, Parse::None},
+    {183, 183, "Mod Range Pitch", 0, "Amount", unit<&SP::shaperRanges, SP::kShaperPitch>(), kAmount, Parse::None},
+    {184, 184, "Mod Func Pitch", 0, "Amount", byte<&SP::shaperFunctions, SP::kShaperPitch>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {185, 185, "Mod Offs Pitch2", 0, "Amount", unit<&SP::shaperOffsets, SP::kShaperPitch2>(), kBipolar, Parse::None},
+    {186, 186, "Mod Range Pitch2", 0, "Amount", unit<&SP::shaperRanges, SP::kShaperPitch2>(), kAmount, Parse::None},
+    {187, 187, "Mod Func Pitch2", 0, "Amount", byte<&SP::shaperFunctions, SP::kShaperPitch2>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {188, 188, "Mod Offs Mod", 0, "Amount", unit<&SP::shaperOffsets, SP::kShaperMod>(), kBipolar, Parse::None},
+    {189, 189, "Mod Range Mod", 0, "Amount", unit<&SP::shaperRanges, SP::kShaperMod>(), kAmount, Parse::None},
+    {190, 190, "Mod Func Mod", 0, "Amount", byte<&SP::shaperFunctions, SP::kShaperMod>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {191, 191, "Mod Offs Mod2", 0, "Amount", unit<&SP::shaperOffsets, SP::kShaperMod2>(), kBipolar, Parse::None},
+    {192, 192, "Mod Range Mod2", 0, "Amount", unit<&SP::shaperRanges, SP::kShaperMod2>(), kAmount, Parse::None},
+    {193, 193, "Mod Func Mod2", 0, "Amount", byte<&SP::shaperFunctions, SP::kShaperMod2>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {194, 201, "Env1 Curve%d", 193, "Amount", point(kDcf, Aspect::Curve, 0), show(Shown::PointCurve), Parse::None},
+    {202, 209, "Env2 Curve%d", 201, "Amount", point(kDca, Aspect::Curve, 0), show(Shown::PointCurve), Parse::None},
+    {210, 210, "not Used", 0, "", kNoField, kNoText, Parse::None},
+    {211, 211, "Filter Vendor", 0, "", integer<&SP::filterVendor>(0, 2, After::Features), named(kVendorNames),
+     Parse::None},
+    {212, 214, "Trig Lo %d", 211, "TrigCont Lo", window<&SP::triggerLows, &SP::triggerHighs>(Store::AtMost),
+     scaled("%d", 0, 127), Parse::None},
+    {215, 217, "Trig Hi %d", 214, "TrigCont Hi", window<&SP::triggerHighs, &SP::triggerLows>(Store::AtLeast),
+     scaled("%d", 0, 127), Parse::None},
+    {218, 220, "Trig Cont%d", 217, "TrigCont Type", byte<&SP::triggerControllers>(0, 123), number(), Parse::None},
+    {221, 224, "Trig Cond%d", 220, "TrigCondition", byte<&SP::triggerConditions>(0, 7), number(), Parse::None},
+    {225, 225, "Trig Bool A", 0, "Bool", byte<&SP::triggerBooleans, 0>(0, 2), named(kBooleanNames), Parse::None},
+    {226, 226, "Trig Bool B", 0, "Bool", byte<&SP::triggerBooleans, 1>(0, 2), named(kBooleanNames), Parse::None},
+    {227, 227, "+36db", 0, " db", unit<&SP::boost>(After::Gain), show(Shown::BoostDb), Parse::None},
+    {228, 228, "Key Off Decay", 0, " sec ", unit<&SP::keyOffDecay>(), linear("%2.2fs", 10.0), Parse::KeyOffDecay},
+    {229, 229, "Voice Priority", 0, "Amount", unit<&SP::voicePriority>(), scaled("%d", 0, 1000), Parse::None},
+    {230, 230, "Trig Bool C", 0, "Bool", byte<&SP::triggerBooleans, 2>(0, 2), named(kBooleanNames), Parse::None},
+    {231, 231, "Release Amount", 0, "Amount", unit<&SP::releaseAmount>(), kAmount, Parse::Percent},
+    {232, 232, "Release Mode", 0, "", integer<&SP::releaseMode>(0, 5), number(), Parse::None},
+    {233, 233, "Ctrl in Release", 0, "State", flag(SP::kFlagCtrlInRelease), kOnOff, Parse::None},
+    // The features drop the LFO bits while the bypass is on.
+    {234, 234, "LFO Bypass", 0, "", special(Store::LfoBypass, After::Features), kOnOff, Parse::None},
+    {235, 235, "Mod Offs VelocityOff", 0, "Amount", unit<&SP::shaperOffsets, SP::kShaperVelocityOff>(), kBipolar,
+     Parse::None},
+    {236, 236, "Mod Range VelocityOff", 0, "Amount", unit<&SP::shaperRanges, SP::kShaperVelocityOff>(), kAmount,
+     Parse::None},
+    {237, 237, "Mod Func VelocityOff", 0, "Amount", byte<&SP::shaperFunctions, SP::kShaperVelocityOff>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {238, 238, "not Used", 0, "", kNoField, kNoText, Parse::None},
+    {239, 239, "DCA Sustain", 0, "", sustain(kDca, Aspect::Level), show(Shown::SustainLevel), Parse::Level},
+    {240, 240, "DCA Release", 0, "", sustain(kDca, Aspect::Time, true), show(Shown::SustainTime), Parse::Time},
+    {241, 241, "DCF Sustain", 0, "", sustain(kDcf, Aspect::Level), show(Shown::SustainLevel), Parse::Level},
+    {242, 242, "DCF Release", 0, "", sustain(kDcf, Aspect::Time), show(Shown::SustainTime), Parse::Time},
+    {243, 243, "Mod Offs Ctrl1", 0, "Amount", unit<&SP::controllerShaperOffsets, 0>(), kBipolar, Parse::None},
+    {244, 244, "Mod Range Ctrl1", 0, "Amount", unit<&SP::controllerShaperRanges, 0>(), kAmount, Parse::None},
+    {245, 245, "Mod Func Ctrl1", 0, "Amount", byte<&SP::controllerShaperFunctions, 0>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {246, 246, "Mod Offs Ctrl2", 0, "Amount", unit<&SP::controllerShaperOffsets, 1>(), kBipolar, Parse::None},
+    {247, 247, "Mod Range Ctrl2", 0, "Amount", unit<&SP::controllerShaperRanges, 1>(), kAmount, Parse::None},
+    {248, 248, "Mod Func Ctrl2", 0, "Amount", byte<&SP::controllerShaperFunctions, 1>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {249, 249, "Mod Offs Ctrl3", 0, "Amount", unit<&SP::controllerShaperOffsets, 2>(), kBipolar, Parse::None},
+    {250, 250, "Mod Range Ctrl3", 0, "Amount", unit<&SP::controllerShaperRanges, 2>(), kAmount, Parse::None},
+    {251, 251, "Mod Func Ctrl3", 0, "Amount", byte<&SP::controllerShaperFunctions, 2>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {252, 252, "Mod Offs Ctrl4", 0, "Amount", unit<&SP::controllerShaperOffsets, 3>(), kBipolar, Parse::None},
+    {253, 253, "Mod Range Ctrl4", 0, "Amount", unit<&SP::controllerShaperRanges, 3>(), kAmount, Parse::None},
+    {254, 254, "Mod Func Ctrl4", 0, "Amount", byte<&SP::controllerShaperFunctions, 3>(0, 9),
+     named(kShaperFunctionNames), Parse::None},
+    {255, 255, "Trig Logic", 0, "", byte<&SP::triggerLogic>(0, 4), number(), Parse::None},
+    {256, 256, "Mute", 0, "", special(Store::Mute), show(Shown::Muted), Parse::None},
+};
+constexpr VstSampleParameters::Row kUndefinedRow = {0, 0, "not Used", 0, "", kNoField, kNoText, Parse::None};
+
+// A parsed value as a float; none that is no finite number.
+bool storeParsed(double result, float* value) {
+    const float normalized = float(result);
+    if (!std::isfinite(normalized)) return false;
+    *value = normalized;
+    return true;
+}
+
+// Every index in one row, in order: what the look-up below relies on.
+constexpr bool coversEveryIndex() {
+    uint32 next = 0;
+    for (const VstSampleParameters::Row& row : kRows) {
+        if (row.first != next || row.last < row.first) return false;
+        next = row.last + 1u;
+    }
+    return next == VstSampleParameters::kParameterCount;
+}
+static_assert(coversEveryIndex());
+
+// The row of an index; rows are sorted, so the first whose last reaches the index holds it.
+const VstSampleParameters::Row& rowOf(uint32 index) {
+    for (const VstSampleParameters::Row& row : kRows)
+        if (index <= row.last) return row;
+    return kUndefinedRow;
+}
+
+// The two curves every zone's fatness shaper blends; built once, on first use.
 const FatnessCurves& fatnessCurves() {
     static const FatnessCurves curves = [] {
         FatnessCurves c{};
@@ -518,17 +723,15 @@ void VstSampleParameters::setDefaults() {
 
 void VstSampleParameters::getParameterName(uint32 index, char* text) {
     if (!text) return;
-    const ParameterRange& range = rangeOf(index);
-    if (!range.name)
-        copyText(text, kNameTextSize, kShaperNames[index - range.first]);
-    else if (std::strchr(range.name, '%'))
-        formatText(text, kNameTextSize, range.name, int(index) - range.numberBase);
+    const Row& row = rowOf(index);
+    if (std::strchr(row.name, '%'))
+        formatText(text, kNameTextSize, row.name, int(index) - row.numberBase);
     else
-        copyText(text, kNameTextSize, range.name);
+        copyText(text, kNameTextSize, row.name);
 }
 
 void VstSampleParameters::getParameterLabel(uint32 index, char* text) const {
-    if (text) copyText(text, kNameTextSize, rangeOf(index).label);
+    if (text) copyText(text, kNameTextSize, rowOf(index).label);
 }
 
 // --- conversions
@@ -563,69 +766,46 @@ double VstSampleParameters::getSyncRateLength(int32 rate) {
     return rate >= 0 && rate < 14 ? kSyncRateLengths[rate] : 0.0;
 }
 
-bool VstSampleParameters::findShaper(uint32 index, int32& slot, bool& controller, int32& part) {
-    switch (groupOf(index)) {
-    case Group::Shaper:
-        slot = kTableShaperSlots[(index - kShaperFirst) / 3];
-        part = int32(index - kShaperFirst) % 3;
-        controller = false;
-        return true;
-    case Group::VelocityOffShaper:
-        slot = kShaperVelocityOff;
-        part = int32(index - kVelocityOffShaperFirst);
-        controller = false;
-        return true;
-    case Group::ControllerShaper:
-        slot = int32(index - kControllerShaperFirst) / 3;
-        part = int32(index - kControllerShaperFirst) % 3;
-        controller = true;
-        return true;
-    default:
-        return false;
-    }
-}
+// --- envelope points
 
-uint32 VstSampleParameters::resolveAlias(uint32 index) const {
-    const bool dca = index == 239 || index == 240;
-    const MultiPointEnvelope* envelope = getEnvelope(dca ? kEnvelopeDca : kEnvelopeDcf);
-    if (!envelope) return kUndefined;
-    int32 point = envelope->getSustainPoint();
+bool VstSampleParameters::locatePoint(const Row& row, uint32 k, int32& point) const {
+    if (row.field.store == Store::Point) {
+        point = int32(row.field.point + k);
+        return true;
+    }
+    const MultiPointEnvelope* envelope = getEnvelope(row.field.envelope);
+    if (!envelope) return false;
+    point = envelope->getSustainPoint();
     // The release may be the point behind the sustain point; it must still be a time.
-    if (index == 240 && triggerConditions[0] == 2) point++;
-    if (point < 0 || point >= kTablePoints) return kUndefined;
-    switch (index) {
-    case 239:
-        return 162 + uint32(point);
-    case 240:
-        return 154 + uint32(point);
-    case 241:
-        return 146 + uint32(point);
-    default:
-        return 138 + uint32(point);
-    }
+    if (row.field.releaseFollows && triggerConditions[0] == 2) point++;
+    return point >= 0 && point < kTablePoints;
 }
 
-float VstSampleParameters::getPointParameter(uint32 index) const {
-    const PointAddress at = pointAddress(index);
-    const MultiPointEnvelope* envelope = getEnvelope(at.dca ? kEnvelopeDca : kEnvelopeDcf);
-    if (!envelope || at.point >= envelope->getCount()) return 0.0f;
-    const MpPoint& p = envelope->getPoint(at.point);
-    if (at.curve) return float(p.bend);
-    if (at.time) return inverseTimeCurve(p.duration);
+float VstSampleParameters::getPointParameter(const Row& row, int32 point) const {
+    const MultiPointEnvelope* envelope = getEnvelope(row.field.envelope);
+    if (!envelope || point >= envelope->getCount()) return 0.0f;
+    const MpPoint& p = envelope->getPoint(point);
+    switch (row.field.aspect) {
+    case Aspect::Curve:
+        return float(p.bend);
+    case Aspect::Time:
+        return inverseTimeCurve(p.duration);
+    case Aspect::Level:
+        break;
+    }
     return float(std::cbrt(p.level));
 }
 
-void VstSampleParameters::setPointParameter(uint32 index, float value) {
-    const PointAddress at = pointAddress(index);
-    MultiPointEnvelope* envelope = getEnvelope(at.dca ? kEnvelopeDca : kEnvelopeDcf);
+void VstSampleParameters::setPointParameter(const Row& row, int32 point, float value) {
+    MultiPointEnvelope* envelope = getEnvelope(row.field.envelope);
     if (!envelope) return;
-    if (at.curve) {
-        if (at.point < envelope->getCount()) envelope->setCurve(at.point, value);
+    if (row.field.aspect == Aspect::Curve) {
+        if (point < envelope->getCount()) envelope->setCurve(point, value);
         return;
     }
-    MpPoint* p = envelope->getPointStorage(at.point);
+    MpPoint* p = envelope->getPointStorage(point);
     if (!p) return;
-    if (at.time)
+    if (row.field.aspect == Aspect::Time)
         p->duration = timeCurve(value);
     else
         p->level = double(value) * double(value) * double(value);
@@ -635,109 +815,63 @@ void VstSampleParameters::setPointParameter(uint32 index, float value) {
 // --- reading
 
 float VstSampleParameters::getParameter(uint32 index) const {
-    if (isAlias(index)) index = resolveAlias(index);
-    int32 slot = 0, part = 0;
-    bool controller = false;
-    if (findShaper(index, slot, controller, part)) {
-        if (part == 0) return controller ? controllerShaperOffsets[slot] : shaperOffsets[slot];
-        if (part == 1) return controller ? controllerShaperRanges[slot] : shaperRanges[slot];
-        return rangeToNormalized(controller ? controllerShaperFunctions[slot] : shaperFunctions[slot], 0, 9);
-    }
-    const ParameterRange& range = rangeOf(index);
-    const uint32 k = index - range.first;
-    switch (range.group) {
-    case Group::EnvelopeTime:
-    case Group::EnvelopeLevel:
-    case Group::EnvelopeCurve:
-        return getPointParameter(index);
-    case Group::ModValue:
-        return modValues[k];
-    case Group::ModLow:
-        return modLows[k];
-    case Group::ModHigh:
-        return modHighs[k];
-    case Group::Controller:
-        return rangeToNormalized(controllers[k], 0, 127);
-    case Group::Source:
-        return rangeToNormalized(rowSources[k], 0, kMaxSource);
-    case Group::Amount:
-        return rangeToNormalized(rowAmounts[k], 0, kMaxSource);
-    case Group::Destination:
-        return rangeToNormalized(rowDestinations[k], 0, kMaxDestination);
-    case Group::SourceValue:
-        return getSourceValue(int32(k));
-    case Group::AmountValue:
-        return getAmountValue(int32(k));
-    case Group::TriggerLow:
-        return triggerLows[k];
-    case Group::TriggerHigh:
-        return triggerHighs[k];
-    case Group::TriggerController:
-        return rangeToNormalized(triggerControllers[k], 0, 123);
-    case Group::TriggerCondition:
-        return rangeToNormalized(triggerConditions[k], 0, 7);
-    default:
-        break;
-    }
-    if (const ScalarField* field = scalarFieldOf(index)) {
-        switch (field->field) {
-        case Field::Float:
-            return this->*field->unit;
-        case Field::Int:
-            return rangeToNormalized(this->*field->integer, field->min, field->max);
-        case Field::Flag:
-            return (flags & field->flag) ? 1.0f : 0.0f;
-        }
-    }
-    switch (index) {
-    case 0:
+    const Row& row = rowOf(index);
+    const Field& field = row.field;
+    const uint32 k = index - row.first;
+    // The accessors reach fields for writing too; nothing is written here.
+    SP& zone = const_cast<SP&>(*this);
+    switch (field.store) {
+    case Store::None:
+        return 0.0f;
+    case Store::Unit:
+    case Store::Finite:
+    case Store::DcfAmount:
+    case Store::Fatness:
+    case Store::Glide:
+        return *field.unit(zone, k);
+    case Store::Switch:
+        return *field.unit(zone, k) != 0.0f ? 1.0f : 0.0f;
+    case Store::Threshold:
+        return *field.unit(zone, k) >= 0.5f ? 1.0f : 0.0f;
+    case Store::Integer:
+        return rangeToNormalized(*field.integer(zone, k), field.min, field.max);
+    case Store::Byte:
+        return rangeToNormalized(*field.byte(zone, k), field.min, field.max);
+    case Store::Flag:
+        return (flags & field.flag) ? 1.0f : 0.0f;
+    case Store::AtMost:
+    case Store::AtLeast:
+    case Store::RaisesOther:
+    case Store::LowersOther:
+        return field.unit ? *field.unit(zone, k) : rangeToNormalized(*field.integer(zone, k), field.min, field.max);
+    case Store::Volume:
         return float(volumeGain / 2.0);
-    case 1:
+    case Store::Pan:
         return float(pan);
-    case 5: {
+    case Store::Output: {
         const int32 channels = getOutputChannelCount();
         if (channels < 0) return rangeToNormalized(output, 0, 17);
         return rangeToNormalized(output + 10, 0, channels + 9);
     }
-    case 9:
-        return dcfAmount;
-    case 12:
-        return filterSlope >= 0.5f ? 1.0f : 0.0f;
-    case 14:
-        return fatness;
-    case 18:
-        return glide;
-    case 21: {
+    case Store::Voices: {
         const VsVoiceGroup* group = getVoiceGroup();
         return rangeToNormalized(group ? group->getPolyphony() : 0, 1, 128);
     }
-    case 26:
-        return lfo1Sync != 0.0f ? 1.0f : 0.0f;
-    case 30:
-        return lfo2Sync != 0.0f ? 1.0f : 0.0f;
-    case 74:
-        return rangeToNormalized(velocityLow, 0, 127);
-    case 75:
-        return rangeToNormalized(velocityHigh, 0, 127);
-    case 76:
-        return rangeToNormalized(keyLow, 0, 127);
-    case 77:
-        return rangeToNormalized(keyHigh, 0, 127);
-    case 225:
-        return rangeToNormalized(triggerBooleans[0], 0, 2);
-    case 226:
-        return rangeToNormalized(triggerBooleans[1], 0, 2);
-    case 230:
-        return rangeToNormalized(triggerBooleans[2], 0, 2);
-    case 234:
+    case Store::LfoBypass:
         return isLfoBypass() ? 1.0f : 0.0f;
-    case 255:
-        return rangeToNormalized(triggerLogic, 0, 4);
-    case 256:
+    case Store::Mute:
         return isMuted() ? 1.0f : 0.0f;
-    default:
-        return 0.0f;
+    case Store::SourceValue:
+        return getSourceValue(int32(k));
+    case Store::AmountValue:
+        return getAmountValue(int32(k));
+    case Store::Point:
+    case Store::Sustain: {
+        int32 point = 0;
+        return locatePoint(row, k, point) ? getPointParameter(row, point) : 0.0f;
     }
+    }
+    return 0.0f;
 }
 
 // --- writing
@@ -750,164 +884,110 @@ void VstSampleParameters::setFlag(uint32 flag, bool on) {
 }
 
 void VstSampleParameters::setParameter(uint32 index, float x) {
-    if (isAlias(index)) index = resolveAlias(index);
+    const Row& row = rowOf(index);
+    const Field& field = row.field;
+    const uint32 k = index - row.first;
     const bool on = x >= 0.5f;
-    int32 slot = 0, part = 0;
-    bool controller = false;
-    if (findShaper(index, slot, controller, part)) {
-        if (part == 0)
-            (controller ? controllerShaperOffsets : shaperOffsets)[slot] = x;
-        else if (part == 1)
-            (controller ? controllerShaperRanges : shaperRanges)[slot] = x;
-        else
-            (controller ? controllerShaperFunctions : shaperFunctions)[slot] = uint8(normalizedToRange(x, 0, 9));
+    auto scaledTo = [&] { return normalizedToRange(x, field.min, field.max); };
+    switch (field.store) {
+    case Store::None:
         return;
-    }
-    const ParameterRange& range = rangeOf(index);
-    const uint32 k = index - range.first;
-    switch (range.group) {
-    case Group::EnvelopeTime:
-    case Group::EnvelopeLevel:
-    case Group::EnvelopeCurve:
-        setPointParameter(index, x);
-        return;
+    case Store::Unit:
+    case Store::Switch:
+    case Store::Threshold:
+        *field.unit(*this, k) = x;
+        break;
     // A mod value or range end that is no finite number would reach the outputs: refused.
-    case Group::ModValue:
-        if (std::isfinite(x)) modValues[k] = x;
-        return;
-    case Group::ModLow:
-        if (std::isfinite(x)) modLows[k] = x;
-        return;
-    case Group::ModHigh:
-        if (std::isfinite(x)) modHighs[k] = x;
-        return;
-    case Group::Controller:
-        controllers[k] = uint8(normalizedToRange(x, 0, 127));
-        return;
-    case Group::Source:
-        rowSources[k] = uint8(normalizedToRange(x, 0, kMaxSource));
-        rebuildActiveRows();
-        return;
-    case Group::Amount:
-        rowAmounts[k] = uint8(normalizedToRange(x, 0, kMaxSource));
-        rebuildActiveRows();
-        return;
-    case Group::Destination:
-        rowDestinations[k] = uint8(normalizedToRange(x, 0, kMaxDestination));
-        rebuildActiveRows();
-        return;
-    case Group::SourceValue:
-        setSourceValue(int32(k), x);
-        return;
-    case Group::AmountValue:
-        setAmountValue(int32(k), x);
-        return;
-    case Group::TriggerLow:
-        triggerLows[k] = std::min(x, triggerHighs[k]);
-        return;
-    case Group::TriggerHigh:
-        triggerHighs[k] = std::max(x, triggerLows[k]);
-        return;
-    case Group::TriggerController:
-        triggerControllers[k] = uint8(normalizedToRange(x, 0, 123));
-        return;
-    case Group::TriggerCondition:
-        triggerConditions[k] = uint8(normalizedToRange(x, 0, 7));
-        return;
-    default:
+    case Store::Finite:
+        if (std::isfinite(x)) *field.unit(*this, k) = x;
+        break;
+    case Store::Integer:
+        *field.integer(*this, k) = scaledTo();
+        break;
+    case Store::Byte:
+        *field.byte(*this, k) = uint8(scaledTo());
+        break;
+    case Store::Flag:
+        setFlag(field.flag, on);
+        break;
+    case Store::AtMost:
+        if (field.unit)
+            *field.unit(*this, k) = std::min(x, *field.unitPartner(*this, k));
+        else
+            *field.integer(*this, k) = std::min(scaledTo(), *field.integerPartner(*this, k));
+        break;
+    case Store::AtLeast:
+        if (field.unit)
+            *field.unit(*this, k) = std::max(x, *field.unitPartner(*this, k));
+        else
+            *field.integer(*this, k) = std::max(scaledTo(), *field.integerPartner(*this, k));
+        break;
+    case Store::RaisesOther:
+    case Store::LowersOther: {
+        int32& value = *field.integer(*this, k);
+        int32& other = *field.integerPartner(*this, k);
+        value = scaledTo();
+        if (field.store == Store::RaisesOther ? value > other : value < other) other = value;
         break;
     }
-    if (const ScalarField* field = scalarFieldOf(index)) {
-        switch (field->field) {
-        case Field::Float:
-            this->*field->unit = x;
-            break;
-        case Field::Int:
-            this->*field->integer = normalizedToRange(x, field->min, field->max);
-            break;
-        case Field::Flag:
-            setFlag(field->flag, on);
-            break;
-        }
-        if (field->after == After::Gain) updateEffectiveGain();
-        if (field->after == After::Features) updatePlaybackFeatures();
-        return;
-    }
-    switch (index) {
-    case 0:
+    case Store::Volume:
         volumeGain = 2.0 * double(x);
-        updateEffectiveGain();
         break;
-    case 1:
+    case Store::Pan:
         pan = x;
         break;
-    case 5: {
+    case Store::Output: {
         const int32 channels = getOutputChannelCount();
         output = channels < 0 ? 0 : normalizedToRange(x, 0, channels + 9) - 10;
         break;
     }
-    case 9: {
+    case Store::DcfAmount: {
         auto inBand = [](float v) { return v >= 0.495f && v <= 0.505f; };
-        const bool changedSide = inBand(dcfAmount) != inBand(x);
-        dcfAmount = x;
+        float& amount = *field.unit(*this, k);
+        const bool changedSide = inBand(amount) != inBand(x);
+        amount = x;
         if (changedSide) updatePlaybackFeatures();
         break;
     }
-    case 12:
-        filterSlope = x;
-        updatePlaybackFeatures();
-        break;
-    case 14:
+    case Store::Fatness:
         setFatness(x);
         break;
-    case 18:
-        glide = x < 1e-7f ? 0.0f : x;
-        updatePlaybackFeatures();
+    case Store::Glide:
+        *field.unit(*this, k) = x < 1e-7f ? 0.0f : x;
         break;
-    case 21:
+    case Store::Voices:
         if (VsVoiceGroup* group = getVoiceGroup()) group->setPolyphony(normalizedToRange(x, 1, 128));
         break;
-    case 26:
-        lfo1Sync = x;
-        break;
-    case 30:
-        lfo2Sync = x;
-        break;
-    case 74:
-        velocityLow = std::min(normalizedToRange(x, 0, 127), velocityHigh);
-        break;
-    case 75:
-        velocityHigh = std::max(normalizedToRange(x, 0, 127), velocityLow);
-        break;
-    case 76:
-        keyLow = normalizedToRange(x, 0, 127);
-        if (keyLow > keyHigh) keyHigh = keyLow;
-        break;
-    case 77:
-        keyHigh = normalizedToRange(x, 0, 127);
-        if (keyHigh < keyLow) keyLow = keyHigh;
-        break;
-    case 225:
-        triggerBooleans[0] = uint8(normalizedToRange(x, 0, 2));
-        break;
-    case 226:
-        triggerBooleans[1] = uint8(normalizedToRange(x, 0, 2));
-        break;
-    case 230:
-        triggerBooleans[2] = uint8(normalizedToRange(x, 0, 2));
-        break;
-    case 234:
+    case Store::LfoBypass:
         setLfoBypass(on);
-        // The features drop the LFO bits while the bypass is on.
-        updatePlaybackFeatures();
         break;
-    case 255:
-        triggerLogic = uint8(normalizedToRange(x, 0, 4));
-        break;
-    case 256:
+    case Store::Mute:
         setMuted(x > 0.5f);
         break;
-    default:
+    case Store::SourceValue:
+        setSourceValue(int32(k), x);
+        break;
+    case Store::AmountValue:
+        setAmountValue(int32(k), x);
+        break;
+    case Store::Point:
+    case Store::Sustain: {
+        int32 point = 0;
+        if (locatePoint(row, k, point)) setPointParameter(row, point, x);
+        break;
+    }
+    }
+    switch (field.after) {
+    case After::Nothing:
+        break;
+    case After::Gain:
+        updateEffectiveGain();
+        break;
+    case After::Features:
+        updatePlaybackFeatures();
+        break;
+    case After::Rows:
+        rebuildActiveRows();
         break;
     }
 }
@@ -919,103 +999,63 @@ void VstSampleParameters::getParameterDisplay(uint32 index, char* text) const {
     const int32 size = kDisplayTextSize;
     text[0] = 0;
     if (index >= kParameterCount) return;
-    const uint32 given = index;
-    if (isAlias(index)) {
-        index = resolveAlias(index);
-        if (index == kUndefined) {
-            if (given == 239 || given == 241)
-                formatMinusInfinity(text);
-            else
-                formatText(text, size, "%.2fs", 0.0);
-            return;
-        }
-    }
+    const Row& row = rowOf(index);
+    const Field& field = row.field;
+    const Show& rule = row.show;
+    const uint32 k = index - row.first;
+    SP& zone = const_cast<SP&>(*this);
     const float x = getParameter(index);
-    auto percent = [&](float v) { formatText(text, size, "%d%%", normalizedToRange(v, 0, 100)); };
-    auto amount = [&](float v) { formatText(text, size, "%d", normalizedToRange(v, 0, 100)); };
-    auto bipolar = [&](float v) { formatText(text, size, "%d", normalizedToRange(v, -100, 100)); };
-    auto onOff = [&](bool v) { copyText(text, size, v ? "ON" : "OFF"); };
-    auto number = [&](int32 v) { formatText(text, size, "%d", v); };
-    auto noteName = [&](int32 note) {
-        char buffer[kNoteNameSize];
-        getNoteName(note, buffer);
-        copyText(text, size, buffer);
+    // The integer a row stores, as the zone holds it.
+    auto stored = [&]() -> int32 { return field.byte ? *field.byte(zone, k) : *field.integer(zone, k); };
+    auto decibels = [&](double gain, bool audible) {
+        if (audible)
+            formatText(text, size, "%1.1fdB", 20.0 * std::log10(gain));
+        else
+            formatMinusInfinity(text);
     };
-    auto named = [&](const char* name) { copyText(text, size, name); };
-
-    int32 slot = 0, part = 0;
-    bool controller = false;
-    if (findShaper(index, slot, controller, part)) {
-        if (part == 0)
-            bipolar(x);
-        else if (part == 1)
-            amount(x);
-        else
-            named(getShaperFunctionName(controller ? controllerShaperFunctions[slot] : shaperFunctions[slot]));
-        return;
-    }
-    const ParameterRange& range = rangeOf(index);
-    const uint32 k = index - range.first;
-    switch (range.group) {
-    case Group::EnvelopeTime:
-    case Group::EnvelopeLevel:
-    case Group::EnvelopeCurve: {
-        const PointAddress at = pointAddress(index);
-        const MultiPointEnvelope* envelope = getEnvelope(at.dca ? kEnvelopeDca : kEnvelopeDcf);
+    auto point = [&]() {
         MpPoint p;
-        if (envelope && at.point < envelope->getCount()) p = envelope->getPoint(at.point);
-        if (at.curve)
-            formatText(text, size, "%1.2f", p.bend);
-        else if (at.time)
-            formatText(text, size, given >= 239 ? "%.2fs" : "%2.2fs", 10.0 * p.duration);
-        else if (given < 239)
-            formatText(text, size, "%1.3f", p.level);
-        else if (x >= 1e-7f)
-            formatText(text, size, "%.1fdB", 20.0 * std::log10(p.level));
-        else
-            formatMinusInfinity(text);
-        return;
-    }
-    case Group::ModValue:
-        formatText(text, size, "%.1f", 200.0 * double(x) - 100.0);
-        return;
-    case Group::ModLow:
-    case Group::ModHigh:
-        return amount(x);
-    case Group::Controller:
-        return number(controllers[k]);
-    case Group::Source:
-        return number(rowSources[k] + 1);
-    case Group::Amount:
-        return number(rowAmounts[k] + 1);
-    case Group::Destination:
-        return number(rowDestinations[k] + 1);
-    case Group::SourceValue:
-        return formatModAmount(text, normalizedToRange(x, 0, 10000) / 100.0);
-    case Group::AmountValue:
-        if (rowDestinations[k] == kDestinationPitch)
-            formatText(text, size, "%2.1f", (double(x) - 0.5) * 24.0);
-        else
-            formatModAmount(text, normalizedToRange(x, -10000, 10000) / 100.0);
-        return;
-    case Group::TriggerLow:
-    case Group::TriggerHigh:
-        return number(normalizedToRange(x, 0, 127));
-    case Group::TriggerController:
-        return number(triggerControllers[k]);
-    case Group::TriggerCondition:
-        return number(triggerConditions[k]);
-    default:
+        int32 at = 0;
+        const MultiPointEnvelope* envelope = getEnvelope(field.envelope);
+        if (envelope && locatePoint(row, k, at) && at < envelope->getCount()) p = envelope->getPoint(at);
+        return p;
+    };
+    switch (rule.text) {
+    case Shown::None:
+        break;
+    case Shown::Scaled:
+        formatText(text, size, rule.format, normalizedToRange(x, rule.min, rule.max));
+        break;
+    case Shown::Linear: {
+        double v = rule.scale * double(x);
+        if (rule.offset != 0.0) v += rule.offset;
+        formatText(text, size, rule.format, v);
         break;
     }
-    switch (index) {
-    case 0:
-        if (volumeGain >= 1e-7)
-            formatText(text, size, "%1.1fdB", 20.0 * std::log10(volumeGain));
-        else
-            formatMinusInfinity(text);
+    case Shown::Number:
+        formatText(text, size, "%d", stored() + rule.shift);
         break;
-    case 1:
+    case Shown::Name: {
+        const int32 n = stored();
+        copyText(text, size, n >= 0 && n < rule.nameCount ? rule.names[n] : nullptr);
+        break;
+    }
+    case Shown::Note: {
+        char buffer[kNoteNameSize];
+        getNoteName(stored(), buffer);
+        copyText(text, size, buffer);
+        break;
+    }
+    case Shown::OnOff:
+        copyText(text, size, x >= 0.5f ? "ON" : "OFF");
+        break;
+    case Shown::VolumeDb:
+        decibels(volumeGain, volumeGain >= 1e-7);
+        break;
+    case Shown::BoostDb:
+        decibels(64.0 * double(boost) + 1.0, boost >= 1e-7f);
+        break;
+    case Shown::Pan:
         if (pan >= 0.48 && pan <= 0.52)
             copyText(text, size, "<C>");
         else if (pan < 0.5)
@@ -1023,132 +1063,48 @@ void VstSampleParameters::getParameterDisplay(uint32 index, char* text) const {
         else
             formatText(text, size, "R %2d", int32(std::trunc((pan - 0.5) * 128.0 + 0.5)));
         break;
-    case 2:
-    case 3:
-    case 4:
-    case 10:
-        percent(x);
-        break;
-    case 5:
-        number(output);
-        break;
-    case 6:
-    case 13:
-    case 22:
-    case 23:
-    case 72:
-    case 73:
-    case 233:
-    case 234:
-        onOff(x >= 0.5f);
-        break;
-    case 7:
-    case 8:
-    case 14:
-    case 231:
-        amount(x);
-        break;
-    case 9:
-        formatText(text, size, "%d%%", normalizedToRange(x, -100, 100));
-        break;
-    case 11:
-        number(filterType + 1);
-        break;
-    case 12:
+    case Shown::Slope:
         copyText(text, size, isFilter24dB() ? "24 dB" : "12 dB");
         break;
-    case 15:
-        number(octave - 5);
-        break;
-    case 16:
-        number(tuneCoarse);
-        break;
-    case 17:
-        bipolar(x);
-        break;
-    case 18:
-        formatText(text, size, "%2.2fs", 3.0 * double(x));
-        break;
-    case 19:
-        noteName(rootKey);
-        break;
-    case 20:
-        number(voiceGroup + 1);
-        break;
-    case 21: {
+    case Shown::Polyphony: {
         const VsVoiceGroup* group = getVoiceGroup();
-        number(group ? group->getPolyphony() : 0);
+        formatText(text, size, "%d", group ? group->getPolyphony() : 0);
         break;
     }
-    case 24:
-    case 28: {
-        const float sync = index == 24 ? lfo1Sync : lfo2Sync;
-        if (sync != 0.0f) {
+    case Shown::LfoRate:
+        if (*rule.sync(zone, 0) != 0.0f) {
             const double rate = std::clamp(std::trunc(14.0 * double(x)), 0.0, 13.0);
-            named(getSyncRateName(std::isnan(rate) ? 0 : int32(rate)));
+            copyText(text, size, getSyncRateName(std::isnan(rate) ? 0 : int32(rate)));
         } else {
-            formatText(text, size, "%2.2fHz", (index == 24 ? 30.0 : 10.0) * double(x));
+            formatText(text, size, "%2.2fHz", rule.scale * double(x));
         }
         break;
-    }
-    case 25:
-    case 29:
-        formatText(text, size, "%2.2fs", 6.0 * double(x) - 3.0);
-        break;
-    case 26:
-        onOff(lfo1Sync != 0.0f);
-        break;
-    case 30:
-        onOff(lfo2Sync != 0.0f);
-        break;
-    case 27:
-        named(getLfoWaveformName(lfo1Waveform));
-        break;
-    case 31:
-        named(getLfoWaveformName(lfo2Waveform));
-        break;
-    case 74:
-        number(velocityLow);
-        break;
-    case 75:
-        number(velocityHigh);
-        break;
-    case 76:
-        noteName(keyLow);
-        break;
-    case 77:
-        noteName(keyHigh);
-        break;
-    case 211:
-        named(nameAt(kVendorNames, filterVendor));
-        break;
-    case 225:
-    case 226:
-    case 230:
-        named(nameAt(kBooleanNames, triggerBooleans[index == 225 ? 0 : (index == 226 ? 1 : 2)]));
-        break;
-    case 227:
-        if (boost >= 1e-7f)
-            formatText(text, size, "%1.1fdB", 20.0 * std::log10(64.0 * double(boost) + 1.0));
-        else
-            formatMinusInfinity(text);
-        break;
-    case 228:
-        formatText(text, size, "%2.2fs", 10.0 * double(x));
-        break;
-    case 229:
-        number(normalizedToRange(x, 0, 1000));
-        break;
-    case 232:
-        number(releaseMode);
-        break;
-    case 255:
-        number(triggerLogic);
-        break;
-    case 256:
+    case Shown::Muted:
         copyText(text, size, isMuted() ? "Muted" : "Unmuted");
         break;
-    default:
+    case Shown::ModAmount:
+        formatModAmount(text, normalizedToRange(x, 0, 10000) / 100.0);
+        break;
+    case Shown::RowAmount:
+        if (rowDestinations[k] == kDestinationPitch)
+            formatText(text, size, "%2.1f", (double(x) - 0.5) * 24.0);
+        else
+            formatModAmount(text, normalizedToRange(x, -10000, 10000) / 100.0);
+        break;
+    case Shown::PointTime:
+        formatText(text, size, "%2.2fs", 10.0 * point().duration);
+        break;
+    case Shown::PointLevel:
+        formatText(text, size, "%1.3f", point().level);
+        break;
+    case Shown::PointCurve:
+        formatText(text, size, "%1.2f", point().bend);
+        break;
+    case Shown::SustainLevel:
+        decibels(point().level, x >= 1e-7f);
+        break;
+    case Shown::SustainTime:
+        formatText(text, size, "%.2fs", 10.0 * point().duration);
         break;
     }
 }
@@ -1157,129 +1113,32 @@ void VstSampleParameters::getParameterDisplay(uint32 index, char* text) const {
 
 bool VstSampleParameters::string2parameter(uint32 index, const char* text, float* value) const {
     if (!value) return false;
-    enum Kind {
-        kNone,
-        kPercent,
-        kBipolar,
-        kPan,
-        kVolume,
-        kOctave,
-        kCoarse,
-        kGlide,
-        kNote,
-        kGroup,
-        kVoices,
-        kLfoFast,
-        kLfoSlow,
-        kDelay,
-        kModValue,
-        kMidi,
-        kTime,
-        kLevel,
-        kKeyOffDecay
-    };
-    Kind kind = kNone;
-    const Group group = groupOf(index);
-    if (group == Group::ModValue)
-        kind = kModValue;
-    else if (group == Group::ModLow || group == Group::ModHigh)
-        kind = kPercent;
-    else if (group == Group::EnvelopeTime || group == Group::AliasTime)
-        kind = kTime;
-    else if (group == Group::EnvelopeLevel || group == Group::AliasLevel)
-        kind = kLevel;
-    else {
-        switch (index) {
-        case 0:
-            kind = kVolume;
-            break;
-        case 1:
-            kind = kPan;
-            break;
-        case 2:
-        case 3:
-        case 4:
-        case 7:
-        case 8:
-        case 10:
-        case 14:
-        case 231:
-            kind = kPercent;
-            break;
-        case 9:
-        case 17:
-            kind = kBipolar;
-            break;
-        case 15:
-            kind = kOctave;
-            break;
-        case 16:
-            kind = kCoarse;
-            break;
-        case 18:
-            kind = kGlide;
-            break;
-        case 19:
-        case 76:
-        case 77:
-            kind = kNote;
-            break;
-        case 20:
-            kind = kGroup;
-            break;
-        case 21:
-            kind = kVoices;
-            break;
-        case 24:
-            kind = kLfoFast;
-            break;
-        case 28:
-            kind = kLfoSlow;
-            break;
-        case 25:
-        case 29:
-            kind = kDelay;
-            break;
-        case 74:
-        case 75:
-            kind = kMidi;
-            break;
-        case 228:
-            kind = kKeyOffDecay;
-            break;
-        default:
-            break;
-        }
-    }
-    if (kind == kNone) return false;
+    const Parse kind = rowOf(index).parse;
+    if (kind == Parse::None) return false;
     if (!text) return true;
 
+    // The integer texts: the range each maps to 0..1.
+    struct IntegerRange {
+        Parse kind;
+        int32 min;
+        int32 max;
+    };
+    static constexpr IntegerRange kIntegerRanges[] = {
+        {Parse::Percent, 0, 100}, {Parse::Bipolar, -100, 100}, {Parse::Octave, -5, 5}, {Parse::Coarse, -11, 11},
+        {Parse::Group, 0, 15},    {Parse::Voices, 1, 128},     {Parse::Midi, 0, 127},
+    };
     int32 n = 0;
     double f = 0.0;
     double result = 0.0;
-    switch (kind) {
-    case kPercent:
-    case kBipolar:
-    case kOctave:
-    case kCoarse:
-    case kGroup:
-    case kVoices:
-    case kMidi: {
+    for (const IntegerRange& range : kIntegerRanges) {
+        if (range.kind != kind) continue;
         if (!readInt(text, n)) return false;
-        static const int32 kRanges[][2] = {{0, 100}, {-100, 100}, {-5, 5}, {-11, 11}, {0, 15}, {1, 128}, {0, 127}};
-        const int32 which = kind == kPercent   ? 0
-                            : kind == kBipolar ? 1
-                            : kind == kOctave  ? 2
-                            : kind == kCoarse  ? 3
-                            : kind == kGroup   ? 4
-                            : kind == kVoices  ? 5
-                                               : 6;
         // Groups are shown from 1.
-        if (kind == kGroup) n = n > INT32_MIN ? n - 1 : n;
-        result = rangeToNormalized(n, kRanges[which][0], kRanges[which][1]);
-        break;
+        if (kind == Parse::Group) n = n > INT32_MIN ? n - 1 : n;
+        return storeParsed(rangeToNormalized(n, range.min, range.max), value);
     }
-    case kPan:
+    switch (kind) {
+    case Parse::Pan:
         if (!readPan(text, n)) return false;
         if (n == 0)
             result = 0.5;
@@ -1288,51 +1147,48 @@ bool VstSampleParameters::string2parameter(uint32 index, const char* text, float
         else
             result = rangeToNormalized(n, 0, 64) * 0.5 + 0.5;
         break;
-    case kNote:
+    case Parse::Note:
         n = parseNoteName(text);
         if (n < 0) return false;
         result = rangeToNormalized(n, 0, 127);
         break;
-    case kVolume:
+    case Parse::Volume:
         if (!readDecibels(text, f)) return false;
         result = limitUnit(0.5 * std::pow(10.0, f / 20.0));
         break;
-    case kLevel:
+    case Parse::Level:
         if (!readDecibels(text, f)) return false;
         result = std::pow(10.0, f / 60.0);
         break;
-    case kTime:
+    case Parse::Time:
         if (!readFloat(text, f)) return false;
         result = inverseTimeCurve(f / 10.0);
         break;
-    case kGlide:
+    case Parse::Glide:
         if (!readFloat(text, f)) return false;
         result = limitUnit(f / 3.0);
         break;
-    case kLfoFast:
-    case kLfoSlow:
+    case Parse::LfoFast:
+    case Parse::LfoSlow:
         if (!readFloat(text, f)) return false;
-        result = limitUnit(f / (kind == kLfoFast ? 30.0 : 10.0));
+        result = limitUnit(f / (kind == Parse::LfoFast ? 30.0 : 10.0));
         break;
-    case kDelay:
+    case Parse::Delay:
         if (!readFloat(text, f)) return false;
         result = limitUnit((f + 3.0) / 6.0);
         break;
-    case kModValue:
+    case Parse::ModValue:
         if (!readFloat(text, f)) return false;
         result = (f + 100.0) / 200.0;
         break;
-    case kKeyOffDecay:
+    case Parse::KeyOffDecay:
         if (!readFloat(text, f)) return false;
         result = limitUnit(f * 0.1);
         break;
-    case kNone:
+    default:
         return false;
     }
-    const float normalized = float(result);
-    if (!std::isfinite(normalized)) return false;
-    *value = normalized;
-    return true;
+    return storeParsed(result, value);
 }
 
 // --- derived data

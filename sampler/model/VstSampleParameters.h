@@ -244,16 +244,16 @@ public:
     int32 usedModValueCount = 0;
     uint8 usedModValues[2 * kRowCount] = {};
 
+    // One row of the parameter table, which describes each index once; defined with the table.
+    struct Row;
+
 private:
     void setFlag(uint32 flag, bool on);
-    // Index 239..242 to the point parameter of its envelope's sustain point; kParameterCount
-    // when that point lies outside the table.
-    uint32 resolveAlias(uint32 index) const;
-    float getPointParameter(uint32 index) const;
-    void setPointParameter(uint32 index, float value);
-    // The shaper an index of 170..193, 235..237 or 243..254 addresses and its part (0 offset,
-    // 1 range, 2 function); false for other indices.
-    static bool findShaper(uint32 index, int32& slot, bool& controller, int32& part);
+    // The envelope point a Point or Sustain row's k-th index addresses; false when a sustain point
+    // lies outside the table or there is no envelope.
+    bool locatePoint(const Row& row, uint32 k, int32& point) const;
+    float getPointParameter(const Row& row, int32 point) const;
+    void setPointParameter(const Row& row, int32 point, float value);
 
     XFadeEnvelope* crossfadeEnvelopes[kCrossfadeSlotCount] = {};
     uint16* crossfadeTables[kCrossfadeSlotCount] = {};

@@ -539,3 +539,24 @@ TEST(FDependenciesThreadTest, NotifyingThreadsRemovingEachOthersDependentsDoNotW
     EXPECT_FALSE(manager.changed(&x, kChanged));
     EXPECT_FALSE(manager.changed(&y, kChanged));
 }
+
+TEST_F(FDependenciesTest, ADependentThatThrowsEndsTheNotificationAndLeavesNoneInProgress) {
+    manager.addDependent(&a, &p);
+    manager.addDependent(&a, &q);
+    p.action = [](CmObject*, int32 message) {
+        if (message == 1) throw 42;
+    };
+    EXPECT_THROW(manager.changed(&a, 1), int);
+    EXPECT_EQ(log, (Log{{1, &a, 1}}));
+
+    // Were the notification still in progress, the object's deferred change would stay queued.
+    log.clear();
+    manager.deferChanged(&a, 2);
+    manager.deliverDeferredChanges(&a);
+    EXPECT_EQ(log, (Log{{1, &a, 2}, {2, &a, 2}}));
+    EXPECT_EQ(a.changes, 1);
+    EXPECT_TRUE(manager.removeDependent(&a, &p));
+    log.clear();
+    manager.changed(&a, 3);
+    EXPECT_EQ(log, (Log{{2, &a, 3}}));
+}

@@ -323,3 +323,18 @@ TEST(FPlugDependenciesThreadTest, RemovedDependentsAreNeverCalledAgain) {
     EXPECT_EQ(late.load(), 0);
     EXPECT_EQ(object.count.load(), 1);
 }
+
+TEST_F(FPlugDependenciesTest, ADependentThatThrowsEndsTheNotificationAndLeavesNoneInProgress) {
+    ASSERT_EQ(plug.addDependent(&object, &p), kResultOk);
+    ASSERT_EQ(plug.addDependent(&object, &q), kResultOk);
+    p.action = [] { throw 42; };
+    EXPECT_THROW(plug.notify(&object, 1), int);
+    EXPECT_EQ(log, (Log{{1, &object, 1}}));
+
+    // Removal reaches only notifications still running; the thrown one is over.
+    p.action = nullptr;
+    EXPECT_EQ(plug.removeDependent(&object, &p), kResultOk);
+    log.clear();
+    EXPECT_TRUE(plug.notify(&object, 2));
+    EXPECT_EQ(log, (Log{{2, &object, 2}}));
+}
