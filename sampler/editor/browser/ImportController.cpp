@@ -1,6 +1,7 @@
 #include "sampler/editor/browser/ImportController.h"
 
 #include "sampler/editor/KorvelEditor.h"
+#include "platform/PlatFolders.h"
 
 #include "sampler/editor/browser/ArchiveRoot.h"
 #include "sampler/editor/browser/AutoBrowseController.h"
@@ -375,6 +376,7 @@ void ImportController::update(CmObject* sender, int32 message) {
         }
         return BrowserController::update(sender, message);
     }
+    if (changedValue->getTag() == kFilterTag && showTypedPath(changedValue)) return;
     const int32 state = changedValue->getValue();
     auto* nodeFilter = dynamic_cast<ImportNodeFilter*>(getFilter());
     switch (changedValue->getTag()) {
@@ -545,6 +547,29 @@ GTreeEntry* ImportController::findRow(FPath* path, bool create) {
     // The tree takes over the reference.
     insertNode(parentNode, node, false);
     return tree->findEntry(node);
+}
+
+bool ImportController::showTypedPath(UValue* filterValue) {
+    FTypes::String typed;
+    filterValue->getString(typed);
+    std::string text = typed.str() ? typed.str() : "";
+    if (text.empty() || (text[0] != '/' && text[0] != '~')) return false;
+    // A path names a place, not a part of names: no row is hidden by it.
+    if (BrowserInformer* informer = getInformer()) informer->setNameFilter("");
+    if (text[0] == '~' && (text.size() == 1 || text[1] == '/')) text = plat::homeFolder() + text.substr(1);
+    text = plat::withoutTrailingSlashes(text);
+    FNPath folder(text.c_str(), FPath::kFolder);
+    if (!FNFileSystem::getNative().folderExists(&folder)) {
+        const size_t slash = text.rfind('/');
+        if (slash == std::string::npos) return true;
+        FNPath parent(slash == 0 ? "/" : text.substr(0, slash).c_str(), FPath::kFolder);
+        FNPath file(text.c_str(), FPath::kFile);
+        if (!FNFileSystem::getNative().exists(&file) || !FNFileSystem::getNative().folderExists(&parent)) return true;
+        revealPath(&parent);
+        return true;
+    }
+    revealPath(&folder);
+    return true;
 }
 
 void ImportController::revealPath(FPath* path) {

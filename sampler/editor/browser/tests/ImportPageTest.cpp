@@ -533,6 +533,56 @@ TEST_F(ImportPageTest, TheImportButtonAndTheBrowserCommandsActOnTheFocusedSelect
     const int32 before = FavoritesController::getMenu()->getItems().getCount();
     EXPECT_EQ(page->notify(&interpret), 1);
     EXPECT_EQ(FavoritesController::getMenu()->getItems().getCount(), before);
+    // A folder chosen in the tree is added, as its context menu's item adds it.
+    CmLinkedList selected;
+    selected.add(samples);
+    treeViewer->selectEntries(&selected, true);
+    UController::getController()->setFocus(treeViewer);
+    ASSERT_EQ(page->getFocusViewer(), treeViewer);
+    EXPECT_EQ(page->notify(&interpret), 1);
+    ASSERT_EQ(FavoritesController::getMenu()->getItems().getCount(), before + 1);
+    auto* added = static_cast<UMenuItem*>(FavoritesController::getMenu()->getItems().at(before));
+    EXPECT_STREQ(added->getTitle(), "Samples");
+    UController::getController()->setFocus(UController::kDropFocus);
+}
+
+// The name filter narrows the folder shown and gives its rows back when it is cleared; a path
+// typed into it shows that folder instead of hiding every row.
+TEST_F(ImportPageTest, TheNameFilterHidesRowsUntilClearedAndATypedPathShowsItsFolder) {
+    fs::create_directories(folder / "home" / "Samples" / "Loops");
+    openPage();
+    GTreeEntry* samples = row(homeRow(), "Samples");
+    page->selectNode(nodeOf(samples));
+    auto listed = [&] { return names(treeViewer->getAnchor()); };
+    ASSERT_EQ(listed(), (std::vector<std::string>{"Loops", "kick.wav", "snare.wav"}));
+    const auto filter = [&](const char* text) {
+        UValue* value = page->getValue("filter");
+        value->fromString(text);
+        page->update(value, 0);
+    };
+    filter("KICK");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"kick.wav"}));
+    filter("nothing of that name");
+    EXPECT_TRUE(listed().empty());
+    // The folder is not taken for an empty one: its expander stays and lists it again.
+    EXPECT_NE(nodeOf(treeViewer->getAnchor())->getChildState(), BrowserNode::kNoChildren);
+    filter("");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Loops", "kick.wav", "snare.wav"}));
+
+    const std::string programs = (folder / "home" / "Programs").string();
+    for (const std::string& typed : {programs, std::string("~/Programs/"), programs + "/a.fxp"}) {
+        SCOPED_TRACE(typed);
+        page->selectNode(nodeOf(samples));
+        filter(typed.c_str());
+        ASSERT_NE(treeViewer->getAnchor(), nullptr);
+        EXPECT_STREQ(nodeOf(treeViewer->getAnchor())->getName().str(), "Programs");
+        EXPECT_EQ(listed(), (std::vector<std::string>{"a", "b"}));
+        filter("");
+    }
+    // A path that leads nowhere hides nothing.
+    page->selectNode(nodeOf(samples));
+    filter((folder / "nowhere").c_str());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Loops", "kick.wav", "snare.wav"}));
 }
 
 TEST_F(ImportPageTest, TheStoredRowIsFocusedAgainUnderTheWaitCursor) {
