@@ -306,6 +306,7 @@ void BrowserInformer::selectionChanged(GViewer* viewer) {
     if (!view) return;
     const bool inFolderView = view->isTypeOf("GFolderViewer");
     GSelection* selection = view->getSelection();
+    if (controller && selection && !selection->isEmpty()) controller->viewerUsed(viewer);
     BrowserNode* node = nullptr;
     if (selection && !selection->isEmpty() && view->getAnchor()) node = nodeOf(view->getAnchor()->dataObject);
     if (node) node->selected(inFolderView);

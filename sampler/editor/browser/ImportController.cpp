@@ -760,6 +760,11 @@ int32 ImportController::notify(FMessage* message) {
 void ImportController::buildContextMenu(UContextMenu* menu, UView* baseView, GSelection* selection, BrowserNode* node) {
     BrowserController::buildContextMenu(menu, baseView, selection, node);
     if (!menu || !selection) return;
+    // What the page's "Import" button does, where the rows are chosen.
+    if (!selection->isEmpty()) {
+        menu->addCommand("~-~", 0, nullptr);
+        menu->addCommandItem(kBrowserCategory, "Import", "Import", 0, nullptr);
+    }
     bool hasNativePath = false, categorizable = false, nativeFolder = false;
     for (int32 i = 0; i < selection->getCount(); ++i) {
         auto* row = dynamic_cast<BrowserNode*>(selection->at(i));

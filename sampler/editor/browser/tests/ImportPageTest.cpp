@@ -304,6 +304,7 @@ TEST_F(ImportPageTest, TheContextMenuOffersFolderAndProgramEntries) {
     const Case cases[] = {
         {{programs}, {"~-~", "Add to Favorites", "Convert Korvel XML Files to FXP Files", "Assign to Category"}},
         {{row(programs, "a"), row(programs, "b")}, {"~-~", "Repair FXP Files", "Assign to Category"}},
+        {{row(row(homeRow(), "Samples"), "kick.wav")}, {"~-~", "Import"}},
     };
     for (const Case& c : cases) {
         GSelectionList selection;
@@ -314,6 +315,7 @@ TEST_F(ImportPageTest, TheContextMenuOffersFolderAndProgramEntries) {
         std::vector<std::string> titles = titlesOf(menu.getMenu());
         ASSERT_GE(titles.size(), c.tail.size());
         EXPECT_EQ(std::vector<std::string>(titles.end() - std::ptrdiff_t(c.tail.size()), titles.end()), c.tail);
+        EXPECT_NE(std::find(titles.begin(), titles.end(), "Import"), titles.end()) << "every choice of rows imports";
     }
 }
 
@@ -519,6 +521,9 @@ TEST_F(ImportPageTest, TheImportButtonAndTheBrowserCommandsActOnTheFocusedSelect
     ASSERT_EQ(page->getFocusViewer(), folderViewer);
     VstSamplerPatch* program = sampler->getCurrentProgram();
     program->reset(false);
+    // The click on the button takes the keyboard from the list; the rows chosen there import.
+    UController::getController()->setFocus(UController::kDropFocus);
+    ASSERT_EQ(page->getFocusViewer(), folderViewer);
     set("import", 1);
     ASSERT_TRUE(FMessenger::instance->hasPendingMessages(nullptr));
     // The import waits out the dispatch that follows its posting.
