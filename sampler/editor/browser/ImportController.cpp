@@ -73,8 +73,14 @@ constexpr const char* kCommandNames[] = {"Add to Favorites", "Import", "Repair F
 void afterDefaultsLoaded() {
     FDefaultPool* pool = FDefaultPool::getGlobal();
     if (!pool) return;
-    int32 stored = 0;
-    if (!pool->getInt(kImportGroup, "volume", stored)) pool->setInt(kImportGroup, "volume", 800);
+    // The page's audition volume is a real number: it is stored as one, so that the page reads
+    // back what it stored (an integer entry, as earlier files hold, reads as 0).
+    int32 whole = 0;
+    double real = 0;
+    if (!pool->getInt(kImportGroup, "volume", whole))
+        pool->setFloat(kImportGroup, "volume", 800.0);
+    else if (pool->getFloat(kImportGroup, "volume", real) && real == 0.0 && whole != 0)
+        pool->setFloat(kImportGroup, "volume", double(whole));
     for (const char* key : {"targetFolder", "sourcePath"}) {
         // The group keeps its own object; a new one is handed over to it.
         if (pool->getObject(kImportGroup, key, "FNPath", 0)) continue;

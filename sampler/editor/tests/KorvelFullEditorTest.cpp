@@ -323,6 +323,11 @@ TEST_F(KorvelFullEditorTest, TheValuesThePagesControlsBindActOnTheirPages) {
     EXPECT_EQ(text("sampleRate"), "44100");
     EXPECT_EQ(text("loopTitle"), "----No Loop----");
     EXPECT_NE(lookUp("import", nullptr, "folderTitle"), nullptr);
+    // The audition volume's slider shows where the volume is.
+    UValue* volume = lookUp("import", nullptr, "volume");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_FLOAT_EQ(volume->getNormalized(), 0.8f);
+    EXPECT_TRUE(volume->isEnabled());
 }
 
 // The browser's commands, fired from its context menus and keys, reach the browser page through

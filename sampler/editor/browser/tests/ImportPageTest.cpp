@@ -237,6 +237,21 @@ TEST_F(ImportPageTest, AFirstStartShowsFileBrowserOneWithHomeVolumesAndContent) 
     EXPECT_EQ(page->getValue("progSubCategory")->getValue(), -1);
 }
 
+// The audition volume the page opens with, after the defaults are loaded: 800 on a first start,
+// and what an earlier file holds as an integer.
+TEST_F(ImportPageTest, TheAuditionVolumeOpensAtItsStoredLevel) {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    for (const int32 stored : {-1, 800, 450}) {
+        SCOPED_TRACE(stored);
+        pool->removeDefaults("import", 0);
+        if (stored >= 0) pool->setInt("import", "volume", stored);
+        pool->finishLoad();
+        openPage();
+        EXPECT_FLOAT_EQ(page->getValue("volume")->getFloatValue(), stored < 0 ? 800.0f : float(stored));
+        closePage();
+    }
+}
+
 TEST_F(ImportPageTest, AutoPlayAuditionsEachNewSampleAndLetsGoOfTheOld) {
     openPage();
     set("autoPlay", 1);
