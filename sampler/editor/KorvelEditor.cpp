@@ -1001,6 +1001,10 @@ int32 KorvelEditor::notify(FMessage* message) {
         CmObject* object = message->getObject(GAction::kActionArgument);
         if (!object || !object->isKindOf(GAction::kClassName)) return 0;
         auto* action = static_cast<GAction*>(object);
+        // The browser's commands (its context menus, buttons and keys) go to the browser page
+        // the user worked in last.
+        if (action->getCategory() == "Browser")
+            if (BrowserController* browser = BrowserController::getCurrent()) return browser->notify(message);
         if (message->hasName(GCommandManager::kCanInterpret))
             return isEditorCategory(action->getCategory().str()) ? 1 : 0;
         return performKeyCommand(action->getCategory().str(), action->getName().str()) ? 1 : 0;

@@ -593,10 +593,13 @@ VstSample* KorvelEditor::importFile(VstSamplerPatch* patch, const VstPath* file,
         return nullptr;
     }
     if (zone && templateZone && mode >= 0) {
+        // The template gives the sound; the zone keeps its place and the pitch its file gave it.
         VstZoneRanges ranges;
         zone->getRanges(ranges);
+        const int32 root = zone->rootKey;
         zone->copyFrom(templateZone, true);
         zone->setRanges(ranges);
+        zone->rootKey = root;
     }
     if (notify) {
         if (zone) {

@@ -38,22 +38,30 @@ void check(UMenuItem* item, bool on) {
 }
 
 // The zone's information text, one disabled item per line; "-T" at a line's start is dropped.
+// The sample's path, the last line, shows as its file name: a whole path makes the menu as wide
+// as the path is long.
 void addInfoLines(UMenu* menu, VstSample* zone) {
     separator(menu);
     if (UMenuItem* header = menu->addCommand("---------------- Info ----------------", 0)) header->setEnabled(false);
     char info[KorvelEditor::kZoneInfoSize] = {};
     zone->getInfoText(info, int32(sizeof info), true, true);
     info[sizeof info - 1] = 0;
+    std::vector<std::string> lines;
     const char* line = info;
     while (*line) {
         const char* end = std::strpbrk(line, "\r\n");
         std::string text(line, end ? size_t(end - line) : std::strlen(line));
         if (text.compare(0, 2, "-T") == 0) text.erase(0, 2);
-        if (!text.empty())
-            if (UMenuItem* item = menu->addCommand(text.c_str(), 0)) item->setEnabled(false);
+        if (!text.empty()) lines.push_back(text);
         if (!end) break;
         line = end + 1;
     }
+    const VstPath* path = zone->getSamplePath();
+    char name[VstPath::kBufferSize] = {};
+    if (path && !lines.empty() && lines.back().find('/') != std::string::npos && path->getName(name) && name[0])
+        lines.back() = name;
+    for (const std::string& text : lines)
+        if (UMenuItem* item = menu->addCommand(text.c_str(), 0)) item->setEnabled(false);
 }
 
 } // namespace

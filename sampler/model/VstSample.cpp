@@ -139,6 +139,7 @@ bool VstSample::setSampleFile(const VstPath* path, const VstZoneRanges& placemen
     if (!file.open(VstFileStream::kModeRead)) return false;
     if (!keepParameters) {
         const bool oneShot = isOneShot();
+        ownRootKey = false;
         importInstrument(importFromFile, importFromFile, &file);
         if (oneShot) setRawPlay(true);
     }
@@ -171,7 +172,10 @@ void VstSample::importInstrument(bool withRanges, bool withRootKey, AudioFile* f
     const AudioFileInstrument& record = file->getInstrument();
     if (record.present) {
         if (record.baseNote >= 0) {
-            if (withRootKey) rootKey = record.baseNote;
+            if (withRootKey) {
+                rootKey = record.baseNote;
+                ownRootKey = true;
+            }
             if (withRanges && record.lowNote >= 0 && record.highNote >= record.lowNote) {
                 keyLow = record.lowNote;
                 keyHigh = record.highNote;

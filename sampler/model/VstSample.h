@@ -86,6 +86,8 @@ public:
     // Loops, tuning and (by the flags) ranges and root key from the file's instrument record; a
     // null file opens the zone's own file for the call.
     void importInstrument(bool withRanges, bool withRootKey, AudioFile* file);
+    // The root key came from the sample file's instrument record at the last binding or import.
+    bool hasOwnRootKey() const { return ownRootKey; }
 
     // --- loading
     bool loadSample(bool force);
@@ -228,6 +230,7 @@ private:
     double rateRatio = 1.0;
     float auxSends[kAuxSendCount] = {};
     VstPath* samplePath = nullptr;
+    bool ownRootKey = false;
     AFileStream* stream = nullptr;
     MultiPointEnvelope* dcfEnvelope = nullptr;
     MultiPointEnvelope* dcaEnvelope = nullptr;

@@ -361,6 +361,14 @@ void VstSamplerPatch::toggleVelocityCrossfade(VstSample* zone) {
     if (sampler) sampler->patchChanged(this, true);
 }
 
+void VstSamplerPatch::setRootKeysOfUnrootedZones(bool notify) {
+    for (int32 c = 0; c < childCount; c++)
+        children[c]->setRootKeysOfUnrootedZones(true);
+    for (int32 z = 0; z < zoneCount; z++)
+        if (zones[z]->isSelected() && !zones[z]->hasOwnRootKey()) zones[z]->rootKey = zones[z]->keyLow;
+    if (notify && sampler) sampler->patchChanged(this, false);
+}
+
 void VstSamplerPatch::setRootKeysFromRange(int32 mode, bool notify) {
     for (int32 c = 0; c < childCount; c++)
         children[c]->setRootKeysFromRange(mode, true);
@@ -1275,6 +1283,8 @@ VstSample* VstSamplerPatch::importFile(const VstPath* path, int32 position, cons
         return nullptr;
     }
     if (zone->setSampleFile(path, placement, false, importInstrument)) {
+        // A file without a root key of its own sounds at its recorded pitch on the key it is placed on.
+        if (placement.keyLow >= 0 && !zone->hasOwnRootKey()) zone->rootKey = zone->keyLow;
         zone->position = zoneCount;
         const int32 before = zoneCount;
         addZone(zone);

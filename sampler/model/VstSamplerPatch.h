@@ -159,6 +159,8 @@ public:
     void toggleVelocityCrossfade(VstSample* zone);
     // 0 the low key, 1 the middle, 2 the high key.
     void setRootKeysFromRange(int32 mode, bool notify);
+    // Selected zones whose file gave no root key take their low key as root.
+    void setRootKeysOfUnrootedZones(bool notify);
     void setSelectedZoneRanges(const VstZoneRanges& ranges, bool topLevel);
     void getKeyRange(int32* low, int32* high) const;
     void markKeySwitchKeys(char table[128]) const;

@@ -459,6 +459,26 @@ bool VstSamplesPool::relocateRelative(const VstPath* newFile, const VstPath* old
     return unresolved == 0;
 }
 
+int32 VstSamplesPool::resolveRelativePaths(VstSamplerPatch* tree, const VstPath& loadedFile) {
+    bool inRoot = false;
+    std::string base = folderOf(loadedFile.getPath(), &inRoot);
+    if (base.empty() || base.front() != '/') return 0;
+    if (inRoot) base.clear();
+    int32 resolved = 0;
+    forEachZone(tree, [&](VstSample* zone) {
+        const VstPath* path = zone->getSamplePath();
+        const char* text = path ? path->getPath() : nullptr;
+        if (!text || !text[0] || VstPath::getPathKind(text) != VstPath::kFileSpec) return true;
+        VstPath absolute;
+        if (absolute.setPathText((base + "/" + text).c_str())) {
+            zone->setSamplePath(&absolute);
+            resolved++;
+        }
+        return true;
+    });
+    return resolved;
+}
+
 bool VstSamplesPool::searchContentDatabase(int32 mode, bool all, VstProgressDialog* dialog) {
     tickEditor();
     VsContentDatabase::refreshArchives();

@@ -97,6 +97,10 @@ public:
     bool relocateRelative(const VstPath* newFile, const VstPath* oldFile, const VstPath* fallbackNewFile,
                           const uint8* cancel, int32 mode, bool all, VstProgressDialog* dialog);
     bool searchContentDatabase(int32 mode, bool all, VstProgressDialog* dialog);
+    // Zones of the tree whose sample path is relative (as a bank that travels with its samples
+    // names them) are bound to it read from the folder of the file that was loaded. Returns how
+    // many were.
+    int32 resolveRelativePaths(VstSamplerPatch* tree, const VstPath& loadedFile);
 
     bool missingSamplesPending = false;
 

@@ -146,6 +146,7 @@ bool VstSampler::loadBankFile(const VstPath* path, VstSamplerPatch* target) {
     VstMemoryStream stream(chunk.data(), int64(chunk.size()));
     stream.setByteSwap(true);
     const bool read = readBankChunk(&stream, target) || stoppedByOutputs;
+    if (pool) pool->resolveRelativePaths(target ? target : root, *path);
     if (target) {
         target->loadSamples(false, false);
     } else {
@@ -174,6 +175,7 @@ bool VstSampler::readProgramFile(const VstPath* path, VstSamplerPatch* target, b
         VstMemoryStream stream(chunk.data(), int64(chunk.size()));
         stream.setByteSwap(true);
         ok = readProgramChunk(&stream, target, addToContent) != 0;
+        if (ok && pool) pool->resolveRelativePaths(target, *path);
     }
     return ok;
 }

@@ -40,7 +40,9 @@ UMenuItem* UContextMenu::addCommand(const char* title, int32 tag, CmObject* comm
 UMenuItem* UContextMenu::addCommandItem(const char* category, const char* name, const char* title, int32 tag,
                                         CmObject* commandTarget) {
     if (!menu || !name) return nullptr;
-    UCommandMenuItem* item = menu->addCommand(title ? title : name, tag, commandTarget);
+    // Without a target of its own the item fires the named command when it is chosen.
+    UCommandMenuItem* item = commandTarget ? menu->addCommand(title ? title : name, tag, commandTarget)
+                                           : menu->addCommandItem(category, name, title ? title : name, -1, tag);
     if (item) item->setName(name);
     return item;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the standalone program's component alone into a temporary root, then runs the installed
 # wendelbar headless: it loads the instrument from its bundle, opens the editor, starts the audio
-# and ends with status 0 on Command-Q; a bundle without plugin.vst ends it with status 1 and the
-# path it looked for.
+# and ends with status 0 on Command-Q; its default bank names its sample inside the installed
+# bundle; a bundle without plugin.vst ends it with status 1 and the path it looked for.
 set -euo pipefail
 build=$1
 root=$(mktemp -d)
@@ -20,6 +20,18 @@ if [ "$status" -ne 0 ]; then
 fi
 grep -q '"First Start" value="1"' "$root/prefs/Defaults.xml" || { echo "no first start stored"; exit 1; }
 grep -q 'VstPlugRouting' "$root/prefs/Defaults.xml" || { echo "no routing stored: the audio did not start"; exit 1; }
+
+# The bank's sample, by a path relative to the bank inside the bundle, never the build tree's.
+contents="$root/usr/lib/Wendelbar.app/Contents"
+samples=$(strings -n 4 "$contents/korveldef.fxb" | grep '\.wav$' | sort -u)
+[ -n "$samples" ] || { echo "the installed bank names no sample"; exit 1; }
+if strings -n 4 "$contents/korveldef.fxb" | grep -qF "$build"; then
+    echo "the installed bank names the build tree"; exit 1
+fi
+while read -r sample; do
+    case $sample in /*) echo "the installed bank names $sample, outside the bundle"; exit 1 ;; esac
+    [ -f "$contents/$sample" ] || { echo "the installed bank names $sample, not in the bundle"; exit 1; }
+done <<<"$samples"
 
 # The same program without its plug-in.
 rm -rf "$root/usr/lib/Wendelbar.app/Contents/plugin.vst"

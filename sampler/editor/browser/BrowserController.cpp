@@ -142,6 +142,7 @@ GTree* BrowserController::getTree() {
 GViewer* BrowserController::getFocusViewer() const {
     if (treeViewer && treeViewer->hasFocus()) return treeViewer;
     if (folderViewer && folderViewer->hasFocus()) return folderViewer;
+    if (lastViewer && (lastViewer == treeViewer || lastViewer == folderViewer)) return lastViewer;
     return nullptr;
 }
 
@@ -290,6 +291,7 @@ void BrowserController::update(CmObject* sender, int32 message) {
         if (message == kDestroyed) {
             sender->removeDependent(this);
             if (sender == treeView) treeView = nullptr;
+            lastViewer = nullptr;
             if (sender == treeViewer) treeViewer = nullptr;
             if (sender == folderView) {
                 folderView = nullptr;
@@ -341,6 +343,7 @@ int32 BrowserController::notify(FMessage* message) {
         GViewer* viewer = nullptr;
         if (base && (base == dynamic_cast<UView*>(treeViewer) || base == dynamic_cast<UView*>(folderViewer)))
             viewer = dynamic_cast<GViewer*>(base);
+        if (viewer) viewerUsed(viewer);
         GSelection* selection = viewer ? viewer->getSelection() : nullptr;
         BrowserNode* node = nullptr;
         if (selection && !selection->isEmpty()) node = dynamic_cast<BrowserNode*>(selection->at(0));

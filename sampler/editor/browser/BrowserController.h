@@ -63,8 +63,11 @@ public:
     GTree* getTree();
     GViewer* getTreeViewer() const { return treeViewer; }
     GViewer* getFolderViewer() const { return folderViewer; }
-    // The viewer that has the keyboard focus, tree first; null when neither has it.
+    // The viewer that has the keyboard focus, tree first; when neither has it (a button of the
+    // page or an open context menu took it), the one the user chose rows in last; else null.
     GViewer* getFocusViewer() const;
+    // The user chose rows in the viewer or opened its context menu.
+    void viewerUsed(GViewer* viewer) { lastViewer = viewer; }
 
     void fireCommand(const char* category, const char* name);
     // The list is a set of types switched together.
@@ -103,6 +106,7 @@ private:
     GViewer* treeViewer = nullptr;
     GFolderView* folderView = nullptr;
     GViewer* folderViewer = nullptr;
+    GViewer* lastViewer = nullptr;
     UValueContainer fileTypeValues;
     std::vector<FFileType*> fileTypes;
     std::vector<std::vector<FFileType*>> typeGroups;

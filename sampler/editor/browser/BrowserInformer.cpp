@@ -123,6 +123,10 @@ bool BrowserInformer::getChildren(CmObject* object, CmContainer* out, int32* opt
     if (folderStamp(node, path, stamp)) readStamps[path] = stamp;
     CmLinkedList children;
     node->getChildren(children);
+    // Only a node that has no children at all is marked so: one whose children the name filter
+    // hides lists them again once the filter changes.
+    if (children.isEmpty())
+        node->setChildState(node->canHaveChildren() ? BrowserNode::kNoChildren : BrowserNode::kLeaf);
     for (CmLinkedListNode* each = children.getHead(); each; each = each->next) {
         auto* child = static_cast<BrowserNode*>(each->element);
         if (nameFilterActive && child->getName().find(nameFilter.str(), -1, 2) < 0)
@@ -130,7 +134,6 @@ bool BrowserInformer::getChildren(CmObject* object, CmContainer* out, int32* opt
         else
             out->add(child);
     }
-    if (out->isEmpty()) node->setChildState(node->canHaveChildren() ? BrowserNode::kNoChildren : BrowserNode::kLeaf);
     return true;
 }
 
@@ -303,6 +306,7 @@ void BrowserInformer::selectionChanged(GViewer* viewer) {
     if (!view) return;
     const bool inFolderView = view->isTypeOf("GFolderViewer");
     GSelection* selection = view->getSelection();
+    if (controller && selection && !selection->isEmpty()) controller->viewerUsed(viewer);
     BrowserNode* node = nullptr;
     if (selection && !selection->isEmpty() && view->getAnchor()) node = nodeOf(view->getAnchor()->dataObject);
     if (node) node->selected(inFolderView);

@@ -1,6 +1,7 @@
 #include "sampler/editor/browser/ImportController.h"
 
 #include "sampler/editor/KorvelEditor.h"
+#include "platform/PlatFolders.h"
 
 #include "sampler/editor/browser/ArchiveRoot.h"
 #include "sampler/editor/browser/AutoBrowseController.h"
@@ -72,8 +73,14 @@ constexpr const char* kCommandNames[] = {"Add to Favorites", "Import", "Repair F
 void afterDefaultsLoaded() {
     FDefaultPool* pool = FDefaultPool::getGlobal();
     if (!pool) return;
-    int32 stored = 0;
-    if (!pool->getInt(kImportGroup, "volume", stored)) pool->setInt(kImportGroup, "volume", 800);
+    // The page's audition volume is a real number: it is stored as one, so that the page reads
+    // back what it stored (an integer entry, as earlier files hold, reads as 0).
+    int32 whole = 0;
+    double real = 0;
+    if (!pool->getInt(kImportGroup, "volume", whole))
+        pool->setFloat(kImportGroup, "volume", 800.0);
+    else if (pool->getFloat(kImportGroup, "volume", real) && real == 0.0 && whole != 0)
+        pool->setFloat(kImportGroup, "volume", double(whole));
     for (const char* key : {"targetFolder", "sourcePath"}) {
         // The group keeps its own object; a new one is handed over to it.
         if (pool->getObject(kImportGroup, key, "FNPath", 0)) continue;
@@ -375,6 +382,7 @@ void ImportController::update(CmObject* sender, int32 message) {
         }
         return BrowserController::update(sender, message);
     }
+    if (changedValue->getTag() == kFilterTag && showTypedPath(changedValue)) return;
     const int32 state = changedValue->getValue();
     auto* nodeFilter = dynamic_cast<ImportNodeFilter*>(getFilter());
     switch (changedValue->getTag()) {
@@ -545,6 +553,29 @@ GTreeEntry* ImportController::findRow(FPath* path, bool create) {
     // The tree takes over the reference.
     insertNode(parentNode, node, false);
     return tree->findEntry(node);
+}
+
+bool ImportController::showTypedPath(UValue* filterValue) {
+    FTypes::String typed;
+    filterValue->getString(typed);
+    std::string text = typed.str() ? typed.str() : "";
+    if (text.empty() || (text[0] != '/' && text[0] != '~')) return false;
+    // A path names a place, not a part of names: no row is hidden by it.
+    if (BrowserInformer* informer = getInformer()) informer->setNameFilter("");
+    if (text[0] == '~' && (text.size() == 1 || text[1] == '/')) text = plat::homeFolder() + text.substr(1);
+    text = plat::withoutTrailingSlashes(text);
+    FNPath folder(text.c_str(), FPath::kFolder);
+    if (!FNFileSystem::getNative().folderExists(&folder)) {
+        const size_t slash = text.rfind('/');
+        if (slash == std::string::npos) return true;
+        FNPath parent(slash == 0 ? "/" : text.substr(0, slash).c_str(), FPath::kFolder);
+        FNPath file(text.c_str(), FPath::kFile);
+        if (!FNFileSystem::getNative().exists(&file) || !FNFileSystem::getNative().folderExists(&parent)) return true;
+        revealPath(&parent);
+        return true;
+    }
+    revealPath(&folder);
+    return true;
 }
 
 void ImportController::revealPath(FPath* path) {
@@ -735,6 +766,11 @@ int32 ImportController::notify(FMessage* message) {
 void ImportController::buildContextMenu(UContextMenu* menu, UView* baseView, GSelection* selection, BrowserNode* node) {
     BrowserController::buildContextMenu(menu, baseView, selection, node);
     if (!menu || !selection) return;
+    // What the page's "Import" button does, where the rows are chosen.
+    if (!selection->isEmpty()) {
+        menu->addCommand("~-~", 0, nullptr);
+        menu->addCommandItem(kBrowserCategory, "Import", "Import", 0, nullptr);
+    }
     bool hasNativePath = false, categorizable = false, nativeFolder = false;
     for (int32 i = 0; i < selection->getCount(); ++i) {
         auto* row = dynamic_cast<BrowserNode*>(selection->at(i));

@@ -76,6 +76,9 @@ public:
     void switchTree(int32 index, bool reload, bool force);
     void selectTree(int32 number, bool autoBrowse);
     void revealPath(FPath* path);
+    // A filter text that is a path ("/..." or "~/...") shows that folder, or the folder of the
+    // file it names, and filters no names; false for a name filter.
+    bool showTypedPath(UValue* filterValue);
     GTreeEntry* findRow(FPath* path, bool create);
 
     // "Repair FXP Files": each selected program file, and each one below a selected folder, is

@@ -298,7 +298,10 @@ bool ImportItems::run(const ImportOptions* options, bool nested) {
         default:
             break;
         }
-        if (!options->useKeyRoot) target->setRootKeysFromRange(0, true);
+        if (!options->useKeyRoot)
+            target->setRootKeysFromRange(0, true);
+        else if (options->mappingMode >= 0)
+            target->setRootKeysOfUnrootedZones(true);
     }
     VstSampler* sampler = options->sampler;
     if (sampler && sampler->getSamplerEditor()) sampler->getSamplerEditor()->samplerChanged(1001);

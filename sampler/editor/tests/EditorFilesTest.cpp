@@ -161,6 +161,112 @@ TEST_F(EditorFilesTest, TheMappingDialogsChoiceIsStoredForTheNextImport) {
     EXPECT_EQ(defaultInt("import", "LastMappingMode", -1), 6);
 }
 
+// A second of a sine as a 16-bit WAV file; a root key of 0..127 adds a sampler chunk naming it.
+void writeTone(const std::string& path, double frequency, int32 rootKey) {
+    writeWav(path, 44100, 44100.0, frequency);
+    if (rootKey < 0) return;
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(0, std::ios::end);
+    auto u32 = [&file](uint32 v) {
+        const char bytes[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        file.write(bytes, 4);
+    };
+    file.write("smpl", 4);
+    u32(36);
+    for (uint32 field : {0u, 0u, 22676u, uint32(rootKey), 0u, 0u, 0u, 0u, 0u})
+        u32(field);
+    const auto size = uint32(file.tellp()) - 8;
+    file.seekp(4);
+    u32(size);
+}
+
+// The pitch of what a key plays, from the rising zero crossings of a held note's output.
+double pitchOfKey(AEffect* effect, int32 key) {
+    std::vector<std::vector<float>> outputs(size_t(effect->numOutputs), std::vector<float>(512, 0.0f));
+    std::vector<float*> pointers;
+    for (auto& channel : outputs)
+        pointers.push_back(channel.data());
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof(VstMidiEvent);
+    event.midiData[0] = char(0x90);
+    event.midiData[1] = char(key);
+    event.midiData[2] = char(100);
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&event);
+    effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
+    std::vector<float> sound;
+    for (int32 b = 0; b < 40; b++) {
+        effect->processReplacing(effect, nullptr, pointers.data(), 512);
+        sound.insert(sound.end(), outputs[0].begin(), outputs[0].end());
+    }
+    event.midiData[0] = char(0x80);
+    effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
+    for (int32 b = 0; b < 100; b++)
+        effect->processReplacing(effect, nullptr, pointers.data(), 512);
+    double first = -1.0, last = -1.0;
+    int32 crossings = 0;
+    for (size_t i = 2048; i < sound.size(); i++) {
+        if (!(sound[i - 1] < 0.0f && sound[i] >= 0.0f)) continue;
+        const double at = double(i - 1) + sound[i - 1] / double(sound[i - 1] - sound[i]);
+        if (first < 0.0) first = at;
+        last = at;
+        crossings++;
+    }
+    return crossings > 1 ? (crossings - 1) * 44100.0 / (last - first) : 0.0;
+}
+
+// Imported through the mapping dialog (chromatic from C2, in the order of the names): a file without a root key of its
+// own plays at its recorded pitch on the key it lands on; one with its own root keeps it while "use key root" is on,
+// and every file takes its key as root when it is off.
+TEST_F(EditorFilesTest, ImportedSamplesPlayAtTheirRecordedPitch) {
+    loadSkin();
+    fs::create_directories(at("tones"));
+    writeTone(at("tones/a440.wav"), 440.0, -1);
+    writeTone(at("tones/a220.wav"), 220.0, -1);
+    writeTone(at("tones/rooted.wav"), 440.0, 69);
+    AEffect* effect = plugin->getAeffect();
+    effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    struct Case {
+        int32 key;
+        double pitch; // 0: silent
+    };
+    const struct {
+        bool useKeyRoot;
+        std::vector<Case> keys;
+    } runs[] = {
+        {true, {{48, 220.0}, {49, 440.0}, {69, 440.0}, {50, 0.0}}},
+        {false, {{48, 220.0}, {49, 440.0}, {50, 440.0}, {69, 0.0}}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.useKeyRoot ? "use key root" : "no key root");
+        VstSamplerPatch* program = sampler->getProgram(0);
+        program->removeAll(true);
+        setDefault("import", "LastMappingMode", 0);
+        setDefault("import", "LastUseKeyRoot", run.useKeyRoot ? 1 : 0);
+        chooseMany({at("tones/a440.wav"), at("tones/a220.wav"), at("tones/rooted.wav")});
+        onModal([](UWindow* window) {
+            if (UValue* ok = valueWithTag(window, 0))
+                ok->setAndNotify(1);
+            else
+                plat::quitAppModalLoop(static_cast<plat::WindowRef>(window->getNativeWindow()));
+        });
+        ASSERT_TRUE(editor->importSamples(program, VstZoneRanges{48, 127, 0, 127}, false));
+        ASSERT_EQ(program->getZoneCount(), 3);
+        program->loadSamples(false, false);
+        for (const Case& c : run.keys) {
+            const double pitch = pitchOfKey(effect, c.key);
+            if (c.pitch == 0.0)
+                EXPECT_EQ(pitch, 0.0) << "key " << c.key << " holds no zone";
+            else
+                EXPECT_NEAR(pitch, c.pitch, c.pitch * 0.003) << "key " << c.key;
+        }
+    }
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+}
+
 // A host with a file selector of its own, which "chooses" the files it is given.
 class HostSelectorTest : public EditorFilesTest {
 protected:

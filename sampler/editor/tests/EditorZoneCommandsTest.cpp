@@ -129,6 +129,12 @@ TEST_F(EditorZoneCommandsTest, ZoneMenusFollowTheZonesStateAndTheEditorSetting) 
         EXPECT_FALSE(has(items, "Edit in Host")) << "the test host edits no files";
         EXPECT_TRUE(has(items, "Parameters/Copy Parameters")) << c.label;
         EXPECT_TRUE(has(items, "---------------- Info ----------------")) << c.label;
+        // The sample shows by its file name: the whole path would make the menu as wide as it.
+        char name[VstPath::kBufferSize] = {};
+        ASSERT_TRUE(c.zone->getSamplePath()->getName(name));
+        EXPECT_EQ(items.back(), name) << c.label;
+        for (const std::string& item : items)
+            EXPECT_EQ(item.find(root), std::string::npos) << c.label << ": " << item;
     }
     // The wave page's menu has the loop items and no missing-file test for the editor.
     configureEditor(editorProgram);

@@ -1,6 +1,7 @@
 #include "sampler/editor/KorvelFullEditor.h"
 #include "sampler/editor/MemoryStatistics.h"
 
+#include "framework/edit/GAction.h"
 #include "framework/edit/GCommandManager.h"
 #include "framework/files/FNPath.h"
 #include "framework/foundation/FDefaultPool.h"
@@ -326,6 +327,24 @@ TEST_F(KorvelFullEditorTest, TheValuesThePagesControlsBindActOnTheirPages) {
     EXPECT_EQ(text("sampleRate"), "44100");
     EXPECT_EQ(text("loopTitle"), "----No Loop----");
     EXPECT_NE(lookUp("import", nullptr, "folderTitle"), nullptr);
+    // The audition volume's slider shows where the volume is.
+    UValue* volume = lookUp("import", nullptr, "volume");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_FLOAT_EQ(volume->getNormalized(), 0.8f);
+    EXPECT_TRUE(volume->isEnabled());
+}
+
+// The browser's commands, fired from its context menus and keys, reach the browser page through
+// the editor the command manager asks.
+TEST_F(KorvelFullEditorTest, TheBrowsersCommandsReachTheBrowserPage) {
+    loadSkin();
+    ASSERT_NE(editor->getController("import"), nullptr);
+    for (const char* name : {"Import", "Add to Favorites", "Repair FXP Files", "Refresh"}) {
+        GAction action("Browser", name);
+        EXPECT_TRUE(GCommandManager::global().canInterpret(&action)) << name;
+    }
+    GAction other("Browser", "No Such Command");
+    EXPECT_FALSE(GCommandManager::global().canInterpret(&other));
 }
 
 TEST_F(KorvelFullEditorTest, TheLoopCommandsWorkOnTheWavePage) {
@@ -416,7 +435,11 @@ TEST_F(KorvelFullEditorTest, EachPageWithTheDefaultBankMatchesItsGolden) {
     } readerBack;
     editor = nullptr;
     plugin.reset();
+    // The bank names its sample relative to itself: the sample goes along.
+    const std::string sample = "KorvelPlayer.vst/Contents/Resources/Samples/KorvelTone.wav";
     std::filesystem::copy_file(SAMPLER_DEFAULT_BANK, at("korveldef.fxb"));
+    std::filesystem::create_directories(std::filesystem::path(at(sample)).parent_path());
+    std::filesystem::copy_file(std::filesystem::path(SAMPLER_DEFAULT_BANK).parent_path() / sample, at(sample));
     plugin = std::make_unique<VstSamplerEdit>(hostCallback, VstSamplerEdit::Edition::kFull);
     plugin->setSampleRate(44100.0f);
     plugin->open();

@@ -1,9 +1,12 @@
 // korvel-default-bank: makes the instrument's default bank for a bundle. It generates a sample
 // into <bundle>/Contents/Resources/Samples, maps it over all keys in the programs that the 16
 // parts play (so every MIDI channel sounds), held whole in memory, and saves the bank as
-// "korveldef.fxb" beside the bundle, where the plug-in looks.
+// "korveldef.fxb" beside the bundle, where the plug-in looks, or as the bank file given.
 //
-//   korvel-default-bank <bundle folder>
+//   korvel-default-bank <bundle folder> [<bank file>]
+//
+// The bank names its sample relative to its own folder, so that it holds no path of the tree it
+// was made in and sounds wherever the bundle and the bank are installed together.
 //
 // The sample is a tone at middle C with a loop that closes on itself: a note sounds for as long as
 // it is held, at the pitch of its key (root key 60), and fades out over a short release; the pitch
@@ -127,9 +130,11 @@ void setUpZone(VstSample* zone, const VstPath& path) {
 
 int main(int argc, char** argv) {
     const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
-    if (help || argc != 2) {
-        std::fprintf(help ? stdout : stderr, "usage: %s <bundle folder>\n%s", argv[0],
-                     help ? "  writes the default bank beside the bundle and its sample into the bundle\n" : "");
+    if (help || argc < 2 || argc > 3) {
+        std::fprintf(help ? stdout : stderr, "usage: %s <bundle folder> [<bank file>]\n%s", argv[0],
+                     help ? "  writes the default bank (beside the bundle unless a bank file is given) and its\n"
+                            "  sample into the bundle; the bank names the sample relative to its own folder\n"
+                          : "");
         return help ? 0 : 2;
     }
     const std::filesystem::path bundle = std::filesystem::absolute(argv[1]);
@@ -146,6 +151,15 @@ int main(int argc, char** argv) {
     sampler.setSampleRate(float(kRate));
     sampler.createEngine();
     const VstPath path(sample.c_str());
+    const std::filesystem::path bankFile =
+        argc == 3 ? std::filesystem::absolute(argv[2]) : bundle.parent_path() / "korveldef.fxb";
+    const std::string relative =
+        std::filesystem::path(sample).lexically_relative(bankFile.parent_path()).generic_string();
+    if (relative.empty()) {
+        std::fprintf(stderr, "%s: no path from the bank's folder\n", sample.c_str());
+        return 1;
+    }
+    const VstPath stored(relative.c_str());
     // Part p plays program slot p: one program each, so every channel sounds and keeps its own.
     for (int32 slot = 0; slot < VstSampler::kPartCount; slot++) {
         VstSamplerPatch* program = sampler.getProgram(slot);
@@ -155,8 +169,10 @@ int main(int argc, char** argv) {
         zone->position = 0;
         program->addZone(zone);
         setUpZone(zone, path);
+        zone->setSamplePath(&stored);
     }
-    const std::string bank = (bundle.parent_path() / "korveldef.fxb").string();
+    std::filesystem::create_directories(bankFile.parent_path(), error);
+    const std::string bank = bankFile.string();
     VstPath bankPath(bank.c_str());
     if (!sampler.saveBankFile(&bankPath, nullptr)) {
         std::fprintf(stderr, "%s: cannot write\n", bank.c_str());

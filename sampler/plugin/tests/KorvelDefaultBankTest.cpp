@@ -1,6 +1,7 @@
 // The default bank as a fresh instance plays it: a MIDI file rendered through the built module by
 // the offline renderer, as a user would, and the sound measured: the pitch of a key, how long a
-// held note lasts and how it ends, the level, the sixteen channels and the pitch wheel.
+// held note lasts and how it ends, the level, the sixteen channels and the pitch wheel. The bank
+// as it is installed: where the plug-in goes, naming nothing outside it.
 
 #include "framework/files/tests/TempFolder.h"
 #include "sampler/files/tests/MidiFileTestSupport.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -74,7 +76,7 @@ struct Note {
 
 class KorvelDefaultBank : public TempFolder {
 protected:
-    Render render(const std::vector<Note>& notes) {
+    Render render(const std::vector<Note>& notes, const std::string& module = SAMPLER_MODULE_PATH) {
         MidiFile midi;
         int bends[16];
         std::fill(std::begin(bends), std::end(bends), kCentreBend);
@@ -90,8 +92,8 @@ protected:
         // The module finds its bundle and the bank beside it from its own path, as in a host.
         std::ostringstream command;
         command << "env -u SAMPLER_CONTENTS_DIR ASAN_OPTIONS=detect_leaks=0 SAMPLER_APPLICATION_SUPPORT_DIR='" << root
-                << "' '" << SAMPLER_RENDER_PATH << "' '" << SAMPLER_MODULE_PATH << "' '" << at("notes.mid") << "' '"
-                << at("notes.wav") << "' " << kRate << " 256 > /dev/null";
+                << "' SAMPLER_PREFERENCES_DIR='" << root << "' '" << SAMPLER_RENDER_PATH << "' '" << module << "' '"
+                << at("notes.mid") << "' '" << at("notes.wav") << "' " << kRate << " 256 > /dev/null";
         EXPECT_EQ(std::system(command.str().c_str()), 0);
         const wavtest::FloatWav wav = wavtest::readFloatWav(at("notes.wav"));
         EXPECT_EQ(wav.rate, kRate);
@@ -137,6 +139,59 @@ TEST_F(KorvelDefaultBank, AFreshInstancePlaysInTuneOnEveryChannelForAsLongAsANot
         EXPECT_GT(out.peak(n.at, n.off()), 0.05);
         EXPECT_LT(out.peak(n.at, n.off()), 0.5);
     }
+}
+
+// Texts of at least four printable bytes in a file, as a stored path is kept.
+std::vector<std::string> textsIn(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> texts;
+    std::string run;
+    for (const char c : bytes + '\0') {
+        if (c >= 0x20 && c < 0x7F) {
+            run += c;
+            continue;
+        }
+        if (run.size() >= 4) texts.push_back(run);
+        run.clear();
+    }
+    return texts;
+}
+
+// Installed into a staging folder and moved away from it, with settings of its own: the
+// bank names its sample within what was installed, so a fresh instance sounds without the build
+// tree, wherever the plug-in's folder ends up.
+TEST_F(KorvelDefaultBank, TheInstalledBankNamesItsSampleInsideTheInstallAndSounds) {
+    namespace fs = std::filesystem;
+    const fs::path vstDir = SAMPLER_VST_INSTALL_DIR;
+    const fs::path staged =
+        vstDir.is_absolute() ? fs::path(at("stage")) / vstDir.relative_path() : fs::path(at("stage/prefix")) / vstDir;
+    std::ostringstream install;
+    install << "DESTDIR='" << at("stage") << "' '" << SAMPLER_CMAKE << "' --install '" << SAMPLER_BUILD_DIR
+            << "' --component plugin --prefix '" << at("stage/prefix") << "' > '" << at("install.log") << "' 2>&1";
+    ASSERT_EQ(std::system(install.str().c_str()), 0) << install.str();
+    ASSERT_TRUE(fs::exists(staged / "korveldef.fxb")) << staged;
+
+    const fs::path moved = at("elsewhere/vst");
+    fs::create_directories(moved.parent_path());
+    fs::rename(staged, moved);
+    const std::string bank = (moved / "korveldef.fxb").string();
+    bool namesTheSample = false;
+    for (const std::string& text : textsIn(bank)) {
+        EXPECT_EQ(text.find(SAMPLER_BUILD_DIR), std::string::npos) << text;
+        EXPECT_EQ(text.find(SAMPLER_SOURCE_DIR), std::string::npos) << text;
+        if (text.find("KorvelTone.wav") == std::string::npos) continue;
+        namesTheSample = true;
+        EXPECT_NE(text.front(), '/') << text << ": a path outside the installed folder";
+        EXPECT_TRUE(fs::exists(moved / text)) << text << " is not beside the bank";
+    }
+    EXPECT_TRUE(namesTheSample);
+
+    const Render out =
+        render({{"middle C", 0, 60, kCentreBend, 0.0, 0.5}},
+               (moved / "KorvelPlayer.vst/Contents/x86_64-linux" / fs::path(SAMPLER_MODULE_PATH).filename()).string());
+    EXPECT_GT(out.rms(0.1, 0.4), 0.01);
+    EXPECT_NEAR(cents(out.fundamental(0.1, 0.2), 261.6256), 0.0, 3.0);
 }
 
 } // namespace

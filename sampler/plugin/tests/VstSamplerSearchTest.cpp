@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,3 +80,42 @@ TEST_F(VstSamplerSearch, WithoutAnyFolderTheContentBrowserIsAskedLast) {
 }
 
 } // namespace
+
+// A bank or program that names its samples relative to its own folder binds them there, wherever
+// it was moved to, and keeps the absolute paths of other zones as they are.
+TEST_F(VstSamplerSearch, RelativeSamplePathsAreReadFromTheLoadedFilesFolder) {
+    VstSamplerPatch* program = sampler->getProgram(0);
+    std::filesystem::create_directories(at("made/Samples"));
+    writeWav(at("made/Samples/tone.wav"), 500, 44100.0, 0.0);
+    writeWav(at("fixed.wav"), 500, 44100.0, 0.0);
+    const std::string fixed = at("fixed.wav");
+    for (const char* path : {"made/Samples/tone.wav", "fixed.wav"}) {
+        VstSample* zone = sampler->getSamplesPool()->createSample(program);
+        program->addZone(zone);
+        const VstPath file(at(path).c_str());
+        zone->setSampleFile(&file, VstZoneRanges{}, true, false);
+        const VstPath relative("Samples/tone.wav");
+        if (std::strcmp(zone->name, "tone") == 0) zone->setSamplePath(&relative);
+    }
+    VstPath bank(at("made/kit.fxb").c_str());
+    VstPath single(at("made/one.fxp").c_str());
+    ASSERT_TRUE(sampler->saveBankFile(&bank, nullptr));
+    ASSERT_TRUE(sampler->saveProgramFile(&single, program));
+    std::filesystem::rename(at("made"), at("moved"));
+
+    for (const std::string& file : {at("moved/kit.fxb"), at("moved/one.fxp")}) {
+        SCOPED_TRACE(file);
+        const VstPath path(file.c_str());
+        program->removeAll(true);
+        const bool isBank = file.back() == 'b';
+        ASSERT_TRUE(isBank ? sampler->loadBankFile(&path, nullptr) : sampler->readProgramFile(&path, program, false));
+        program = sampler->getProgram(0);
+        ASSERT_EQ(program->getZoneCount(), 2);
+        for (int32 z = 0; z < 2; z++) {
+            VstSample* zone = program->getZone(z);
+            const bool tone = std::strcmp(zone->name, "tone") == 0;
+            EXPECT_STREQ(zone->getSamplePath()->getPath(), tone ? at("moved/Samples/tone.wav").c_str() : fixed.c_str());
+            EXPECT_TRUE(!tone || zone->loadSample(false));
+        }
+    }
+}

@@ -8,6 +8,8 @@
 #include "framework/ui/menus/UPlatformMenu.h"
 #include "framework/ui/views/UView.h"
 #include "platform/PlatMenus.h"
+#include "framework/edit/GAction.h"
+#include "framework/edit/GCommandManager.h"
 #include "framework/edit/GEditModifiers.h"
 #include "framework/foundation/FInitializer.h"
 #include "framework/ui/controls/UControl.h"
@@ -171,6 +173,33 @@ TEST_F(UContextMenuTest, ActionsReachTheTargetAsInterpret) {
     }
     FMessage other("Other");
     EXPECT_EQ(menu.notify(&other), 0);
+}
+
+// A handler of the command manager that notes the commands it is asked to perform.
+class CommandRecorder : public CmObject {
+public:
+    int32 notify(FMessage* message) override {
+        if (!message->hasName(GCommandManager::kInterpret)) return 0;
+        auto* action = dynamic_cast<GAction*>(message->getObject(GAction::kActionArgument));
+        if (action) performed.push_back(std::string(action->getCategory().str()) + "/" + action->getName().str());
+        return 1;
+    }
+    std::vector<std::string> performed;
+};
+
+TEST_F(UContextMenuTest, ACommandItemWithoutATargetFiresItsCommand) {
+    auto* recorder = new CommandRecorder;
+    GCommandManager::global().addHandler(recorder);
+    {
+        UContextMenu menu("Popup Menu", child);
+        UMenuItem* item = menu.addCommandItem("Tests", "Tidy Up", "Tidy", 0, nullptr);
+        ASSERT_NE(item, nullptr);
+        EXPECT_STREQ(item->getTitle(), "Tidy");
+        item->select();
+    }
+    GCommandManager::global().removeHandler(recorder);
+    EXPECT_EQ(recorder->performed, std::vector<std::string>{"Tests/Tidy Up"});
+    recorder->release();
 }
 
 TEST_F(UContextMenuTest, AChoiceOfTheNativeMenuReachesTheTargetAsInterpret) {

@@ -237,6 +237,21 @@ TEST_F(ImportPageTest, AFirstStartShowsFileBrowserOneWithHomeVolumesAndContent) 
     EXPECT_EQ(page->getValue("progSubCategory")->getValue(), -1);
 }
 
+// The audition volume the page opens with, after the defaults are loaded: 800 on a first start,
+// and what an earlier file holds as an integer.
+TEST_F(ImportPageTest, TheAuditionVolumeOpensAtItsStoredLevel) {
+    FDefaultPool* pool = FDefaultPool::getGlobal();
+    for (const int32 stored : {-1, 800, 450}) {
+        SCOPED_TRACE(stored);
+        pool->removeDefaults("import", 0);
+        if (stored >= 0) pool->setInt("import", "volume", stored);
+        pool->finishLoad();
+        openPage();
+        EXPECT_FLOAT_EQ(page->getValue("volume")->getFloatValue(), stored < 0 ? 800.0f : float(stored));
+        closePage();
+    }
+}
+
 TEST_F(ImportPageTest, AutoPlayAuditionsEachNewSampleAndLetsGoOfTheOld) {
     openPage();
     set("autoPlay", 1);
@@ -304,6 +319,7 @@ TEST_F(ImportPageTest, TheContextMenuOffersFolderAndProgramEntries) {
     const Case cases[] = {
         {{programs}, {"~-~", "Add to Favorites", "Convert Korvel XML Files to FXP Files", "Assign to Category"}},
         {{row(programs, "a"), row(programs, "b")}, {"~-~", "Repair FXP Files", "Assign to Category"}},
+        {{row(row(homeRow(), "Samples"), "kick.wav")}, {"~-~", "Import"}},
     };
     for (const Case& c : cases) {
         GSelectionList selection;
@@ -314,6 +330,7 @@ TEST_F(ImportPageTest, TheContextMenuOffersFolderAndProgramEntries) {
         std::vector<std::string> titles = titlesOf(menu.getMenu());
         ASSERT_GE(titles.size(), c.tail.size());
         EXPECT_EQ(std::vector<std::string>(titles.end() - std::ptrdiff_t(c.tail.size()), titles.end()), c.tail);
+        EXPECT_NE(std::find(titles.begin(), titles.end(), "Import"), titles.end()) << "every choice of rows imports";
     }
 }
 
@@ -519,6 +536,9 @@ TEST_F(ImportPageTest, TheImportButtonAndTheBrowserCommandsActOnTheFocusedSelect
     ASSERT_EQ(page->getFocusViewer(), folderViewer);
     VstSamplerPatch* program = sampler->getCurrentProgram();
     program->reset(false);
+    // The click on the button takes the keyboard from the list; the rows chosen there import.
+    UController::getController()->setFocus(UController::kDropFocus);
+    ASSERT_EQ(page->getFocusViewer(), folderViewer);
     set("import", 1);
     ASSERT_TRUE(FMessenger::instance->hasPendingMessages(nullptr));
     // The import waits out the dispatch that follows its posting.
@@ -533,6 +553,56 @@ TEST_F(ImportPageTest, TheImportButtonAndTheBrowserCommandsActOnTheFocusedSelect
     const int32 before = FavoritesController::getMenu()->getItems().getCount();
     EXPECT_EQ(page->notify(&interpret), 1);
     EXPECT_EQ(FavoritesController::getMenu()->getItems().getCount(), before);
+    // A folder chosen in the tree is added, as its context menu's item adds it.
+    CmLinkedList selected;
+    selected.add(samples);
+    treeViewer->selectEntries(&selected, true);
+    UController::getController()->setFocus(treeViewer);
+    ASSERT_EQ(page->getFocusViewer(), treeViewer);
+    EXPECT_EQ(page->notify(&interpret), 1);
+    ASSERT_EQ(FavoritesController::getMenu()->getItems().getCount(), before + 1);
+    auto* added = static_cast<UMenuItem*>(FavoritesController::getMenu()->getItems().at(before));
+    EXPECT_STREQ(added->getTitle(), "Samples");
+    UController::getController()->setFocus(UController::kDropFocus);
+}
+
+// The name filter narrows the folder shown and gives its rows back when it is cleared; a path
+// typed into it shows that folder instead of hiding every row.
+TEST_F(ImportPageTest, TheNameFilterHidesRowsUntilClearedAndATypedPathShowsItsFolder) {
+    fs::create_directories(folder / "home" / "Samples" / "Loops");
+    openPage();
+    GTreeEntry* samples = row(homeRow(), "Samples");
+    page->selectNode(nodeOf(samples));
+    auto listed = [&] { return names(treeViewer->getAnchor()); };
+    ASSERT_EQ(listed(), (std::vector<std::string>{"Loops", "kick.wav", "snare.wav"}));
+    const auto filter = [&](const char* text) {
+        UValue* value = page->getValue("filter");
+        value->fromString(text);
+        page->update(value, 0);
+    };
+    filter("KICK");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"kick.wav"}));
+    filter("nothing of that name");
+    EXPECT_TRUE(listed().empty());
+    // The folder is not taken for an empty one: its expander stays and lists it again.
+    EXPECT_NE(nodeOf(treeViewer->getAnchor())->getChildState(), BrowserNode::kNoChildren);
+    filter("");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Loops", "kick.wav", "snare.wav"}));
+
+    const std::string programs = (folder / "home" / "Programs").string();
+    for (const std::string& typed : {programs, std::string("~/Programs/"), programs + "/a.fxp"}) {
+        SCOPED_TRACE(typed);
+        page->selectNode(nodeOf(samples));
+        filter(typed.c_str());
+        ASSERT_NE(treeViewer->getAnchor(), nullptr);
+        EXPECT_STREQ(nodeOf(treeViewer->getAnchor())->getName().str(), "Programs");
+        EXPECT_EQ(listed(), (std::vector<std::string>{"a", "b"}));
+        filter("");
+    }
+    // A path that leads nowhere hides nothing.
+    page->selectNode(nodeOf(samples));
+    filter((folder / "nowhere").c_str());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Loops", "kick.wav", "snare.wav"}));
 }
 
 TEST_F(ImportPageTest, TheStoredRowIsFocusedAgainUnderTheWaitCursor) {

@@ -60,15 +60,25 @@ KorvelPlayer& playerOf(const AuTestHost& host) {
     return *static_cast<KorvelPlayer*>(host.instance()->component);
 }
 
+// The default bank's sample, relative to the bank.
+const std::string kBankSample = "KorvelPlayer.vst/Contents/Resources/Samples/KorvelTone.wav";
+
 // A fresh user folder, and a bundle whose Contents folder holds the build's default bank.
 class PlayerUnit : public TempFolder {
 protected:
     void SetUp() override {
         TempFolder::SetUp();
-        folder("au/Contents");
-        std::filesystem::copy_file(SAMPLER_DEFAULT_BANK, at("au/Contents/korveldef.fxb"));
+        copyDefaultBank("au/Contents");
         setenv(kApplicationSupportFolderVariable, at("au").c_str(), 1);
         setenv(kContentsFolderVariable, at("au/Contents").c_str(), 1);
+    }
+    // The build's default bank into the folder, with its sample where the bank names it.
+    void copyDefaultBank(const std::string& into) {
+        folder(into);
+        std::filesystem::copy_file(SAMPLER_DEFAULT_BANK, at(into + "/korveldef.fxb"));
+        const std::string sample = into + "/" + kBankSample;
+        std::filesystem::create_directories(std::filesystem::path(at(sample)).parent_path());
+        std::filesystem::copy_file(std::filesystem::path(SAMPLER_DEFAULT_BANK).parent_path() / kBankSample, at(sample));
     }
     void TearDown() override {
         unsetenv(kApplicationSupportFolderVariable);
@@ -290,16 +300,12 @@ void writeEditedBank(const std::string& path, const std::string& from, const std
 
 TEST_F(PlayerUnit, TheRendererFindsTheInstalledBankOrTheUnitSaysOnceWhatItMissed) {
     writeMidiFile(at("song.mid"));
-    const std::string build = std::filesystem::path(SAMPLER_DEFAULT_BANK).parent_path().string();
     const std::string samples = "/KorvelPlayer.vst/Contents/Resources/Samples/";
-    // Installed on the plug-in path after the build tree has gone: the bank names the samples
-    // where they were built, and the unit finds them below the installed bank.
-    folder("vst" + samples);
-    std::filesystem::copy_file(build + samples + "KorvelTone.wav", at("vst" + samples + "KorvelTone.wav"));
-    writeEditedBank(at("vst/korveldef.fxb"), build, "/" + std::string(build.size() - 1, 'x'));
+    // Installed on the plug-in path: the bank names its sample relative to itself, and the unit
+    // finds it below the installed bank.
+    copyDefaultBank("vst");
     // Installed in the user's plug-in folder.
-    folder("user/.vst/KorvelPlayer.vst/Contents");
-    std::filesystem::copy_file(SAMPLER_DEFAULT_BANK, at("user/.vst/korveldef.fxb"));
+    copyDefaultBank("user/.vst");
     // A bank whose sample is nowhere.
     folder("gone");
     writeEditedBank(at("gone/korveldef.fxb"), "KorvelTone.wav", "KorvelGone.wav");
@@ -316,7 +322,7 @@ TEST_F(PlayerUnit, TheRendererFindsTheInstalledBankOrTheUnitSaysOnceWhatItMissed
         {"in the user's folder", "HOME='" + at("user") + "'", true, ""},
         {"nowhere", "HOME='" + at("nobody") + "'", false, renderer + "/korveldef.fxb"},
         {"without its sample", "HOME='" + at("nobody") + "' " + kContentsFolderVariable + "='" + at("gone") + "'",
-         false, build + samples + "KorvelGone.wav"},
+         false, at("gone") + samples + "KorvelGone.wav"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
