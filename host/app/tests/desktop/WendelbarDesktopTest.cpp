@@ -569,14 +569,15 @@ TEST_F(FullOnDesktop, TheModulationPanelStaysOverTheEditorAfterAClickInTheEditor
     const Point empty = [&] {
         for (const Point p : {Point{760, kStrip + 473}, Point{400, kStrip + 200}, Point{20, kStrip + 300}})
             if (!panelBounds.contains(at(p).x, at(p).y)) return p;
-        return Point{780, kStrip + 540};
+        return Point{760, kStrip + 473};
     }();
     const Image shown = desk().settled(desk().bounds(panel));
     clickMain(empty);
     sleepMs(300);
     EXPECT_TRUE(stackedOver(desk(), panel, mainWindow())) << "a click in the editor buried the panel";
     const Image after = desk().settled(desk().bounds(panel));
-    if (differingShare(shown, after) > golden::kPixelShare) writeImage(failureFolder() / "full-buried-panel.png", after);
+    if (differingShare(shown, after) > golden::kPixelShare)
+        writeImage(failureFolder() / "full-buried-panel.png", after);
     EXPECT_LE(differingShare(shown, after), golden::kPixelShare)
         << "the panel is no longer on screen; see " << failureFolder() / "full-buried-panel.png";
     desk().close(panel);
