@@ -116,7 +116,7 @@ TEST_F(PlugInOnDesktop, TheMacroPagesSizeReachesTheHost) {
 TEST_F(PlugInOnDesktop, TheEditorIsActiveAgainWhenAnotherProgramGaveTheKeyboardBack) {
     focusHost();
     // The loop page's check boxes show whether the editor is active.
-    const Rect boxes{hostBounds().left + 486, hostBounds().top + 347, 14, 90};
+    const Rect boxes{hostBounds().left + 506, hostBounds().top + 347, 14, 90};
     const Image before = desk().grab(boxes);
     desk().key(XK_F8);
     desk().waitForChange(boxes, before);

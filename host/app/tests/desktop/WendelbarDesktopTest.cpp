@@ -390,7 +390,7 @@ TEST_F(FullOnDesktop, EachPageOfTheEditor) {
 TEST_F(FullOnDesktop, TheEditorIsActiveAgainWhenAnotherProgramGaveTheKeyboardBack) {
     focusMain();
     // The loop page's check boxes show whether the editor is active.
-    const Point corner = at({486, kStrip + 347});
+    const Point corner = at({506, kStrip + 347});
     const Rect boxes{corner.x, corner.y, 14, 90};
     const Image before = desk().grab(boxes);
     desk().key(XK_F8);
