@@ -620,9 +620,14 @@ TEST_F(FullOnDesktop, KeyCommandsOpensTheKeyCommandEditor) {
     const Rect page = mainBounds();
     const Image before = desk().grab(page);
     desk().key(XK_F11);
-    desk().waitForChange(page, before);
+    ASSERT_TRUE(desk().waitForChange(page, before)) << "the options page does not show";
+    desk().settled(page);
     const auto known = listed();
     clickMain({592, kStrip + 360});
+    if (!desk().waitForClient("Key Commands", known)) {
+        writeImage(failureFolder() / "full-no-key-commands.png", desk().grab(mainBounds()));
+        FAIL() << "Key Commands opens no window; see " << failureFolder() / "full-no-key-commands.png";
+    }
     checkOpenedWindow("full-key-commands", "Key Commands", known);
     focusMain();
     desk().key(XK_F6);
