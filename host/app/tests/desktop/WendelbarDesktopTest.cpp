@@ -475,8 +475,8 @@ TEST_F(FullOnDesktop, ContextMenusOpenAtThePointer) {
     checkMenu("full-global-context-menu", {400, 385}, 3, nullptr);
 }
 
-// --- clicks that once went wrong: a quick click in a pop-up slider's box, a floating panel under
-// the editor, the loop page's play toggles, the key-command editor and the bottom bar's menu
+// --- a quick click in a pop-up slider's box, a floating panel over the editor, the loop page's
+// play toggles, the key-command editor and the bottom bar's category menu
 
 namespace {
 
