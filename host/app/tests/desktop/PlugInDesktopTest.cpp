@@ -174,6 +174,59 @@ TEST_F(PlugInOnDesktop, TheEditorsButtonsOpenTheirWindowsOverTheHost) {
     }
 }
 
+namespace {
+
+// Whether the window manager stacks the first listed window over the second.
+bool stackedOver(Desktop& desktop, ::Window upper, ::Window lower) {
+    std::vector<::Window> order;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(desktop.get(), DefaultRootWindow(desktop.get()), desktop.atom("_NET_CLIENT_LIST_STACKING"),
+                           0, 1024, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        order.assign(ids, ids + count);
+        XFree(data);
+    }
+    const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
+    return u != order.end() && l != order.end() && u > l;
+}
+
+} // namespace
+
+TEST_F(PlugInOnDesktop, TheModulationPanelStaysOverTheHostAfterAClickInTheEditor) {
+    focusHost();
+    const auto before = desk().clients();
+    const std::set<::Window> known(before.begin(), before.end());
+    desk().click(hostBounds().left + 646, hostBounds().top + 18);
+    const ::Window panel = desk().waitForClient("Modulation", known);
+    ASSERT_NE(panel, 0u) << "Mod opens no window \"Modulation\"";
+    EXPECT_TRUE(stackedOver(desk(), panel, state->window)) << "the panel opened under the host's window";
+    // A click on an empty part of the editor, away from the panel.
+    const Rect panelBounds = desk().bounds(panel).grown(8);
+    const Rect host = hostBounds();
+    int x = host.left + 760, y = host.top + 473;
+    for (const auto& [px, py] : {std::pair{760, 473}, std::pair{400, 200}, std::pair{20, 300}})
+        if (!panelBounds.contains(host.left + px, host.top + py)) {
+            x = host.left + px;
+            y = host.top + py;
+            break;
+        }
+    const Image shown = desk().settled(desk().bounds(panel));
+    desk().click(x, y);
+    sleepMs(300);
+    EXPECT_TRUE(stackedOver(desk(), panel, state->window)) << "a click in the editor buried the panel";
+    const Image after = desk().settled(desk().bounds(panel));
+    if (differingShare(shown, after) > golden::kPixelShare)
+        writeImage(failureFolder() / "plugin-buried-panel.png", after);
+    EXPECT_LE(differingShare(shown, after), golden::kPixelShare)
+        << "the panel is no longer on screen; see " << failureFolder() / "plugin-buried-panel.png";
+    desk().close(panel);
+    EXPECT_TRUE(desk().waitUntilGone(panel));
+}
+
 // Last of the suite: the host closes the plug-in and unloads it, and no thread the plug-in started
 // runs on into the code that went with it.
 TEST_F(PlugInOnDesktop, ClosingTheHostUnloadsThePlugInWithNoThreadLeft) {

@@ -716,3 +716,167 @@ TEST_F(FullOnDesktop, TheBrowserPagesScanAndImportButtonsOpenTheirDialogs) {
     desk().close(mapping);
     EXPECT_TRUE(desk().waitUntilGone(mapping));
 }
+
+// --- a quick click in a pop-up slider's box, a floating panel over the editor, the loop page's
+// play toggles, the key-command editor and the bottom bar's category menu
+
+namespace {
+
+// Press and release at once, as a scripted click or a quick tap gives them.
+void quickClick(Desktop& desktop, int x, int y) {
+    desktop.move(x, y);
+    XTestFakeButtonEvent(desktop.get(), 1, True, 0);
+    XTestFakeButtonEvent(desktop.get(), 1, False, 0);
+    XSync(desktop.get(), False);
+}
+
+// The listed windows from the bottom to the top, as the window manager stacks them.
+std::vector<::Window> stacking(Desktop& desktop) {
+    std::vector<::Window> out;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(desktop.get(), DefaultRootWindow(desktop.get()), desktop.atom("_NET_CLIENT_LIST_STACKING"),
+                           0, 1024, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        out.assign(ids, ids + count);
+        XFree(data);
+    }
+    return out;
+}
+
+// Whether the window manager stacks the first window over the second.
+bool stackedOver(Desktop& desktop, ::Window upper, ::Window lower) {
+    const auto order = stacking(desktop);
+    const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
+    return u != order.end() && l != order.end() && u > l;
+}
+
+} // namespace
+
+TEST_F(FullOnDesktop, AQuickClickInThePreferencesTempoBoxLeavesTheTempo) {
+    if (state->preferences) {
+        desk().close(state->preferences);
+        desk().waitUntilGone(state->preferences);
+    }
+    focusMain();
+    const auto known = listed();
+    desk().key(XK_F1, {XK_Control_L});
+    const ::Window preferences = desk().waitForClient("Preferences", known);
+    ASSERT_NE(preferences, 0u) << "Command+F1 opens no preferences";
+    desk().activate(preferences);
+    const Rect window = desk().bounds(preferences);
+    const Rect box{window.left + 112, window.top + 385, 36, 20};
+    const int x = window.left + 131, y = window.top + 395;
+    desk().move(window.left + 300, window.top + 300);
+    const Image before = desk().settled(box);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        quickClick(desk(), x, y);
+        EXPECT_TRUE(desk().waitForNoPopups()) << "the slider stays open after the click";
+        desk().move(window.left + 300, window.top + 300);
+        const Image after = desk().settled(box);
+        if (differingShare(before, after) > golden::kPixelShare) {
+            writeImage(failureFolder() / "full-tempo-before.png", before);
+            writeImage(failureFolder() / "full-tempo-after.png", after);
+        }
+        EXPECT_LE(differingShare(before, after), golden::kPixelShare)
+            << "a quick click moved the tempo; see " << failureFolder() / "full-tempo-after.png";
+    }
+    // A held press opens the box's slider there, so the clicks above reached it.
+    const auto popupsBefore = desk().popups();
+    desk().move(x, y);
+    XTestFakeButtonEvent(desk().get(), 1, True, 0);
+    XSync(desk().get(), False);
+    const ::Window slider = desk().waitForPopup(popupsBefore);
+    XTestFakeButtonEvent(desk().get(), 1, False, 0);
+    XSync(desk().get(), False);
+    EXPECT_NE(slider, 0u) << "a press in the tempo box opens no slider";
+    EXPECT_TRUE(desk().waitForNoPopups());
+    desk().close(preferences);
+    EXPECT_TRUE(desk().waitUntilGone(preferences));
+}
+
+TEST_F(FullOnDesktop, TheModulationPanelStaysOverTheEditorAfterAClickInTheEditor) {
+    focusMain();
+    const auto known = listed();
+    clickMain({646, 40});
+    const ::Window panel = desk().waitForClient("Modulation", known);
+    ASSERT_NE(panel, 0u) << "Mod opens no window \"Modulation\"";
+    EXPECT_TRUE(stackedOver(desk(), panel, mainWindow())) << "the panel opened under the editor";
+    // A click on an empty part of the editor's window, away from the panel.
+    const Rect panelBounds = desk().bounds(panel).grown(8);
+    const Point empty = [&] {
+        for (const Point p : {Point{760, kStrip + 473}, Point{400, kStrip + 200}, Point{20, kStrip + 300}})
+            if (!panelBounds.contains(at(p).x, at(p).y)) return p;
+        return Point{760, kStrip + 473};
+    }();
+    const Image shown = desk().settled(desk().bounds(panel));
+    clickMain(empty);
+    sleepMs(300);
+    EXPECT_TRUE(stackedOver(desk(), panel, mainWindow())) << "a click in the editor buried the panel";
+    const Image after = desk().settled(desk().bounds(panel));
+    if (differingShare(shown, after) > golden::kPixelShare)
+        writeImage(failureFolder() / "full-buried-panel.png", after);
+    EXPECT_LE(differingShare(shown, after), golden::kPixelShare)
+        << "the panel is no longer on screen; see " << failureFolder() / "full-buried-panel.png";
+    desk().close(panel);
+    EXPECT_TRUE(desk().waitUntilGone(panel));
+}
+
+TEST_F(FullOnDesktop, PlayAStaysOnUntilTheNextClick) {
+    focusMain();
+    const Rect page = mainBounds();
+    Image before = desk().grab(page);
+    desk().key(XK_F8);
+    desk().waitForChange(page, before);
+    const Point playA{646, kStrip + 351};
+    // The button's face inside the mark that shows which control was clicked last.
+    const Point corner = at({620, kStrip + 348});
+    const Rect button{corner.x, corner.y, 76, 7};
+    const Point away = at({760, kStrip + 473});
+    desk().move(away.x, away.y);
+    const Image off = desk().settled(button);
+    clickMain(playA);
+    desk().move(away.x, away.y);
+    const Image on = desk().settled(button);
+    clickMain(playA);
+    desk().move(away.x, away.y);
+    const Image offAgain = desk().settled(button);
+    if (differingShare(off, on) <= golden::kPixelShare || differingShare(off, offAgain) > golden::kPixelShare) {
+        writeImage(failureFolder() / "full-play-a-off.png", off);
+        writeImage(failureFolder() / "full-play-a-on.png", on);
+        writeImage(failureFolder() / "full-play-a-off-again.png", offAgain);
+    }
+    EXPECT_GT(differingShare(off, on), golden::kPixelShare)
+        << "Play A is not drawn pressed after a click; see " << failureFolder() / "full-play-a-on.png";
+    EXPECT_LE(differingShare(off, offAgain), golden::kPixelShare)
+        << "a second click leaves Play A on; see " << failureFolder() / "full-play-a-off-again.png";
+    desk().key(XK_F6);
+}
+
+TEST_F(FullOnDesktop, KeyCommandsOpensTheKeyCommandEditor) {
+    focusMain();
+    const Rect page = mainBounds();
+    const Image before = desk().grab(page);
+    desk().key(XK_F11);
+    ASSERT_TRUE(desk().waitForChange(page, before)) << "the options page does not show";
+    desk().settled(page);
+    const auto known = listed();
+    clickMain({592, kStrip + 360});
+    if (!desk().waitForClient("Key Commands", known)) {
+        writeImage(failureFolder() / "full-no-key-commands.png", desk().grab(mainBounds()));
+        FAIL() << "Key Commands opens no window; see " << failureFolder() / "full-no-key-commands.png";
+    }
+    checkOpenedWindow("full-key-commands", "Key Commands", known);
+    focusMain();
+    desk().key(XK_F6);
+}
+
+TEST_F(FullOnDesktop, TheBottomBarsCategoryMenuOpensAtItsButton) {
+    focusMain();
+    const Rect button{395, 582, 70, 17};
+    checkMenu("full-bottom-category-menu", {button.left + button.width / 2, button.top + 8}, 1, &button);
+}
