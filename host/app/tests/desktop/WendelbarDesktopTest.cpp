@@ -655,68 +655,6 @@ TEST_F(FullOnDesktop, ContextMenusOpenAtThePointer) {
     checkMenu("full-global-context-menu", {400, 385}, 3, nullptr);
 }
 
-namespace {
-
-// A mono 16-bit WAV file of a tenth of a second of a tone.
-void writeTone(const fs::path& path) {
-    std::ofstream out(path, std::ios::binary);
-    auto put = [&out](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; i++)
-            out.put(char(v >> (8 * i)));
-    };
-    const uint32_t frames = 4410;
-    out.write("RIFF", 4);
-    put(36 + frames * 2, 4);
-    out.write("WAVEfmt ", 8);
-    for (const auto& [v, n] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {44100u, 4}, {88200u, 4}, {2u, 2}, {16u, 2}})
-        put(v, n);
-    out.write("data", 4);
-    put(frames * 2, 4);
-    for (uint32_t i = 0; i < frames; i++)
-        put(uint16_t(int16_t(8000.0 * std::sin(2.0 * M_PI * 440.0 * i / 44100.0))), 2);
-}
-
-} // namespace
-
-// The browser page as a user works it with the pointer: its content scan opens its dialog, the
-// folder chosen in the tree lists its samples, and the import button imports the one chosen
-// through the mapping dialog.
-TEST_F(FullOnDesktop, TheBrowserPagesScanAndImportButtonsOpenTheirDialogs) {
-    fs::create_directories(state->folder / "home" / "Samples");
-    writeTone(state->folder / "home" / "Samples" / "tone.wav");
-    focusMain();
-    const Image before = desk().grab(mainBounds());
-    desk().key(XK_F10);
-    ASSERT_TRUE(desk().waitForChange(mainBounds(), before)) << "the browser page does not show";
-    desk().settled(mainBounds());
-
-    auto known = listed();
-    clickMain({457, 68});
-    const ::Window scan = desk().waitForClient("Auto Browse", known);
-    ASSERT_NE(scan, 0u) << "\"Scan...\" opens no window \"Auto Browse\"";
-    desk().close(scan);
-    EXPECT_TRUE(desk().waitUntilGone(scan));
-
-    // The home folder's expander, then its folder "Samples", then its sample in the folder view.
-    focusMain();
-    const Rect folderView{mainBounds().left + 231, mainBounds().top + 80, 320, 60};
-    clickMain({22, 127});
-    desk().settled(mainBounds());
-    Image list = desk().grab(folderView);
-    clickMain({106, 143});
-    EXPECT_TRUE(desk().waitForChange(folderView, list)) << "the folder view does not list \"Samples\"";
-    list = desk().settled(folderView);
-    clickMain({281, 87});
-    EXPECT_TRUE(desk().waitForChange(folderView, list)) << "the sample's row is not chosen";
-    desk().settled(mainBounds());
-    known = listed();
-    clickMain({745, 449});
-    const ::Window mapping = desk().waitForClient("Mapping", known);
-    ASSERT_NE(mapping, 0u) << "\"Import\" opens no mapping dialog";
-    desk().close(mapping);
-    EXPECT_TRUE(desk().waitUntilGone(mapping));
-}
-
 // --- a quick click in a pop-up slider's box, a floating panel over the editor, the loop page's
 // play toggles, the key-command editor and the bottom bar's category menu
 
@@ -879,4 +817,66 @@ TEST_F(FullOnDesktop, TheBottomBarsCategoryMenuOpensAtItsButton) {
     focusMain();
     const Rect button{395, 582, 70, 17};
     checkMenu("full-bottom-category-menu", {button.left + button.width / 2, button.top + 8}, 1, &button);
+}
+
+namespace {
+
+// A mono 16-bit WAV file of a tenth of a second of a tone.
+void writeTone(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    auto put = [&out](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; i++)
+            out.put(char(v >> (8 * i)));
+    };
+    const uint32_t frames = 4410;
+    out.write("RIFF", 4);
+    put(36 + frames * 2, 4);
+    out.write("WAVEfmt ", 8);
+    for (const auto& [v, n] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {44100u, 4}, {88200u, 4}, {2u, 2}, {16u, 2}})
+        put(v, n);
+    out.write("data", 4);
+    put(frames * 2, 4);
+    for (uint32_t i = 0; i < frames; i++)
+        put(uint16_t(int16_t(8000.0 * std::sin(2.0 * M_PI * 440.0 * i / 44100.0))), 2);
+}
+
+} // namespace
+
+// The browser page as a user works it with the pointer: its content scan opens its dialog, the
+// folder chosen in the tree lists its samples, and the import button imports the one chosen
+// through the mapping dialog.
+TEST_F(FullOnDesktop, TheBrowserPagesScanAndImportButtonsOpenTheirDialogs) {
+    fs::create_directories(state->folder / "home" / "Samples");
+    writeTone(state->folder / "home" / "Samples" / "tone.wav");
+    focusMain();
+    const Image before = desk().grab(mainBounds());
+    desk().key(XK_F10);
+    ASSERT_TRUE(desk().waitForChange(mainBounds(), before)) << "the browser page does not show";
+    desk().settled(mainBounds());
+
+    auto known = listed();
+    clickMain({457, 68});
+    const ::Window scan = desk().waitForClient("Auto Browse", known);
+    ASSERT_NE(scan, 0u) << "\"Scan...\" opens no window \"Auto Browse\"";
+    desk().close(scan);
+    EXPECT_TRUE(desk().waitUntilGone(scan));
+
+    // The home folder's expander, then its folder "Samples", then its sample in the folder view.
+    focusMain();
+    const Rect folderView{mainBounds().left + 231, mainBounds().top + 80, 320, 60};
+    clickMain({22, 127});
+    desk().settled(mainBounds());
+    Image list = desk().grab(folderView);
+    clickMain({106, 143});
+    EXPECT_TRUE(desk().waitForChange(folderView, list)) << "the folder view does not list \"Samples\"";
+    list = desk().settled(folderView);
+    clickMain({281, 87});
+    EXPECT_TRUE(desk().waitForChange(folderView, list)) << "the sample's row is not chosen";
+    desk().settled(mainBounds());
+    known = listed();
+    clickMain({745, 449});
+    const ::Window mapping = desk().waitForClient("Mapping", known);
+    ASSERT_NE(mapping, 0u) << "\"Import\" opens no mapping dialog";
+    desk().close(mapping);
+    EXPECT_TRUE(desk().waitUntilGone(mapping));
 }
