@@ -904,10 +904,11 @@ struct SvfLane {
     bool member = false;
     // The raw routines leave "Output" as it was.
     bool writesOutput = true;
-    // The sends routine's buses (left and right of each send) and levels.
+    // The sends routine's buses (left and right of each send) and levels: set and read only where
+    // sends is, and left uninitialised otherwise, as every group makes its lanes at every block.
     bool sends = false;
-    float* auxBuffers[2 * VstSample::kAuxSendCount] = {};
-    float auxLevels[VstSample::kAuxSendCount] = {};
+    float* auxBuffers[2 * VstSample::kAuxSendCount];
+    float auxLevels[VstSample::kAuxSendCount];
     float lastOutput = 0.0f;
     int32 refreshCount = 0;
     int32 refreshAt[2] = {};
