@@ -16,9 +16,11 @@
 #include "framework/ui/drawing/UPoint.h"
 #include "framework/ui/drawing/UScheme.h"
 #include "platform/PlatFileDialogs.h"
+#include "platform/PlatModuleEnd.h"
 #include "platform/PlatSpecialFolders.h"
 #include "platform/PlatUtf8.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <mutex>
@@ -37,8 +39,10 @@ const char* const kEventNames[] = {"NewSelectedPath", "NewSelectedFolder", "NewF
 
 // The folder every selector restores a type's remembered folder into.
 FNPath& rememberedFolder() {
-    static FNPath* folder = new FNPath(FPath::kFolder);
-    return *folder;
+    // Freed at the module's end: a host that unloads a plug-in leaks nothing of it.
+    static std::atomic<FNPath*> folder{nullptr};
+    return plat::moduleSingleton(
+        folder, [] { return new FNPath(FPath::kFolder); }, [](CmObject* gone) { gone->release(); });
 }
 
 struct RequestLog {

@@ -124,10 +124,11 @@ TEST_F(PlugInOnDesktop, TheEditorIsActiveAgainWhenAnotherProgramGaveTheKeyboardB
     desk().click(hostBounds().left + 760, hostBounds().top + 473);
     const Image active = desk().settled(boxes);
     const ::Window other = desk().showOther({hostBounds().left + 200, hostBounds().top + 100, 200, 100});
-    desk().waitForChange(boxes, active, 3000);
+    // A loaded machine (a sanitizer build among other tests) takes a while to pass the focus on.
+    desk().waitForChange(boxes, active, 10000);
     const Image away = desk().settled(boxes);
     desk().closeOther(other, state->window);
-    const Image back = waitForImage(desk(), boxes, active, {}, 3000);
+    const Image back = waitForImage(desk(), boxes, active, {}, 10000);
     if (differingShare(active, away) == 0.0 || differingShare(active, back) > golden::kPixelShare) {
         writeImage(failureFolder() / "plugin-focus-active.png", active);
         writeImage(failureFolder() / "plugin-focus-away.png", away);

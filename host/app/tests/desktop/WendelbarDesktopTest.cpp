@@ -579,10 +579,11 @@ TEST_F(FullOnDesktop, TheEditorIsActiveAgainWhenAnotherProgramGaveTheKeyboardBac
     clickMain({760, kStrip + 473});
     const Image active = desk().settled(boxes);
     const ::Window other = desk().showOther({mainBounds().left + 200, mainBounds().top + 100, 200, 100});
-    desk().waitForChange(boxes, active, 3000);
+    // A loaded machine (a sanitizer build among other tests) takes a while to pass the focus on.
+    desk().waitForChange(boxes, active, 10000);
     const Image away = desk().settled(boxes);
     desk().closeOther(other, mainWindow());
-    const Image back = waitForImage(desk(), boxes, active, {}, 3000);
+    const Image back = waitForImage(desk(), boxes, active, {}, 10000);
     if (differingShare(active, away) == 0.0 || differingShare(active, back) > golden::kPixelShare) {
         writeImage(failureFolder() / "full-focus-active.png", active);
         writeImage(failureFolder() / "full-focus-away.png", away);
