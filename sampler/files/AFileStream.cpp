@@ -532,11 +532,12 @@ void AFileStream::closeAccessor(AFsAccessor* accessor) {
     for (;;) {
         if (state == AFsAccessor::kClosing) return;
         if (state == AFsAccessor::kActive) {
-            // The streaming thread finishes the release and gives the buffers back.
-            if (accessor->state.compare_exchange_weak(state, AFsAccessor::kClosing, std::memory_order_acq_rel)) {
-                streamingReaders.fetch_sub(1, std::memory_order_relaxed);
+            // The streaming thread finishes the release and gives the buffers back, and may free
+            // the stream as soon as it sees the close: the count goes down before the close shows.
+            streamingReaders.fetch_sub(1, std::memory_order_relaxed);
+            if (accessor->state.compare_exchange_weak(state, AFsAccessor::kClosing, std::memory_order_acq_rel))
                 return;
-            }
+            streamingReaders.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
         break;
