@@ -111,9 +111,10 @@ protected:
                       int(zone ? zone->velocityHigh : -1), int(zone ? zone->rootKey : -1));
         return text;
     }
-    // A program with two zones and two folders with a zone each, the program's first zone selected
-    // and current.
+    // The first part's program with two zones and two folders with a zone each, the program's first
+    // zone selected and current.
     void resetScene() {
+        sampler->setCurrentPart(0);
         VstSamplerPatch* current = sampler->getCurrentProgram();
         if (!current) return;
         while (current->getChildCount() < 2)
@@ -225,6 +226,15 @@ TEST_F(EditorCommandRecordTest, TablesMenusAndDispatchMatchTheRecord) {
             out << command.category << " / " << command.name << ": " << (taken ? "taken" : "refused") << ", " << scene()
                 << "\n";
         }
+    }
+
+    // The player's own commands, and a name of its category it leaves to the editor.
+    out << "# player commands\n";
+    for (const char* name : {"Load Program", "Load Bank", "About Content", "Website", "Learn", "Learn", "Undo"}) {
+        const bool taken = editor->performCommand("Player", name);
+        auto* learn = dynamic_cast<UValue*>(editor->getValue("Learn"));
+        out << "Player / " << name << ": " << (taken ? "taken" : "refused") << ", learn "
+            << (learn ? int(learn->getValue()) : -1) << "\n";
     }
 
     const std::string made = out.str();
