@@ -454,6 +454,11 @@ protected:
     void applySetQuickControl(int32 index, float value);
 
 private:
+    // The command tables and the functions their rows name (KorvelKeyCommands.cpp,
+    // KorvelEditorPrograms.cpp).
+    struct EditorCommands;
+    struct ProgramCommands;
+    static const GKeyCommandEntry* getProgramCommandTable(int32& count);
     IController* findRegistered(const char* name);
     // The global menu on the editor's background; a VST-style view gets the click.
     int32 rightMouseClick(FMessage* message);

@@ -5,6 +5,7 @@
 #include "sampler/editor/support/TriggerParameters.h"
 #include "sampler/editor/KorvelEditor.h"
 
+#include "framework/edit/GCommandManager.h"
 #include "framework/ui/application/UAlert.h"
 #include "framework/ui/application/UCommonDialog.h"
 #include "framework/ui/application/UController.h"
@@ -23,15 +24,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 void separator(UMenu* menu) {
     menu->addCommand(UMenuItem::kSeparatorTitle, 0);
-}
-
-void check(UMenuItem* item, bool on) {
-    if (item) item->setChecked(on);
 }
 
 // A key switch sets the first window's source and keys, the second condition's type (the first
@@ -56,174 +54,569 @@ void hideFolder(VstSamplerPatch* folder) {
 
 } // namespace
 
+// The "Program" commands: one row each, with the menu's title (the program's own where it differs
+// from a folder's; "%s" takes the menu key's note) and what performs it.
+struct KorvelEditor::ProgramCommands {
+    // One command on a patch.
+    struct Call {
+        KorvelEditor& editor;
+        VstSamplerPatch* patch;
+        VstSamplerClipboard* clipboard;
+        VstSamplerPatch* selectedFolder;
+        // From a key, a selected folder of an unselected program stands in for the patch.
+        VstSamplerPatch* keyTarget;
+        VstSamplerPatch* keyFolder;
+        // What the editor tells its sampler and its dependents once the command is done.
+        int32 notice = 0, dependents = 0;
+        void storeUndo(VstSamplerPatch* node) {
+            if (clipboard) clipboard->storeUndo(node);
+        }
+    };
+    struct Row {
+        const char* name;
+        const char* title;
+        const char* programTitle;
+        void (*perform)(Call& call, int32 value);
+        int32 value;
+        // In the key command table.
+        bool keyed;
+    };
+    static const Row kRows[];
+    static const Row* find(const char* name);
+
+    static void newFolder(Call& call, int32) {
+        call.keyTarget->addFolder();
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void folderPerSample(Call& call, int32) {
+        call.storeUndo(call.keyTarget);
+        call.keyTarget->makeFoldersFromSelection();
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void load(Call& call, int32 asFolders) {
+        call.editor.loadPrograms(call.patch, asFolders != 0);
+        call.notice = kCurrentProgramChanged;
+    }
+    // 0 the patch alone, 1 a copy with its samples, 2 a copy without.
+    static void save(Call& call, int32 mode) { call.editor.saveProgram(call.patch, mode != 0, mode == 1); }
+    static void preload(Call& call, int32) {
+        call.patch->loadSamples(false, false);
+        call.dependents = kCurrentProgramChanged;
+    }
+    // The activity light shows while the samples come back.
+    static void reload(Call& call, int32 onlyUnmuted) {
+        UValue* activity = dynamic_cast<UValue*>(call.editor.getValue("showActivity"));
+        if (activity) activity->setValue(1);
+        if (UController* controller = UController::getController()) controller->pumpEvents();
+        call.patch->loadSamples(true, onlyUnmuted != 0);
+        if (activity) activity->setValue(0);
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void import(Call& call, int32 clear) {
+        VstZoneRanges range;
+        range.keyLow = range.keyHigh = call.editor.menuKey;
+        call.editor.importSamples(call.patch, range, clear != 0);
+    }
+    static void rename(Call& call, int32) {
+        VstSamplerPatch* target = call.keyTarget;
+        const bool isFolder = target->getParent() != call.editor.sampler->getRootPatch();
+        FTypes::String answer;
+        if (UCommonDialog::askString("Rename To...", isFolder ? "Folder Name" : "Program Name", target->getName(),
+                                     answer)) {
+            const std::string text = trimmedText(answer.str());
+            if (!text.empty()) call.editor.sampler->setPatchName(target, text.c_str());
+        }
+        call.notice = kCurrentProgramChanged;
+    }
+    static void alwaysPreload(Call& call, int32) {
+        call.patch->setAlwaysPreload(!call.patch->isAlwaysPreload());
+        call.editor.sampler->patchChanged(call.patch, true);
+    }
+    static void alwaysInRam(Call& call, int32) { call.patch->setAlwaysInRam(!call.patch->isAlwaysInRam()); }
+    // From a key, every selected folder beside the first selected one.
+    static void mute(Call& call, int32 on) {
+        const bool muting = on != 0;
+        VstSamplerPatch* root = call.editor.sampler->getRootPatch();
+        auto apply = [&](VstSamplerPatch* node) {
+            node->setZonesMuted(muting, false);
+            if (!muting && node->getParent() == root) node->setHidden(false, true);
+        };
+        if (call.editor.commandFromKey && call.selectedFolder && call.selectedFolder->getParent()) {
+            VstSamplerPatch* holder = call.selectedFolder->getParent();
+            for (int32 c = 0; c < holder->getChildCount(); c++)
+                if (holder->getChild(c)->isSelected()) apply(holder->getChild(c));
+        } else {
+            apply(call.patch);
+        }
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void unmuteAll(Call& call, int32) {
+        VstSamplerPatch* chosen = call.keyFolder;
+        if (VstSamplerPatch* holder = chosen->getParent()) {
+            for (int32 c = 0; c < holder->getChildCount(); c++) {
+                VstSamplerPatch* folder = holder->getChild(c);
+                folder->deselectAll();
+                folder->setSelected(folder == chosen);
+                folder->setHidden(false, true);
+                folder->setZonesMuted(false, false);
+            }
+            for (int32 z = 0; z < holder->getZoneCount(); z++)
+                holder->getZone(z)->setMuted(false);
+        }
+        call.dependents = kCurrentProgramChanged;
+    }
+    // With Command held the others keep sounding.
+    static void solo(Call& call, int32) {
+        VstSamplerPatch* chosen = call.keyFolder;
+        if (VstSamplerPatch* holder = chosen->getParent()) {
+            if ((UController::getCurrentModifiers() & UKeyCode::kCommand) == 0) {
+                for (int32 c = 0; c < holder->getChildCount(); c++)
+                    if (VstSamplerPatch* folder = holder->getChild(c); folder != chosen) {
+                        hideFolder(folder);
+                        folder->setZonesMuted(true, false);
+                    }
+                for (int32 z = 0; z < holder->getZoneCount(); z++)
+                    holder->getZone(z)->setMuted(true);
+            }
+            showWithAncestors(chosen);
+            chosen->setZonesMuted(false, false);
+        }
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void activate(Call& call, int32) { call.editor.sampler->setCurrentProgram(call.patch); }
+    static void sort(Call& call, int32 byPitch) {
+        if (byPitch)
+            call.patch->sortByPitch();
+        else
+            call.patch->sortByName();
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void refresh(Call& call, int32 withTuning) {
+        call.patch->readSelectedZoneFileInfo(false, false, withTuning != 0);
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void hide(Call& call, int32) {
+        hideFolder(call.patch);
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void others(Call& call, int32 hiding) {
+        if (VstSamplerPatch* parent = call.patch->getParent())
+            for (int32 c = 0; c < parent->getChildCount(); c++)
+                if (VstSamplerPatch* folder = parent->getChild(c); folder != call.patch) {
+                    if (hiding)
+                        hideFolder(folder);
+                    else
+                        folder->setHidden(false, true);
+                }
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void show(Call& call, int32) {
+        showWithAncestors(call.patch);
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void expand(Call& call, int32) {
+        call.patch->expandKeyRanges(true);
+        call.notice = kCurrentProgramChanged;
+    }
+    static void mapChromatic(Call& call, int32) {
+        call.patch->mapChromatic(call.editor.menuKey, 1, true);
+        call.notice = kCurrentProgramChanged;
+    }
+    // Without a key under the mouse (48) the black keys start at 49.
+    static void mapOnBlackKeys(Call& call, int32) {
+        call.patch->mapOnBlackKeys(call.editor.menuKey == 48 ? 49 : call.editor.menuKey, true);
+        call.notice = kCurrentProgramChanged;
+    }
+    static void mapOnWhiteKeys(Call& call, int32) {
+        call.patch->mapOnWhiteKeys(call.editor.menuKey, true);
+        call.notice = kCurrentProgramChanged;
+    }
+    static void mapVelocity(Call& call, int32) {
+        call.patch->mapVelocity(call.editor.menuKey, call.editor.menuKey, true);
+        call.notice = kCurrentProgramChanged;
+    }
+    static void fillGaps(Call& call, int32 mode) {
+        call.patch->fillGaps(mode, true);
+        call.notice = kCurrentProgramChanged;
+    }
+    // 0 the low key, 1 the middle, 2 the high key.
+    static void rootKeys(Call& call, int32 where) {
+        call.storeUndo(call.patch);
+        call.patch->setRootKeysFromRange(where, true);
+        call.editor.samplerChanged(kCurrentZoneChanged);
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void pitchFade(Call& call, int32 on) {
+        call.patch->setPitchCrossfade(on != 0, true);
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void velocityFade(Call& call, int32 on) {
+        call.patch->setVelocityCrossfade(on != 0, true);
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void pasteParameters(Call& call, int32) {
+        if (call.clipboard) {
+            call.storeUndo(call.patch);
+            call.clipboard->pasteZoneToSelected(call.patch);
+        }
+        call.editor.samplerChanged(kCurrentZoneChanged);
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void resetParameters(Call& call, int32) {
+        if (UAlert::ask("Are you sure you want to Reset Parameters?", "Reset Parameters", "Cancel") != 1) return;
+        if (call.clipboard) {
+            call.storeUndo(call.patch);
+            call.clipboard->resetSelectedZones(call.patch);
+        }
+        call.editor.samplerChanged(kCurrentZoneChanged);
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void editExternally(Call& call, int32) { call.editor.editInExternalEditor(nullptr); }
+    static void loadSelected(Call& call, int32) {
+        call.patch->loadSelectedSamples();
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void unloadSelected(Call& call, int32) {
+        call.patch->unloadSelectedSamples(true, true);
+        call.dependents = kCurrentProgramChanged;
+    }
+    static void searchAndReplace(Call& call, int32) {
+        FTypes::String find, replacement;
+        if (UCommonDialog::askString("Search and Replace Characters in Filename...", "Search", "", find) &&
+            UCommonDialog::askString("Search and Replace Characters in Filename...", "Replace By", "", replacement)) {
+            const bool names = UAlert::ask("Replace in Sample Name too?", "Yes", "No") == 1;
+            if (find.str() && *find.str())
+                VstSamplerPatch::replaceInSamplePaths(call.patch, find.str(),
+                                                      replacement.str() ? replacement.str() : "", names, false);
+        }
+        call.notice = kCurrentProgramChanged;
+    }
+    // From the selected key up, or from key 1.
+    static void keySwitches(Call& call, int32 perSample) {
+        const int32 key = call.editor.getSelectedKey();
+        call.editor.createKeySwitches(call.patch, perSample != 0, key < 0 ? 1 : key);
+    }
+
+    // --- the program menu: rows shown when the patch has every state bit the row asks for
+    enum State : uint32 {
+        kFolder = 1 << 0,
+        kContent = 1 << 1,
+        kNoContent = 1 << 2,
+        kSelection = 1 << 3,
+        kSiblings = 1 << 4,
+        kHidden = 1 << 5,
+        kShown = 1 << 6,
+        kSelected = 1 << 7,
+        kNotAllLoaded = 1 << 8,
+        kPurged = 1 << 9,
+        kMuted = 1 << 10,
+        kBlackKey = 1 << 11,
+        kWhiteKey = 1 << 12,
+        kZoneParameters = 1 << 13,
+        kExternalEditor = 1 << 14,
+        kAlwaysPreload = 1 << 15,
+        kAlwaysInRam = 1 << 16,
+        kActive = 1 << 17,
+        kCanPaste = 1 << 18
+    };
+    enum Kind : uint8 { kItem, kSeparator, kSubMenu, kEndSubMenu, kOutputMenu };
+    struct MenuRow {
+        Kind kind;
+        // The state bits the row needs; a sub-menu's rows need its bits too.
+        uint32 when;
+        // An item's command; a sub-menu's title in name.
+        const char* category;
+        const char* name;
+        // The state bit that checks the item, or that it needs to be enabled.
+        uint32 checkedBy, enabledBy;
+    };
+    static const MenuRow kMenu[];
+
+    static uint32 menuState(KorvelEditor& editor, VstSamplerPatch* patch, const char* note);
+    static void addItem(KorvelEditor& editor, UMenu* menu, const MenuRow& row, uint32 state, const char* note);
+};
+
+const KorvelEditor::ProgramCommands::Row KorvelEditor::ProgramCommands::kRows[] = {
+    {"New Folder", nullptr, nullptr, newFolder, 0, true},
+    {"Create Folder per Sample", nullptr, nullptr, folderPerSample, 0, true},
+    {"Load Folder", "Load Folder(s)...", nullptr, load, 1, true},
+    {"Save Folder", "Save Folder...", "Save Program...", save, 0, true},
+    {"Load Program", "Load Program(s)...", nullptr, load, 0, true},
+    {"Save Folder with Samples", "Save Folder with Samples...", "Save Program with Samples...", save, 1, true},
+    {"Save Folder without Sample", "Save Folder without Sample...", "Save Program without Sample...", save, 2, true},
+    {"Preload Samples", nullptr, nullptr, preload, 0, true},
+    {"Reload Samples (from RAMSave)", nullptr, nullptr, reload, 0, true},
+    {"Import Sample", "Import Sample(s) (%s)...", nullptr, import, 0, true},
+    {"Rename", "Rename...", nullptr, rename, 0, true},
+    {"Always Preload", nullptr, nullptr, alwaysPreload, 0, true},
+    {"Always in RAM", nullptr, nullptr, alwaysInRam, 0, true},
+    {"Mute", nullptr, nullptr, mute, 1, true},
+    {"Unmute", nullptr, nullptr, mute, 0, true},
+    {"Unmute All", nullptr, nullptr, unmuteAll, 0, true},
+    {"Solo", nullptr, nullptr, solo, 0, true},
+    {"Set as Active Program", nullptr, nullptr, activate, 0, true},
+    {"Sort by Pitch", "by Pitch", nullptr, sort, 1, true},
+    {"Sort by Alpha", "Alphabetically", nullptr, sort, 0, true},
+    {"Refresh (Loops and Tuning)", nullptr, nullptr, refresh, 1, true},
+    {"Refresh (only Loops)", nullptr, nullptr, refresh, 0, true},
+    {"Hide", nullptr, nullptr, hide, 0, true},
+    {"Hide Others", nullptr, nullptr, others, 1, true},
+    {"Show Others", nullptr, nullptr, others, 0, true},
+    {"Show", nullptr, nullptr, show, 0, true},
+    {"Expand", "Expand (Pitch)", nullptr, expand, 0, true},
+    {"Map Chromatic", "Map Chromatic (%s)", nullptr, mapChromatic, 0, true},
+    {"Map on Black Keys", "Map on Black Keys (%s)", nullptr, mapOnBlackKeys, 0, true},
+    {"Map on White Keys", "Map on White Keys (%s)", nullptr, mapOnWhiteKeys, 0, true},
+    {"Map Velocity", "Map Velocity (%s)", nullptr, mapVelocity, 0, true},
+    {"Fill Gaps (Pitch)", nullptr, nullptr, fillGaps, 0, true},
+    {"Fill Gaps (Velocity)", nullptr, nullptr, fillGaps, 1, true},
+    {"Fill Gaps (Pitch+Velo)", nullptr, nullptr, fillGaps, 2, true},
+    {"Fill Gaps (Velo+Pitch)", nullptr, nullptr, fillGaps, 3, true},
+    {"Root to Low Key", "to Low Key", nullptr, rootKeys, 0, true},
+    {"Root to Mid Key", "to Mid Key", nullptr, rootKeys, 1, true},
+    {"Root to High Key", "to High Key", nullptr, rootKeys, 2, true},
+    {"X-Fade Pitch", "Pitch", nullptr, pitchFade, 1, true},
+    {"X-Fade Velocity", "Velocity", nullptr, velocityFade, 1, true},
+    {"Delete Pitch X-Fade", nullptr, nullptr, pitchFade, 0, true},
+    {"Delete Velocity X-Fade", nullptr, nullptr, velocityFade, 0, true},
+    {"Paste Parameters", nullptr, nullptr, pasteParameters, 0, true},
+    {"Reset Parameters", nullptr, nullptr, resetParameters, 0, true},
+    {"Edit in External", "Edit in External Editor", nullptr, editExternally, 0, true},
+    {"Load Selected", "Load", nullptr, loadSelected, 0, true},
+    {"Unload Selected", "Unload", nullptr, unloadSelected, 0, true},
+    {"Search and Replace", "Search and Replace Characters in Filename...", nullptr, searchAndReplace, 0, true},
+    {"Create KeySwitches per Sample", nullptr, nullptr, keySwitches, 1, true},
+    {"Create KeySwitches per Folder", nullptr, nullptr, keySwitches, 0, true},
+    // Variants the lists fire without a key of their own.
+    {"Reload Samples (from RAMSave) only unmuted", nullptr, nullptr, reload, 1, false},
+    {"Import Sample (Clear)", nullptr, nullptr, import, 1, false},
+};
+
+// In menu order; the info lines follow the rows.
+const KorvelEditor::ProgramCommands::MenuRow KorvelEditor::ProgramCommands::kMenu[] = {
+    {kSeparator, 0, nullptr, nullptr, 0, 0},
+    {kItem, 0, "Program", "New Folder", 0, 0},
+    {kItem, kSelection, "Program", "Create Folder per Sample", 0, 0},
+    {kItem, 0, "Program", "Load Folder", 0, 0},
+    {kItem, 0, "Program", "Save Folder", 0, 0},
+    {kItem, 0, "Program", "Load Program", 0, 0},
+    {kSubMenu, 0, nullptr, "Archive", 0, 0},
+    {kItem, 0, "Program", "Save Folder with Samples", 0, 0},
+    {kItem, 0, "Program", "Save Folder without Sample", 0, 0},
+    {kEndSubMenu, 0, nullptr, nullptr, 0, 0},
+    {kItem, 0, "Program", "Import Sample", 0, 0},
+    {kSeparator, 0, nullptr, nullptr, 0, 0},
+    {kItem, 0, "Program", "Rename", 0, 0},
+    {kItem, kNotAllLoaded, "Program", "Preload Samples", 0, 0},
+    {kItem, kPurged, "Program", "Reload Samples (from RAMSave)", 0, 0},
+    {kItem, 0, "Program", "Always Preload", kAlwaysPreload, 0},
+    {kItem, 0, "Program", "Always in RAM", kAlwaysInRam, 0},
+    {kItem, kContent | kSiblings, "Program", "Solo", 0, 0},
+    {kItem, kContent | kSiblings, "Program", "Unmute All", 0, 0},
+    {kItem, kContent | kMuted, "Program", "Unmute", 0, 0},
+    {kItem, kContent, "Program", "Mute", 0, 0},
+    {kItem, 0, "Program", "Set as Active Program", kActive, 0},
+    {kSeparator, 0, nullptr, nullptr, 0, 0},
+    {kItem, 0, "Edit", "Undo", 0, 0},
+    {kSeparator, 0, nullptr, nullptr, 0, 0},
+    {kItem, 0, "Edit", "Cut", 0, 0},
+    {kItem, 0, "Edit", "Copy", 0, 0},
+    {kItem, 0, "Edit", "Paste", 0, kCanPaste},
+    {kItem, kSelected, "Edit", "Delete", 0, 0},
+    {kSeparator, kContent, nullptr, nullptr, 0, 0},
+    {kItem, kContent, "Edit", "Select All", 0, 0},
+    {kItem, kContent, "Edit", "Inverse Selection", 0, 0},
+    {kSubMenu, kContent, nullptr, "Sort", 0, 0},
+    {kItem, 0, "Program", "Sort by Pitch", 0, 0},
+    {kItem, 0, "Program", "Sort by Alpha", 0, 0},
+    {kEndSubMenu, 0, nullptr, nullptr, 0, 0},
+    {kItem, kContent | kFolder | kHidden, "Program", "Show", 0, 0},
+    {kItem, kContent | kFolder | kShown, "Program", "Hide", 0, 0},
+    {kItem, kContent | kSiblings, "Program", "Hide Others", 0, 0},
+    {kItem, kContent | kSiblings, "Program", "Show Others", 0, 0},
+    {kSeparator, kSelection, nullptr, nullptr, 0, 0},
+    {kSubMenu, kSelection, nullptr, "Map Selected", 0, 0},
+    {kItem, 0, "Program", "Expand", 0, 0},
+    {kItem, 0, "Program", "Map Chromatic", 0, 0},
+    {kItem, kBlackKey, "Program", "Map on Black Keys", 0, 0},
+    {kItem, kWhiteKey, "Program", "Map on White Keys", 0, 0},
+    {kItem, 0, "Program", "Map Velocity", 0, 0},
+    {kItem, 0, "Program", "Fill Gaps (Pitch)", 0, 0},
+    {kItem, 0, "Program", "Fill Gaps (Velocity)", 0, 0},
+    {kItem, 0, "Program", "Fill Gaps (Pitch+Velo)", 0, 0},
+    {kItem, 0, "Program", "Fill Gaps (Velo+Pitch)", 0, 0},
+    {kEndSubMenu, 0, nullptr, nullptr, 0, 0},
+    {kSubMenu, kSelection, nullptr, "Set Root Key Selected", 0, 0},
+    {kItem, 0, "Program", "Root to Low Key", 0, 0},
+    {kItem, 0, "Program", "Root to Mid Key", 0, 0},
+    {kItem, 0, "Program", "Root to High Key", 0, 0},
+    {kEndSubMenu, 0, nullptr, nullptr, 0, 0},
+    {kSubMenu, kSelection, nullptr, "X-Fade Selected", 0, 0},
+    {kItem, 0, "Program", "X-Fade Pitch", 0, 0},
+    {kItem, 0, "Program", "X-Fade Velocity", 0, 0},
+    {kItem, 0, "Program", "Delete Pitch X-Fade", 0, 0},
+    {kItem, 0, "Program", "Delete Velocity X-Fade", 0, 0},
+    {kEndSubMenu, 0, nullptr, nullptr, 0, 0},
+    {kSubMenu, kSelection, nullptr, "Others to Selected", 0, 0},
+    {kItem, 0, "Program", "Refresh (Loops and Tuning)", 0, 0},
+    {kItem, 0, "Program", "Refresh (only Loops)", 0, 0},
+    {kItem, 0, "Program", "Reset Parameters", 0, 0},
+    {kItem, kZoneParameters, "Program", "Paste Parameters", 0, 0},
+    {kEndSubMenu, 0, nullptr, nullptr, 0, 0},
+    {kSeparator, kSelection, nullptr, nullptr, 0, 0},
+    {kItem, kSelection | kExternalEditor, "Program", "Edit in External", 0, 0},
+    {kItem, kSelection, "Program", "Create KeySwitches per Folder", 0, 0},
+    {kItem, kSelection, "Program", "Create KeySwitches per Sample", 0, 0},
+    {kSeparator, kSelection, nullptr, nullptr, 0, 0},
+    {kItem, kSelection, "Program", "Load Selected", 0, 0},
+    {kItem, kSelection, "Program", "Unload Selected", 0, 0},
+    {kSeparator, kSelection, nullptr, nullptr, 0, 0},
+    {kItem, kSelection, "Program", "Search and Replace", 0, 0},
+    {kSeparator, kSelection, nullptr, nullptr, 0, 0},
+    {kOutputMenu, kSelection, nullptr, "Output", 0, 0},
+    {kSeparator, kNoContent | kSiblings, nullptr, nullptr, 0, 0},
+    {kItem, kNoContent | kSiblings, "Program", "Hide Others", 0, 0},
+    {kItem, kNoContent | kSiblings, "Program", "Show Others", 0, 0},
+};
+
+const KorvelEditor::ProgramCommands::Row* KorvelEditor::ProgramCommands::find(const char* name) {
+    for (const Row& row : kRows)
+        if (is(name, row.name)) return &row;
+    return nullptr;
+}
+
+uint32 KorvelEditor::ProgramCommands::menuState(KorvelEditor& editor, VstSamplerPatch* patch, const char* note) {
+    VstSampler* sampler = editor.sampler;
+    VstSamplerClipboard* clipboard = sampler->getClipboard();
+    VstSamplerPatch* parent = patch->getParent();
+    const bool isFolder = parent != sampler->getRootPatch();
+    const bool hasContent = patch->getTotalZoneCount() > 0 || patch->getChildCount() > 0;
+    const bool hasSelection = patch->getSelectedZoneCount() > 0;
+    uint32 state = 0;
+    auto set = [&state](uint32 bit, bool on) {
+        if (on) state |= bit;
+    };
+    set(kFolder, isFolder);
+    set(hasContent ? kContent : kNoContent, true);
+    set(kSelection, hasSelection);
+    set(kSiblings, isFolder && parent && parent->getChildCount() > 1);
+    set(patch->isHidden() ? kHidden : kShown, true);
+    set(kSelected, patch->isSelected());
+    set(kNotAllLoaded, patch->countZones(false, false) < patch->getTotalZoneCount());
+    set(kPurged, patch->countZones(true, false) > 0);
+    set(kMuted, patch->anyZoneMuted());
+    set(std::strchr(note, '#') ? kBlackKey : kWhiteKey, true);
+    set(kZoneParameters, clipboard && clipboard->hasZoneParameters());
+    // The programs are looked for only when the item can show.
+    set(kExternalEditor, hasSelection && !editor.findExternalEditor().empty());
+    set(kAlwaysPreload, patch->isAlwaysPreload());
+    set(kAlwaysInRam, patch->isAlwaysInRam());
+    set(kActive, patch == sampler->getCurrentProgram());
+    set(kCanPaste, clipboard && clipboard->canPaste());
+    return state;
+}
+
+void KorvelEditor::ProgramCommands::addItem(KorvelEditor& editor, UMenu* menu, const MenuRow& row, uint32 state,
+                                            const char* note) {
+    const Row* command = is(row.category, "Program") ? find(row.name) : nullptr;
+    const char* title = row.name;
+    if (command && command->title) title = command->title;
+    if (command && command->programTitle && !(state & kFolder)) title = command->programTitle;
+    const bool withNote = std::strstr(title, "%s") != nullptr;
+    title = translatedOnce(title);
+    char text[160];
+    if (withNote) {
+        std::snprintf(text, sizeof text, title, note);
+        title = text;
+    }
+    UMenuItem* item = editor.addCommandItem(menu, row.category, row.name, title, -1);
+    if (!item) return;
+    if (row.checkedBy) item->setChecked((state & row.checkedBy) != 0);
+    if (row.enabledBy && !(state & row.enabledBy)) item->setEnabled(false);
+}
+
+const GKeyCommandEntry* KorvelEditor::getProgramCommandTable(int32& count) {
+    static const auto table = [] {
+        std::vector<GKeyCommandEntry> entries;
+        for (const ProgramCommands::Row& row : ProgramCommands::kRows)
+            if (row.keyed) entries.push_back({"Program", row.name, UKeyCode()});
+        return entries;
+    }();
+    count = int32(table.size());
+    return table.data();
+}
+
 void KorvelEditor::buildProgramMenu(UMenu* menu, VstSamplerPatch* patch) {
     if (!menu || !patch || !sampler) return;
     menuKey = getSelectedKey();
     if (menuKey < 0) menuKey = 48;
     char note[16] = {};
     getNoteName(menuKey, note);
-    auto titled = [&](const char* format) {
-        static char text[160];
-        std::snprintf(text, sizeof text, translatedOnce(format), note);
-        return text;
-    };
-    const bool isFolder = patch->getParent() != sampler->getRootPatch();
-    const bool hasContent = patch->getTotalZoneCount() > 0 || patch->getChildCount() > 0;
-    const bool hasSelection = patch->getSelectedZoneCount() > 0;
-    VstSamplerPatch* parent = patch->getParent();
-    const bool hasSiblings = isFolder && parent && parent->getChildCount() > 1;
-    VstSamplerClipboard* clipboard = sampler->getClipboard();
+    const uint32 state = ProgramCommands::menuState(*this, patch, note);
 
     char title[VstSamplerPatch::kNameSize + 16];
     std::snprintf(title, sizeof title, "*** %s ***", patch->getName());
     menu->addCommand(title, 0);
-    separator(menu);
-    addCommandItem(menu, "Program", "New Folder", translatedOnce("New Folder"), -1);
-    if (hasSelection)
-        addCommandItem(menu, "Program", "Create Folder per Sample", translatedOnce("Create Folder per Sample"), -1);
-    addCommandItem(menu, "Program", "Load Folder", translatedOnce("Load Folder(s)..."), -1);
-    addCommandItem(menu, "Program", "Save Folder", translatedOnce(isFolder ? "Save Folder..." : "Save Program..."), -1);
-    addCommandItem(menu, "Program", "Load Program", translatedOnce("Load Program(s)..."), -1);
-    auto* archive = new UMenu(translatedOnce("Archive"));
-    addCommandItem(archive, "Program", "Save Folder with Samples",
-                   translatedOnce(isFolder ? "Save Folder with Samples..." : "Save Program with Samples..."), -1);
-    addCommandItem(archive, "Program", "Save Folder without Sample",
-                   translatedOnce(isFolder ? "Save Folder without Sample..." : "Save Program without Sample..."), -1);
-    menu->addItem(archive);
-    addCommandItem(menu, "Program", "Import Sample", titled("Import Sample(s) (%s)..."), -1);
-    separator(menu);
-    addCommandItem(menu, "Program", "Rename", translatedOnce("Rename..."), -1);
+    UMenu* subMenu = nullptr;
+    bool skipping = false;
+    for (const ProgramCommands::MenuRow& row : ProgramCommands::kMenu) {
+        if (row.kind == ProgramCommands::kEndSubMenu) {
+            if (subMenu) menu->addItem(subMenu);
+            subMenu = nullptr;
+            skipping = false;
+            continue;
+        }
+        if (skipping) continue;
+        if ((state & row.when) != row.when) {
+            skipping = row.kind == ProgramCommands::kSubMenu;
+            continue;
+        }
+        UMenu* into = subMenu ? subMenu : menu;
+        switch (row.kind) {
+        case ProgramCommands::kSeparator:
+            separator(into);
+            break;
+        case ProgramCommands::kSubMenu:
+            subMenu = new UMenu(translatedOnce(row.name));
+            break;
+        case ProgramCommands::kOutputMenu: {
+            auto* output = new UMenu(translatedOnce(row.name));
+            buildOutputMenu(output, 0, 10000, this);
+            menu->addItem(output);
+            break;
+        }
+        default:
+            ProgramCommands::addItem(*this, into, row, state, note);
+        }
+    }
+    if (!(state & ProgramCommands::kContent)) return;
     const int32 total = patch->getTotalZoneCount();
-    if (patch->countZones(false, false) < total)
-        addCommandItem(menu, "Program", "Preload Samples", translatedOnce("Preload Samples"), -1);
-    if (patch->countZones(true, false) > 0)
-        addCommandItem(menu, "Program", "Reload Samples (from RAMSave)",
-                       translatedOnce("Reload Samples (from RAMSave)"), -1);
-    check(addCommandItem(menu, "Program", "Always Preload", translatedOnce("Always Preload"), -1),
-          patch->isAlwaysPreload());
-    check(addCommandItem(menu, "Program", "Always in RAM", translatedOnce("Always in RAM"), -1),
-          patch->isAlwaysInRam());
-    if (hasContent) {
-        if (hasSiblings) {
-            addCommandItem(menu, "Program", "Solo", translatedOnce("Solo"), -1);
-            addCommandItem(menu, "Program", "Unmute All", translatedOnce("Unmute All"), -1);
-        }
-        if (patch->anyZoneMuted()) addCommandItem(menu, "Program", "Unmute", translatedOnce("Unmute"), -1);
-        addCommandItem(menu, "Program", "Mute", translatedOnce("Mute"), -1);
-    }
-    check(addCommandItem(menu, "Program", "Set as Active Program", translatedOnce("Set as Active Program"), -1),
-          patch == sampler->getCurrentProgram());
     separator(menu);
-    addCommandItem(menu, "Edit", "Undo", translatedOnce("Undo"), -1);
-    separator(menu);
-    addCommandItem(menu, "Edit", "Cut", translatedOnce("Cut"), -1);
-    addCommandItem(menu, "Edit", "Copy", translatedOnce("Copy"), -1);
-    if (UMenuItem* paste = addCommandItem(menu, "Edit", "Paste", translatedOnce("Paste"), -1))
-        if (!clipboard || !clipboard->canPaste()) paste->setEnabled(false);
-    if (patch->isSelected()) addCommandItem(menu, "Edit", "Delete", translatedOnce("Delete"), -1);
-    if (hasContent) {
-        separator(menu);
-        addCommandItem(menu, "Edit", "Select All", translatedOnce("Select All"), -1);
-        addCommandItem(menu, "Edit", "Inverse Selection", translatedOnce("Inverse Selection"), -1);
-        auto* sort = new UMenu(translatedOnce("Sort"));
-        addCommandItem(sort, "Program", "Sort by Pitch", translatedOnce("by Pitch"), -1);
-        addCommandItem(sort, "Program", "Sort by Alpha", translatedOnce("Alphabetically"), -1);
-        menu->addItem(sort);
-        if (isFolder) {
-            if (patch->isHidden())
-                addCommandItem(menu, "Program", "Show", translatedOnce("Show"), -1);
-            else
-                addCommandItem(menu, "Program", "Hide", translatedOnce("Hide"), -1);
-            if (hasSiblings) {
-                addCommandItem(menu, "Program", "Hide Others", translatedOnce("Hide Others"), -1);
-                addCommandItem(menu, "Program", "Show Others", translatedOnce("Show Others"), -1);
-            }
-        }
-    }
-    if (hasSelection) {
-        separator(menu);
-        auto* map = new UMenu(translatedOnce("Map Selected"));
-        addCommandItem(map, "Program", "Expand", translatedOnce("Expand (Pitch)"), -1);
-        addCommandItem(map, "Program", "Map Chromatic", titled("Map Chromatic (%s)"), -1);
-        if (std::strchr(note, '#'))
-            addCommandItem(map, "Program", "Map on Black Keys", titled("Map on Black Keys (%s)"), -1);
-        else
-            addCommandItem(map, "Program", "Map on White Keys", titled("Map on White Keys (%s)"), -1);
-        addCommandItem(map, "Program", "Map Velocity", titled("Map Velocity (%s)"), -1);
-        for (const char* name :
-             {"Fill Gaps (Pitch)", "Fill Gaps (Velocity)", "Fill Gaps (Pitch+Velo)", "Fill Gaps (Velo+Pitch)"})
-            addCommandItem(map, "Program", name, translatedOnce(name), -1);
-        menu->addItem(map);
-        auto* root = new UMenu(translatedOnce("Set Root Key Selected"));
-        addCommandItem(root, "Program", "Root to Low Key", translatedOnce("to Low Key"), -1);
-        addCommandItem(root, "Program", "Root to Mid Key", translatedOnce("to Mid Key"), -1);
-        addCommandItem(root, "Program", "Root to High Key", translatedOnce("to High Key"), -1);
-        menu->addItem(root);
-        auto* fades = new UMenu(translatedOnce("X-Fade Selected"));
-        addCommandItem(fades, "Program", "X-Fade Pitch", translatedOnce("Pitch"), -1);
-        addCommandItem(fades, "Program", "X-Fade Velocity", translatedOnce("Velocity"), -1);
-        addCommandItem(fades, "Program", "Delete Pitch X-Fade", translatedOnce("Delete Pitch X-Fade"), -1);
-        addCommandItem(fades, "Program", "Delete Velocity X-Fade", translatedOnce("Delete Velocity X-Fade"), -1);
-        menu->addItem(fades);
-        auto* others = new UMenu(translatedOnce("Others to Selected"));
-        addCommandItem(others, "Program", "Refresh (Loops and Tuning)", translatedOnce("Refresh (Loops and Tuning)"),
-                       -1);
-        addCommandItem(others, "Program", "Refresh (only Loops)", translatedOnce("Refresh (only Loops)"), -1);
-        addCommandItem(others, "Program", "Reset Parameters", translatedOnce("Reset Parameters"), -1);
-        if (clipboard && clipboard->hasZoneParameters())
-            addCommandItem(others, "Program", "Paste Parameters", translatedOnce("Paste Parameters"), -1);
-        menu->addItem(others);
-        separator(menu);
-        if (!findExternalEditor().empty())
-            addCommandItem(menu, "Program", "Edit in External", translatedOnce("Edit in External Editor"), -1);
-        addCommandItem(menu, "Program", "Create KeySwitches per Folder",
-                       translatedOnce("Create KeySwitches per Folder"), -1);
-        addCommandItem(menu, "Program", "Create KeySwitches per Sample",
-                       translatedOnce("Create KeySwitches per Sample"), -1);
-        separator(menu);
-        addCommandItem(menu, "Program", "Load Selected", translatedOnce("Load"), -1);
-        addCommandItem(menu, "Program", "Unload Selected", translatedOnce("Unload"), -1);
-        separator(menu);
-        addCommandItem(menu, "Program", "Search and Replace",
-                       translatedOnce("Search and Replace Characters in Filename..."), -1);
-        separator(menu);
-        auto* output = new UMenu(translatedOnce("Output"));
-        buildOutputMenu(output, 0, 10000, this);
-        menu->addItem(output);
-    }
-    if (!hasContent && hasSiblings) {
-        separator(menu);
-        addCommandItem(menu, "Program", "Hide Others", translatedOnce("Hide Others"), -1);
-        addCommandItem(menu, "Program", "Show Others", translatedOnce("Show Others"), -1);
-    }
-    if (hasContent) {
-        separator(menu);
-        if (UMenuItem* header = menu->addCommand(translatedOnce("---------------- Info ----------------"), 0))
-            header->setEnabled(false);
-        char size[64] = {};
-        formatByteSize(size, double(patch->getSampleFrameTotal(true)) * 2.0);
-        char line[256];
-        const int32 folders = patch->getChildCount();
-        if (folders > 0)
-            std::snprintf(line, sizeof line,
-                          translatedOnce(folders == 1 ? "Contains %d Folder (%d Samples), %s"
-                                                      : "Contains %d Folders (%d Samples), %s"),
-                          int(folders), int(total), size);
-        else
-            std::snprintf(line, sizeof line,
-                          translatedOnce(total < 2 ? "Contains %d Sample, %s" : "Contains %d Samples, %s"), int(total),
-                          size);
+    if (UMenuItem* header = menu->addCommand(translatedOnce("---------------- Info ----------------"), 0))
+        header->setEnabled(false);
+    char size[64] = {};
+    formatByteSize(size, double(patch->getSampleFrameTotal(true)) * 2.0);
+    char line[256];
+    const int32 folders = patch->getChildCount();
+    if (folders > 0)
+        std::snprintf(line, sizeof line,
+                      translatedOnce(folders == 1 ? "Contains %d Folder (%d Samples), %s"
+                                                  : "Contains %d Folders (%d Samples), %s"),
+                      int(folders), int(total), size);
+    else
+        std::snprintf(line, sizeof line,
+                      translatedOnce(total < 2 ? "Contains %d Sample, %s" : "Contains %d Samples, %s"), int(total),
+                      size);
+    if (UMenuItem* item = menu->addCommand(line, 0)) item->setEnabled(false);
+    int32 low = 128, high = -1;
+    patch->getKeyRange(&low, &high);
+    if (low <= high && low >= 0) {
+        char lowName[16] = {}, highName[16] = {};
+        getNoteName(low, lowName);
+        getNoteName(high, highName);
+        std::snprintf(line, sizeof line, translatedOnce("Low Key %s  (%d) - High Key %s  (%d)"), lowName, int(low),
+                      highName, int(high));
         if (UMenuItem* item = menu->addCommand(line, 0)) item->setEnabled(false);
-        int32 low = 128, high = -1;
-        patch->getKeyRange(&low, &high);
-        if (low <= high && low >= 0) {
-            char lowName[16] = {}, highName[16] = {};
-            getNoteName(low, lowName);
-            getNoteName(high, highName);
-            std::snprintf(line, sizeof line, translatedOnce("Low Key %s  (%d) - High Key %s  (%d)"), lowName, int(low),
-                          highName, int(high));
-            if (UMenuItem* item = menu->addCommand(line, 0)) item->setEnabled(false);
-        }
     }
 }
 
@@ -279,211 +672,18 @@ bool KorvelEditor::performProgramCommand(VstSamplerPatch* patch, const char* cat
     menuKey = getSelectedKey();
     if (menuKey < 0) menuKey = 48;
     const bool wasBusy = setBusy(true);
-    VstSamplerClipboard* clipboard = sampler->getClipboard();
     VstSamplerPatch* program = patch->getProgram() ? patch->getProgram() : patch;
     VstSamplerPatch* selectedFolder = program->getFirstSelectedFolder();
-    // From a key, a selected folder of an unselected program stands in for the patch.
-    VstSamplerPatch* keyTarget = commandFromKey && !program->isSelected() && selectedFolder ? selectedFolder : patch;
-    VstSamplerPatch* keyFolder = commandFromKey && selectedFolder ? selectedFolder : patch;
-    auto undo = [&](VstSamplerPatch* node) {
-        if (clipboard) clipboard->storeUndo(node);
-    };
-    int32 notice = 0, dependents = 0;
-    bool handled = true;
-    VstSamplerPatch* parent = patch->getParent();
-
-    if (is(name, "New Folder")) {
-        keyTarget->addFolder();
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Create Folder per Sample")) {
-        undo(keyTarget);
-        keyTarget->makeFoldersFromSelection();
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Load Folder") || is(name, "Load Program")) {
-        loadPrograms(patch, is(name, "Load Folder"));
-        notice = kCurrentProgramChanged;
-    } else if (is(name, "Save Folder")) {
-        saveProgram(patch, false, false);
-    } else if (is(name, "Save Folder with Samples")) {
-        saveProgram(patch, true, true);
-    } else if (is(name, "Save Folder without Sample")) {
-        saveProgram(patch, true, false);
-    } else if (is(name, "Preload Samples")) {
-        patch->loadSamples(false, false);
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Reload Samples (from RAMSave)") || is(name, "Reload Samples (from RAMSave) only unmuted")) {
-        UValue* activity = dynamic_cast<UValue*>(getValue("showActivity"));
-        if (activity) activity->setValue(1);
-        if (UController* controller = UController::getController()) controller->pumpEvents();
-        patch->loadSamples(true, is(name, "Reload Samples (from RAMSave) only unmuted"));
-        if (activity) activity->setValue(0);
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Import Sample") || is(name, "Import Sample (Clear)")) {
-        VstZoneRanges range;
-        range.keyLow = range.keyHigh = menuKey;
-        importSamples(patch, range, is(name, "Import Sample (Clear)"));
-    } else if (is(name, "Rename")) {
-        const bool isFolder = keyTarget->getParent() != sampler->getRootPatch();
-        FTypes::String answer;
-        if (UCommonDialog::askString("Rename To...", isFolder ? "Folder Name" : "Program Name", keyTarget->getName(),
-                                     answer)) {
-            const std::string text = trimmedText(answer.str());
-            if (!text.empty()) sampler->setPatchName(keyTarget, text.c_str());
-        }
-        notice = kCurrentProgramChanged;
-    } else if (is(name, "Always Preload")) {
-        patch->setAlwaysPreload(!patch->isAlwaysPreload());
-        sampler->patchChanged(patch, true);
-    } else if (is(name, "Always in RAM")) {
-        patch->setAlwaysInRam(!patch->isAlwaysInRam());
-    } else if (is(name, "Mute") || is(name, "Unmute")) {
-        const bool mute = is(name, "Mute");
-        auto apply = [&](VstSamplerPatch* node) {
-            node->setZonesMuted(mute, false);
-            if (!mute && node->getParent() == sampler->getRootPatch()) node->setHidden(false, true);
-        };
-        if (commandFromKey && selectedFolder && selectedFolder->getParent()) {
-            VstSamplerPatch* holder = selectedFolder->getParent();
-            for (int32 c = 0; c < holder->getChildCount(); c++)
-                if (holder->getChild(c)->isSelected()) apply(holder->getChild(c));
-        } else {
-            apply(patch);
-        }
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Unmute All") || is(name, "Solo")) {
-        VstSamplerPatch* chosen = keyFolder;
-        VstSamplerPatch* holder = chosen->getParent();
-        if (holder) {
-            if (is(name, "Unmute All")) {
-                for (int32 c = 0; c < holder->getChildCount(); c++) {
-                    VstSamplerPatch* folder = holder->getChild(c);
-                    folder->deselectAll();
-                    folder->setSelected(folder == chosen);
-                    folder->setHidden(false, true);
-                    folder->setZonesMuted(false, false);
-                }
-                for (int32 z = 0; z < holder->getZoneCount(); z++)
-                    holder->getZone(z)->setMuted(false);
-            } else {
-                if ((UController::getCurrentModifiers() & UKeyCode::kCommand) == 0) {
-                    for (int32 c = 0; c < holder->getChildCount(); c++)
-                        if (VstSamplerPatch* folder = holder->getChild(c); folder != chosen) {
-                            hideFolder(folder);
-                            folder->setZonesMuted(true, false);
-                        }
-                    for (int32 z = 0; z < holder->getZoneCount(); z++)
-                        holder->getZone(z)->setMuted(true);
-                }
-                showWithAncestors(chosen);
-                chosen->setZonesMuted(false, false);
-            }
-        }
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Set as Active Program")) {
-        sampler->setCurrentProgram(patch);
-    } else if (is(name, "Sort by Pitch") || is(name, "Sort by Alpha")) {
-        if (is(name, "Sort by Pitch"))
-            patch->sortByPitch();
-        else
-            patch->sortByName();
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Refresh (Loops and Tuning)") || is(name, "Refresh (only Loops)")) {
-        patch->readSelectedZoneFileInfo(false, false, is(name, "Refresh (Loops and Tuning)"));
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Hide")) {
-        hideFolder(patch);
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Hide Others") || is(name, "Show Others")) {
-        if (parent)
-            for (int32 c = 0; c < parent->getChildCount(); c++)
-                if (VstSamplerPatch* folder = parent->getChild(c); folder != patch) {
-                    if (is(name, "Hide Others"))
-                        hideFolder(folder);
-                    else
-                        folder->setHidden(false, true);
-                }
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Show")) {
-        showWithAncestors(patch);
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Expand")) {
-        patch->expandKeyRanges(true);
-        notice = kCurrentProgramChanged;
-    } else if (is(name, "Map Chromatic")) {
-        patch->mapChromatic(menuKey, 1, true);
-        notice = kCurrentProgramChanged;
-    } else if (is(name, "Map on Black Keys")) {
-        patch->mapOnBlackKeys(menuKey == 48 ? 49 : menuKey, true);
-        notice = kCurrentProgramChanged;
-    } else if (is(name, "Map on White Keys")) {
-        patch->mapOnWhiteKeys(menuKey, true);
-        notice = kCurrentProgramChanged;
-    } else if (is(name, "Map Velocity")) {
-        patch->mapVelocity(menuKey, menuKey, true);
-        notice = kCurrentProgramChanged;
-    } else if (std::strncmp(name, "Fill Gaps (", 11) == 0) {
-        const char* const modes[] = {"Fill Gaps (Pitch)", "Fill Gaps (Velocity)", "Fill Gaps (Pitch+Velo)",
-                                     "Fill Gaps (Velo+Pitch)"};
-        handled = false;
-        for (int32 mode = 0; mode < 4; mode++)
-            if (is(name, modes[mode])) {
-                patch->fillGaps(mode, true);
-                notice = kCurrentProgramChanged;
-                handled = true;
-            }
-    } else if (is(name, "Root to Low Key") || is(name, "Root to Mid Key") || is(name, "Root to High Key")) {
-        undo(patch);
-        patch->setRootKeysFromRange(is(name, "Root to Low Key") ? 0 : is(name, "Root to Mid Key") ? 1 : 2, true);
-        samplerChanged(kCurrentZoneChanged);
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "X-Fade Pitch") || is(name, "Delete Pitch X-Fade")) {
-        patch->setPitchCrossfade(is(name, "X-Fade Pitch"), true);
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "X-Fade Velocity") || is(name, "Delete Velocity X-Fade")) {
-        patch->setVelocityCrossfade(is(name, "X-Fade Velocity"), true);
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Paste Parameters")) {
-        if (clipboard) {
-            undo(patch);
-            clipboard->pasteZoneToSelected(patch);
-        }
-        samplerChanged(kCurrentZoneChanged);
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Reset Parameters")) {
-        if (UAlert::ask("Are you sure you want to Reset Parameters?", "Reset Parameters", "Cancel") == 1) {
-            if (clipboard) {
-                undo(patch);
-                clipboard->resetSelectedZones(patch);
-            }
-            samplerChanged(kCurrentZoneChanged);
-            dependents = kCurrentProgramChanged;
-        }
-    } else if (is(name, "Edit in External")) {
-        editInExternalEditor(nullptr);
-    } else if (is(name, "Load Selected")) {
-        patch->loadSelectedSamples();
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Unload Selected")) {
-        patch->unloadSelectedSamples(true, true);
-        dependents = kCurrentProgramChanged;
-    } else if (is(name, "Search and Replace")) {
-        FTypes::String find, replacement;
-        if (UCommonDialog::askString("Search and Replace Characters in Filename...", "Search", "", find) &&
-            UCommonDialog::askString("Search and Replace Characters in Filename...", "Replace By", "", replacement)) {
-            const bool names = UAlert::ask("Replace in Sample Name too?", "Yes", "No") == 1;
-            if (find.str() && *find.str())
-                VstSamplerPatch::replaceInSamplePaths(patch, find.str(), replacement.str() ? replacement.str() : "",
-                                                      names, false);
-        }
-        notice = kCurrentProgramChanged;
-    } else if (is(name, "Create KeySwitches per Sample") || is(name, "Create KeySwitches per Folder")) {
-        int32 key = getSelectedKey();
-        createKeySwitches(patch, is(name, "Create KeySwitches per Sample"), key < 0 ? 1 : key);
-    } else {
-        handled = false;
-    }
-    if (notice) samplerChanged(notice);
-    if (dependents) changed(dependents);
+    ProgramCommands::Call call{*this,
+                               patch,
+                               sampler->getClipboard(),
+                               selectedFolder,
+                               commandFromKey && !program->isSelected() && selectedFolder ? selectedFolder : patch,
+                               commandFromKey && selectedFolder ? selectedFolder : patch};
+    const ProgramCommands::Row* row = ProgramCommands::find(name);
+    if (row) row->perform(call, row->value);
+    if (call.notice) samplerChanged(call.notice);
+    if (call.dependents) changed(call.dependents);
     setBusy(wasBusy);
-    return handled;
+    return row != nullptr;
 }

@@ -35,149 +35,23 @@ constexpr uint8 kShift = 1, kOption = 2, kCommand = 4;
 constexpr uint8 kBackspace = 1, kLeft = 11, kUp = 12, kRight = 13, kDown = 14, kPageUp = 15, kPageDown = 16, kDel = 22,
                 kF1 = 40;
 
+UKeyCode fKey(int number, uint8 modifiers = 0) {
+    return UKeyCode(0, uint8(kF1 + number - 1), modifiers);
+}
+UKeyCode vKey(uint8 key, uint8 modifiers = 0) {
+    return UKeyCode(0, key, modifiers);
+}
+UKeyCode cKey(char character, uint8 modifiers = 0) {
+    return UKeyCode(character, 0, modifiers);
+}
 GKeyCommandEntry plain(const char* category, const char* name) {
     return {category, name, UKeyCode()};
 }
-GKeyCommandEntry fKey(const char* category, const char* name, int number, uint8 modifiers = 0) {
-    return {category, name, UKeyCode(0, uint8(kF1 + number - 1), modifiers)};
+GKeyCommandEntry cKey(const char* category, const char* name, char character, uint8 modifiers = 0) {
+    return {category, name, cKey(character, modifiers)};
 }
 GKeyCommandEntry vKey(const char* category, const char* name, uint8 key, uint8 modifiers = 0) {
-    return {category, name, UKeyCode(0, key, modifiers)};
-}
-GKeyCommandEntry cKey(const char* category, const char* name, char character, uint8 modifiers = 0) {
-    return {category, name, UKeyCode(character, 0, modifiers)};
-}
-
-const GKeyCommandEntry kEditorTable[] = {
-    fKey("Page", "Global", 6),
-    fKey("Page", "Keyzone", 7),
-    fKey("Page", "Loop", 8),
-    fKey("Page", "Sound", 9),
-    fKey("Page", "Browser", 10),
-    fKey("Page", "Options", 11),
-    fKey("Page", "Macro", 12),
-    fKey("Page", "Envelope", 9, kShift),
-    fKey("Page", "Modulation", 10, kShift),
-    fKey("Page", "Megatrig", 11, kShift),
-    fKey("Page", "FX", 12, kShift),
-    plain("Page", "QuickControls"),
-    cKey("Edit", "Key Activate", 'A', kShift | kOption),
-    cKey("Edit", "Select None", 'A', kShift | kCommand),
-    cKey("Edit", "Select All", 'A', kCommand),
-    plain("Edit", "Inverse Selection"),
-    cKey("Edit", "Undo", 'Z', kCommand),
-    cKey("Edit", "Copy", 'C', kCommand),
-    cKey("Edit", "Cut", 'X', kCommand),
-    cKey("Edit", "Paste", 'V', kCommand),
-    vKey("Edit", "Delete", kDel),
-    vKey("Edit", "Delete", kBackspace),
-    cKey("Navigate", "Zoom In", 'H'),
-    cKey("Navigate", "Zoom Out", 'G'),
-    cKey("Navigate", "Zoom In Vertical", 'H', kShift),
-    cKey("Navigate", "Zoom Out Vertical", 'G', kShift),
-    vKey("Navigate", "Left", kLeft),
-    vKey("Navigate", "Right", kRight),
-    vKey("Navigate", "Select Left", kUp),
-    vKey("Navigate", "Select Right", kDown),
-    vKey("Navigate", "Move Left", kLeft, kShift),
-    vKey("Navigate", "Move Right", kRight, kShift),
-    vKey("Navigate", "Move Up", kUp, kShift),
-    vKey("Navigate", "Move Down", kDown, kShift),
-    vKey("Navigate", "Size HiKey Left", kLeft, kOption),
-    vKey("Navigate", "Size HiKey Right", kRight, kOption),
-    vKey("Navigate", "Size LoKey Left", kLeft, kCommand),
-    vKey("Navigate", "Size LoKey Right", kRight, kCommand),
-    vKey("Navigate", "Size HiVel Up", kUp, kOption),
-    vKey("Navigate", "Size HiVel Down", kDown, kOption),
-    vKey("Navigate", "Size LoVel Up", kUp, kCommand),
-    vKey("Navigate", "Size LoVel Down", kDown, kCommand),
-    plain("Navigate", "Focus LoKey"),
-    plain("Navigate", "Focus HiKey"),
-    plain("Navigate", "Focus LoVel"),
-    plain("Navigate", "Focus HiVel"),
-    plain("Navigate", "Focus RootKey"),
-    plain("Global", "Clear All"),
-    plain("Global", "Clear Current Program"),
-    plain("Global", "Save All Programs with Samples"),
-    plain("Global", "Save All Programs without Sample"),
-    plain("Global", "Save 16 CH Programs with Samples"),
-    plain("Global", "Save 16 CH Programs without Sample"),
-    plain("Global", "Save Bank"),
-    plain("Global", "Save as Default Bank"),
-    plain("Global", "Save Content File"),
-    plain("Global", "Save Content File (16 CH Programs)"),
-    plain("Global", "Search in Directories"),
-    plain("Global", "Help"),
-    plain("Global", "History"),
-    plain("Global", "Upgrade"),
-    plain("Global", "HomePage Morvantic"),
-    plain("Global", "HomePage Product"),
-    plain("Global", "Product Update"),
-    plain("Global", "Users Forum"),
-    plain("Global", "HomePage IMSTA"),
-    plain("Global", "About Content"),
-    plain("Global", "About"),
-};
-
-const char* const kProgramCommands[] = {"New Folder",
-                                        "Create Folder per Sample",
-                                        "Load Folder",
-                                        "Save Folder",
-                                        "Load Program",
-                                        "Save Folder with Samples",
-                                        "Save Folder without Sample",
-                                        "Preload Samples",
-                                        "Reload Samples (from RAMSave)",
-                                        "Import Sample",
-                                        "Rename",
-                                        "Always Preload",
-                                        "Always in RAM",
-                                        "Mute",
-                                        "Unmute",
-                                        "Unmute All",
-                                        "Solo",
-                                        "Set as Active Program",
-                                        "Sort by Pitch",
-                                        "Sort by Alpha",
-                                        "Refresh (Loops and Tuning)",
-                                        "Refresh (only Loops)",
-                                        "Hide",
-                                        "Hide Others",
-                                        "Show Others",
-                                        "Show",
-                                        "Expand",
-                                        "Map Chromatic",
-                                        "Map on Black Keys",
-                                        "Map on White Keys",
-                                        "Map Velocity",
-                                        "Fill Gaps (Pitch)",
-                                        "Fill Gaps (Velocity)",
-                                        "Fill Gaps (Pitch+Velo)",
-                                        "Fill Gaps (Velo+Pitch)",
-                                        "Root to Low Key",
-                                        "Root to Mid Key",
-                                        "Root to High Key",
-                                        "X-Fade Pitch",
-                                        "X-Fade Velocity",
-                                        "Delete Pitch X-Fade",
-                                        "Delete Velocity X-Fade",
-                                        "Paste Parameters",
-                                        "Reset Parameters",
-                                        "Edit in External",
-                                        "Load Selected",
-                                        "Unload Selected",
-                                        "Search and Replace",
-                                        "Create KeySwitches per Sample",
-                                        "Create KeySwitches per Folder"};
-
-const GKeyCommandEntry* programTable() {
-    static const auto table = [] {
-        std::array<GKeyCommandEntry, std::size(kProgramCommands)> rows{};
-        for (size_t i = 0; i < rows.size(); i++)
-            rows[i] = plain("Program", kProgramCommands[i]);
-        return rows;
-    }();
-    return table.data();
+    return {category, name, vKey(key, modifiers)};
 }
 
 const GKeyCommandEntry kSampleLoopTable[] = {
@@ -217,12 +91,6 @@ const GKeyCommandEntry kSampleLoopTable[] = {
     cKey("Loop", "Select All", 'A', kCommand),
 };
 
-bool initKeyCommands() {
-    return KorvelEditor::installKeyCommands();
-}
-
-FInitializer keyCommandsInitializer(initKeyCommands, "KorvelInitKeyCommands", "GApplication");
-
 // Sets the value to 1 and tells its controller; nothing when the value is missing.
 void switchOn(IController* controller, const char* name) {
     if (!controller) return;
@@ -249,14 +117,361 @@ void invertSelection(VstSamplerPatch* node) {
 
 } // namespace
 
+// The editor's own commands: one row each, with its key and what performs it. A row without a
+// function is performed by the handlers of the object its category names.
+struct KorvelEditor::EditorCommands {
+    // When a row's function is asked: kFirst before the objects' handlers (an edit the editor takes
+    // is not the zone's), kLast after them (moves and the page's own commands).
+    enum Order : uint8 { kFirst, kLast };
+    struct Row {
+        const char* category;
+        const char* name;
+        UKeyCode key;
+        bool (*perform)(KorvelEditor& editor, const Row& row);
+        Order order;
+        // The page, the step or the key and velocity changes the row's function takes.
+        int32 values[4];
+    };
+    static const Row kRows[];
+
+    static const Row* find(const char* category, const char* name);
+    // The commands of the objects: globals, the context zone, the context or current program.
+    static bool performOnObjects(KorvelEditor& editor, const char* category, const char* name);
+
+    static VstSamplerPatch* editedProgram(KorvelEditor& editor) {
+        if (editor.contextProgram) return editor.contextProgram;
+        return editor.sampler ? editor.sampler->getCurrentProgram() : nullptr;
+    }
+    static VstSamplerPatch* currentProgram(KorvelEditor& editor) {
+        return editor.sampler ? editor.sampler->getCurrentProgram() : nullptr;
+    }
+    static VstSamplerClipboard* clipboard(KorvelEditor& editor) {
+        return editor.sampler ? editor.sampler->getClipboard() : nullptr;
+    }
+    static void selectionChanged(KorvelEditor& editor) {
+        editor.samplerChanged(kCurrentProgramChanged);
+        editor.samplerChanged(kSelectionChanged);
+    }
+    // An edit the editor took: the context menu's program is done with.
+    static bool edited(KorvelEditor& editor) {
+        editor.contextProgram = nullptr;
+        return true;
+    }
+    static bool onKeyZones(KorvelEditor& editor) { return editor.currentPage == kKeyZonesPage && editor.keyZones; }
+    // The sound page's settings are looked up before it shows.
+    static IController* soundViewSettings(IController* sound) {
+        return sound ? sound->getController("soundEditorViewSettings") : nullptr;
+    }
+
+    // --- pages
+    static bool showPage(KorvelEditor& editor, const Row& row) {
+        editor.setPage(row.values[0]);
+        return true;
+    }
+    static bool showEnvelopes(KorvelEditor& editor, const Row&) {
+        IController* sound = editor.getController("sound");
+        editor.setPage(kSoundPage);
+        switchOn(sound, "envSelect");
+        return true;
+    }
+    static bool showModulation(KorvelEditor& editor, const Row& row) {
+        IController* sound = editor.getController("sound");
+        IController* viewSettings = soundViewSettings(sound);
+        editor.setPage(kSoundPage);
+        switchOn(viewSettings, "customview.visible.soundEditor:modulationFrame");
+        switchOn(sound ? sound->getController("modulationViewSettings") : nullptr,
+                 is(row.name, "Modulation") ? "customview.visible.soundEditor:modulation"
+                                            : "customview.visible.soundEditor:megaTrigg");
+        return true;
+    }
+    static bool showEffects(KorvelEditor& editor, const Row&) {
+        IController* viewSettings = soundViewSettings(editor.getController("sound"));
+        editor.setPage(kSoundPage);
+        switchOn(viewSettings, "customview.visible.soundEditor:FX");
+        return true;
+    }
+    // Shows the panel and leaves the command to the page.
+    static bool showQuickControls(KorvelEditor& editor, const Row&) {
+        if (IController* panels = editor.getController("panels")) {
+            FMessage show("showPanel");
+            show.setString("name", "quickControlsPanel");
+            panels->notify(&show);
+        }
+        return false;
+    }
+
+    // --- edits
+    static bool toggleKeyActivate(KorvelEditor& editor, const Row&) {
+        if (UValue* value = valueOf(editor.getController("options"), "keyActivatesSample"))
+            value->setAndNotify(value->getValue() == 0 ? 1 : 0);
+        return edited(editor);
+    }
+    static bool undo(KorvelEditor& editor, const Row&) {
+        if (VstSamplerClipboard* held = clipboard(editor)) held->undo();
+        editor.samplerChanged(kCurrentProgramChanged);
+        editor.samplerChanged(kCurrentZoneChanged);
+        editor.samplerChanged(kSelectionChanged);
+        return edited(editor);
+    }
+    static bool cut(KorvelEditor& editor, const Row&) {
+        VstSamplerPatch* target = editedProgram(editor);
+        if (VstSamplerClipboard* held = clipboard(editor); held && target) held->cut(target, true);
+        selectionChanged(editor);
+        return edited(editor);
+    }
+    static bool copy(KorvelEditor& editor, const Row&) {
+        VstSamplerPatch* target = editedProgram(editor);
+        VstSamplerPatch* holder = target ? target->getProgram() : nullptr;
+        if (VstSamplerClipboard* held = clipboard(editor); held && holder) held->copy(holder);
+        return edited(editor);
+    }
+    // Asks first unless the user said not to.
+    static bool remove(KorvelEditor& editor, const Row&) {
+        VstSamplerPatch* target = editedProgram(editor);
+        VstSamplerClipboard* held = clipboard(editor);
+        if (!held || !target) return edited(editor);
+        int32 dontAsk = 0;
+        FDefaultPool* defaults = FDefaultPool::getGlobal();
+        if (defaults) defaults->getInt("edit", "DontAskForDelete", dontAsk);
+        bool confirmed = true;
+        if (dontAsk <= 0) {
+            bool check = false;
+            confirmed = UAlert::ask("Are you sure you want to delete selected Programs/Samples?", "Delete", "Cancel",
+                                    nullptr, &check) == 1;
+            if (confirmed && defaults) defaults->setInt("edit", "DontAskForDelete", check ? 1 : 0);
+        }
+        if (confirmed) {
+            held->remove(target, true);
+            selectionChanged(editor);
+        }
+        return edited(editor);
+    }
+    // From a key, into the first selected folder of an unselected program.
+    static bool paste(KorvelEditor& editor, const Row&) {
+        VstSamplerClipboard* held = clipboard(editor);
+        if (!held) return edited(editor);
+        VstSamplerPatch* target = editedProgram(editor);
+        VstSamplerPatch* into = target;
+        VstSamplerPatch* holder = target ? target->getProgram() : nullptr;
+        if (editor.commandFromKey && holder && !holder->isSelected())
+            if (VstSamplerPatch* folder = holder->getFirstSelectedFolder()) into = folder;
+        held->paste(into, false, false);
+        selectionChanged(editor);
+        return edited(editor);
+    }
+    // The loop page selects its whole wave instead.
+    static bool selectAll(KorvelEditor& editor, const Row&) {
+        if (editor.currentPage == kLoopPage) return false;
+        if (VstSamplerPatch* target = editedProgram(editor)) target->selectAll();
+        selectionChanged(editor);
+        return edited(editor);
+    }
+    static bool inverseSelection(KorvelEditor& editor, const Row&) {
+        invertSelection(editedProgram(editor));
+        selectionChanged(editor);
+        return edited(editor);
+    }
+    static bool selectNone(KorvelEditor& editor, const Row&) {
+        if (editor.currentPage != kKeyZonesPage) return false;
+        if (VstSamplerPatch* program = currentProgram(editor)) program->deselectAll();
+        selectionChanged(editor);
+        return true;
+    }
+
+    // --- moves: the part on the global and macro pages, the zones elsewhere
+    static bool stepPart(KorvelEditor& editor, int32 step) {
+        const int32 part = editor.sampler->getCurrentPart();
+        const int32 last = VstSampler::kPartCount - 1;
+        editor.sampler->setCurrentPart(step < 0 ? (part == 0 ? last : part - 1) : (part == last ? 0 : part + 1));
+        return true;
+    }
+    static bool selectZone(KorvelEditor& editor, const Row& row) {
+        if (!editor.sampler) return false;
+        if (editor.currentPage == kMacroPage || editor.currentPage == kGlobalPage)
+            return stepPart(editor, row.values[0]);
+        VstSampler* sampler = editor.sampler;
+        VstSample* zone = sampler->getCurrentSample();
+        VstSamplerPatch* container = sampler->getCurrentProgram();
+        int32 index = container && zone ? container->indexOfZone(zone) : -1;
+        if (index < 0 && zone && zone->getPatch()) {
+            container = zone->getPatch();
+            index = container->indexOfZone(zone);
+        }
+        if (!container || container->getZoneCount() == 0) return true;
+        const int32 count = container->getZoneCount();
+        index += row.values[0];
+        if (index >= count) index = 0;
+        if (index < 0) index = count - 1;
+        if (UController::getCurrentModifiers() == 0) container->deselectAll();
+        VstSample* next = container->getZone(index);
+        sampler->selectSample(next, true, true);
+        sampler->setCurrentSample(next);
+        editor.performSampleCommand(next, "Sample", "Center in Keyzone");
+        return true;
+    }
+    static bool moveZones(KorvelEditor& editor, const Row& row) {
+        if (!onKeyZones(editor)) return false;
+        VstSamplerPatch* program = currentProgram(editor);
+        editor.keyZones->moveZones(program, row.values[0], row.values[1], true);
+        if (program) editor.sampler->patchChanged(program, false);
+        editor.refreshZoneDisplay(false);
+        return true;
+    }
+    // Up and down step the part on every page but the key zones'.
+    static bool moveZonesOrPart(KorvelEditor& editor, const Row& row) {
+        if (editor.currentPage != kKeyZonesPage) return editor.sampler && stepPart(editor, row.values[2]);
+        return moveZones(editor, row);
+    }
+    static bool resizeZones(KorvelEditor& editor, const Row& row) {
+        if (!onKeyZones(editor)) return false;
+        VstSamplerPatch* program = currentProgram(editor);
+        editor.keyZones->resizeZones(program, row.values[0], row.values[1], row.values[2], row.values[3]);
+        if (program) editor.sampler->patchChanged(program, false);
+        editor.refreshZoneDisplay(false);
+        return true;
+    }
+    static bool zoom(KorvelEditor& editor, const Row& row) {
+        if (!onKeyZones(editor)) return false;
+        switchOn(editor.keyZones, row.values[0] > 0 ? "zoomInX" : "zoomOutX");
+        return true;
+    }
+    static bool zoomVertical(KorvelEditor& editor, const Row& row) {
+        if (!onKeyZones(editor)) return false;
+        if (UValue* value = valueOf(editor.keyZones, "yZ")) value->setAndNotify(value->getValue() + row.values[0]);
+        return true;
+    }
+    static bool scroll(KorvelEditor& editor, const Row& row) {
+        if (!onKeyZones(editor)) return false;
+        if (UValue* value = valueOf(editor.keyZones, "nX"))
+            value->setNormalizedNotify(value->getNormalized() + float(row.values[0]) * 0.1f, true);
+        return true;
+    }
+    // The top editor moves the focus to the named field ("Focus LoKey").
+    static bool focus(KorvelEditor& editor, const char* name) {
+        if (!editor.sampler) return false;
+        if (IController* top = editor.getController("topEditor")) {
+            FMessage message("Focus");
+            message.setString("name", name);
+            top->notify(&message);
+        }
+        return true;
+    }
+    static bool focusField(KorvelEditor& editor, const Row& row) { return focus(editor, row.name); }
+};
+
+const KorvelEditor::EditorCommands::Row KorvelEditor::EditorCommands::kRows[] = {
+    {"Page", "Global", fKey(6), showPage, kFirst, {kGlobalPage}},
+    {"Page", "Keyzone", fKey(7), showPage, kFirst, {kKeyZonesPage}},
+    {"Page", "Loop", fKey(8), showPage, kFirst, {kLoopPage}},
+    {"Page", "Sound", fKey(9), showPage, kFirst, {kSoundPage}},
+    {"Page", "Browser", fKey(10), showPage, kFirst, {kImportPage}},
+    {"Page", "Options", fKey(11), showPage, kFirst, {kOptionsPage}},
+    {"Page", "Macro", fKey(12), showPage, kFirst, {kMacroPage}},
+    {"Page", "Envelope", fKey(9, kShift), showEnvelopes, kFirst, {}},
+    {"Page", "Modulation", fKey(10, kShift), showModulation, kFirst, {}},
+    {"Page", "Megatrig", fKey(11, kShift), showModulation, kFirst, {}},
+    {"Page", "FX", fKey(12, kShift), showEffects, kFirst, {}},
+    {"Page", "QuickControls", {}, showQuickControls, kFirst, {}},
+    {"Edit", "Key Activate", cKey('A', kShift | kOption), toggleKeyActivate, kFirst, {}},
+    {"Edit", "Select None", cKey('A', kShift | kCommand), selectNone, kLast, {}},
+    {"Edit", "Select All", cKey('A', kCommand), selectAll, kFirst, {}},
+    {"Edit", "Inverse Selection", {}, inverseSelection, kFirst, {}},
+    {"Edit", "Undo", cKey('Z', kCommand), undo, kFirst, {}},
+    {"Edit", "Copy", cKey('C', kCommand), copy, kFirst, {}},
+    {"Edit", "Cut", cKey('X', kCommand), cut, kFirst, {}},
+    {"Edit", "Paste", cKey('V', kCommand), paste, kFirst, {}},
+    {"Edit", "Delete", vKey(kDel), remove, kFirst, {}},
+    {"Edit", "Delete", vKey(kBackspace), remove, kFirst, {}},
+    {"Navigate", "Zoom In", cKey('H'), zoom, kLast, {1}},
+    {"Navigate", "Zoom Out", cKey('G'), zoom, kLast, {-1}},
+    {"Navigate", "Zoom In Vertical", cKey('H', kShift), zoomVertical, kLast, {-10}},
+    {"Navigate", "Zoom Out Vertical", cKey('G', kShift), zoomVertical, kLast, {10}},
+    {"Navigate", "Left", vKey(kLeft), scroll, kLast, {-1}},
+    {"Navigate", "Right", vKey(kRight), scroll, kLast, {1}},
+    {"Navigate", "Select Left", vKey(kUp), selectZone, kLast, {-1}},
+    {"Navigate", "Select Right", vKey(kDown), selectZone, kLast, {1}},
+    // Key change, velocity change; the part step of up and down.
+    {"Navigate", "Move Left", vKey(kLeft, kShift), moveZones, kLast, {-1, 0}},
+    {"Navigate", "Move Right", vKey(kRight, kShift), moveZones, kLast, {1, 0}},
+    {"Navigate", "Move Up", vKey(kUp, kShift), moveZonesOrPart, kLast, {0, 1, -1}},
+    {"Navigate", "Move Down", vKey(kDown, kShift), moveZonesOrPart, kLast, {0, -1, 1}},
+    // Low key, high key, low velocity, high velocity changes.
+    {"Navigate", "Size HiKey Left", vKey(kLeft, kOption), resizeZones, kLast, {0, -1, 0, 0}},
+    {"Navigate", "Size HiKey Right", vKey(kRight, kOption), resizeZones, kLast, {0, 1, 0, 0}},
+    {"Navigate", "Size LoKey Left", vKey(kLeft, kCommand), resizeZones, kLast, {-1, 0, 0, 0}},
+    {"Navigate", "Size LoKey Right", vKey(kRight, kCommand), resizeZones, kLast, {1, 0, 0, 0}},
+    {"Navigate", "Size HiVel Up", vKey(kUp, kOption), resizeZones, kLast, {0, 0, 0, 1}},
+    {"Navigate", "Size HiVel Down", vKey(kDown, kOption), resizeZones, kLast, {0, 0, 0, -1}},
+    {"Navigate", "Size LoVel Up", vKey(kUp, kCommand), resizeZones, kLast, {0, 0, 1, 0}},
+    {"Navigate", "Size LoVel Down", vKey(kDown, kCommand), resizeZones, kLast, {0, 0, -1, 0}},
+    {"Navigate", "Focus LoKey", {}, focusField, kLast, {}},
+    {"Navigate", "Focus HiKey", {}, focusField, kLast, {}},
+    {"Navigate", "Focus LoVel", {}, focusField, kLast, {}},
+    {"Navigate", "Focus HiVel", {}, focusField, kLast, {}},
+    {"Navigate", "Focus RootKey", {}, focusField, kLast, {}},
+    {"Global", "Clear All", {}, nullptr, kFirst, {}},
+    {"Global", "Clear Current Program", {}, nullptr, kFirst, {}},
+    {"Global", "Save All Programs with Samples", {}, nullptr, kFirst, {}},
+    {"Global", "Save All Programs without Sample", {}, nullptr, kFirst, {}},
+    {"Global", "Save 16 CH Programs with Samples", {}, nullptr, kFirst, {}},
+    {"Global", "Save 16 CH Programs without Sample", {}, nullptr, kFirst, {}},
+    {"Global", "Save Bank", {}, nullptr, kFirst, {}},
+    {"Global", "Save as Default Bank", {}, nullptr, kFirst, {}},
+    {"Global", "Save Content File", {}, nullptr, kFirst, {}},
+    {"Global", "Save Content File (16 CH Programs)", {}, nullptr, kFirst, {}},
+    {"Global", "Search in Directories", {}, nullptr, kFirst, {}},
+    {"Global", "Help", {}, nullptr, kFirst, {}},
+    {"Global", "History", {}, nullptr, kFirst, {}},
+    {"Global", "Upgrade", {}, nullptr, kFirst, {}},
+    {"Global", "HomePage Morvantic", {}, nullptr, kFirst, {}},
+    {"Global", "HomePage Product", {}, nullptr, kFirst, {}},
+    {"Global", "Product Update", {}, nullptr, kFirst, {}},
+    {"Global", "Users Forum", {}, nullptr, kFirst, {}},
+    {"Global", "HomePage IMSTA", {}, nullptr, kFirst, {}},
+    {"Global", "About Content", {}, nullptr, kFirst, {}},
+    {"Global", "About", {}, nullptr, kFirst, {}},
+};
+
+const KorvelEditor::EditorCommands::Row* KorvelEditor::EditorCommands::find(const char* category, const char* name) {
+    for (const Row& row : kRows)
+        if (is(category, row.category) && is(name, row.name)) return &row;
+    return nullptr;
+}
+
+bool KorvelEditor::EditorCommands::performOnObjects(KorvelEditor& editor, const char* category, const char* name) {
+    if (is(category, "Global")) return editor.performGlobalCommand(category, name);
+    if (is(category, "Sample") || is(category, "Loop") || is(category, "Edit")) {
+        if (!editor.contextZone && editor.sampler) editor.contextZone = editor.sampler->getCurrentSample();
+        if (!editor.contextZone) return false;
+        const bool handled = is(category, "Sample") ? editor.performSampleCommand(editor.contextZone, category, name)
+                                                    : editor.performLoopCommand(editor.contextZone, category, name);
+        if (handled) editor.contextZone = nullptr;
+        return handled;
+    }
+    if (is(category, "Program")) {
+        VstSamplerPatch* target = editedProgram(editor);
+        if (!target || !editor.performProgramCommand(target, category, name)) return false;
+        editor.contextProgram = nullptr;
+        return true;
+    }
+    return false;
+}
+
 const GKeyCommandEntry* KorvelEditor::getCommandTable(int32 which, int32& count) {
     switch (which) {
-    case 0:
-        count = int32(std::size(kEditorTable));
-        return kEditorTable;
+    case 0: {
+        static const auto table = [] {
+            std::array<GKeyCommandEntry, std::size(EditorCommands::kRows)> entries{};
+            for (size_t i = 0; i < entries.size(); i++)
+                entries[i] = {EditorCommands::kRows[i].category, EditorCommands::kRows[i].name,
+                              EditorCommands::kRows[i].key};
+            return entries;
+        }();
+        count = int32(table.size());
+        return table.data();
+    }
     case 1:
-        count = int32(std::size(kProgramCommands));
-        return programTable();
+        return getProgramCommandTable(count);
     case 2:
         count = int32(std::size(kSampleLoopTable));
         return kSampleLoopTable;
@@ -307,237 +522,36 @@ bool KorvelEditor::performCommand(const char* category, const char* name) {
         contextZone = nullptr;
         contextProgram = nullptr;
     }
-    VstSamplerPatch* program = sampler ? sampler->getCurrentProgram() : nullptr;
-
-    if (is(category, "Page")) {
-        const char* const pages[] = {"Global", "Keyzone", "Loop", "Sound", "Browser", "Options", "Macro"};
-        for (int32 page = 0; page < int32(std::size(pages)); page++)
-            if (is(name, pages[page])) {
-                setPage(page);
-                return true;
-            }
-        IController* sound = getController("sound");
-        IController* viewSettings = sound ? sound->getController("soundEditorViewSettings") : nullptr;
-        if (is(name, "Envelope")) {
-            setPage(kSoundPage);
-            switchOn(sound, "envSelect");
-            return true;
-        }
-        if (is(name, "Modulation") || is(name, "Megatrig")) {
-            setPage(kSoundPage);
-            switchOn(viewSettings, "customview.visible.soundEditor:modulationFrame");
-            switchOn(sound ? sound->getController("modulationViewSettings") : nullptr,
-                     is(name, "Modulation") ? "customview.visible.soundEditor:modulation"
-                                            : "customview.visible.soundEditor:megaTrigg");
-            return true;
-        }
-        if (is(name, "FX")) {
-            setPage(kSoundPage);
-            switchOn(viewSettings, "customview.visible.soundEditor:FX");
-            return true;
-        }
-        if (is(name, "QuickControls")) {
-            if (IController* panels = getController("panels")) {
-                FMessage show("showPanel");
-                show.setString("name", "quickControlsPanel");
-                panels->notify(&show);
-            }
-        }
-    } else if (is(category, "Edit")) {
-        VstSamplerPatch* target = contextProgram ? contextProgram : program;
-        VstSamplerClipboard* clipboard = sampler ? sampler->getClipboard() : nullptr;
-        bool handled = true;
-        if (is(name, "Key Activate")) {
-            if (UValue* value = valueOf(getController("options"), "keyActivatesSample"))
-                value->setAndNotify(value->getValue() == 0 ? 1 : 0);
-        } else if (is(name, "Undo")) {
-            if (clipboard) clipboard->undo();
-            samplerChanged(kCurrentProgramChanged);
-            samplerChanged(kCurrentZoneChanged);
-            samplerChanged(kSelectionChanged);
-        } else if (is(name, "Cut")) {
-            if (clipboard && target) clipboard->cut(target, true);
-            samplerChanged(kCurrentProgramChanged);
-            samplerChanged(kSelectionChanged);
-        } else if (is(name, "Copy")) {
-            VstSamplerPatch* holder = target ? target->getProgram() : nullptr;
-            if (clipboard && holder) clipboard->copy(holder);
-        } else if (is(name, "Delete")) {
-            if (clipboard && target) {
-                int32 dontAsk = 0;
-                FDefaultPool* defaults = FDefaultPool::getGlobal();
-                if (defaults) defaults->getInt("edit", "DontAskForDelete", dontAsk);
-                bool confirmed = true;
-                if (dontAsk <= 0) {
-                    bool check = false;
-                    confirmed = UAlert::ask("Are you sure you want to delete selected Programs/Samples?", "Delete",
-                                            "Cancel", nullptr, &check) == 1;
-                    if (confirmed && defaults) defaults->setInt("edit", "DontAskForDelete", check ? 1 : 0);
-                }
-                if (confirmed) {
-                    clipboard->remove(target, true);
-                    samplerChanged(kCurrentProgramChanged);
-                    samplerChanged(kSelectionChanged);
-                }
-            }
-        } else if (is(name, "Paste")) {
-            if (clipboard) {
-                VstSamplerPatch* into = target;
-                VstSamplerPatch* holder = target ? target->getProgram() : nullptr;
-                if (commandFromKey && holder && !holder->isSelected())
-                    if (VstSamplerPatch* folder = holder->getFirstSelectedFolder()) into = folder;
-                clipboard->paste(into, false, false);
-                samplerChanged(kCurrentProgramChanged);
-                samplerChanged(kSelectionChanged);
-            }
-        } else if (is(name, "Select All") && currentPage != kLoopPage) {
-            if (target) target->selectAll();
-            samplerChanged(kCurrentProgramChanged);
-            samplerChanged(kSelectionChanged);
-        } else if (is(name, "Inverse Selection")) {
-            invertSelection(target);
-            samplerChanged(kCurrentProgramChanged);
-            samplerChanged(kSelectionChanged);
-        } else {
-            handled = false;
-        }
-        if (handled) {
-            contextProgram = nullptr;
-            return true;
-        }
+    const EditorCommands::Row* row = EditorCommands::find(category, name);
+    auto performs = [&](EditorCommands::Order order) {
+        return row && row->perform && row->order == order && row->perform(*this, *row);
+    };
+    if (performs(EditorCommands::kFirst)) return true;
+    if (EditorCommands::performOnObjects(*this, category, name)) return true;
+    if (performs(EditorCommands::kLast)) return true;
+    // Focus names the top editor does not know are its to ignore.
+    if (!row && is(category, "Navigate") && std::strncmp(name, "Focus ", 6) == 0 && EditorCommands::focus(*this, name))
+        return true;
+    // The loop page takes what is left.
+    if (currentPage != kLoopPage) return false;
+    bool handled = false;
+    if (auto* page = static_cast<VsEditorController*>(getControllerObject("waveLoop", "VsEditorController")))
+        handled = page->performCommand(category, name);
+    if (!handled) {
+        VstSample* zone = contextZone ? contextZone : (sampler ? sampler->getCurrentSample() : nullptr);
+        handled = performLoopCommand(zone, category, name);
     }
-
-    // The handlers of the objects the command names.
-    if (is(category, "Global")) {
-        if (performGlobalCommand(category, name)) return true;
-    } else if (is(category, "Sample") || is(category, "Loop") || is(category, "Edit")) {
-        if (!contextZone && sampler) contextZone = sampler->getCurrentSample();
-        if (contextZone) {
-            const bool handled = is(category, "Sample") ? performSampleCommand(contextZone, category, name)
-                                                        : performLoopCommand(contextZone, category, name);
-            if (handled) {
-                contextZone = nullptr;
-                return true;
-            }
-        }
-    } else if (is(category, "Program")) {
-        VstSamplerPatch* target = contextProgram ? contextProgram : program;
-        if (target && performProgramCommand(target, category, name)) {
-            contextProgram = nullptr;
-            return true;
-        }
-    }
-
-    if (is(category, "Navigate") && sampler) {
-        const bool moveUpDown = is(name, "Move Up") || is(name, "Move Down");
-        if (currentPage == kMacroPage || currentPage == kGlobalPage || (currentPage != kKeyZonesPage && moveUpDown)) {
-            const int32 part = sampler->getCurrentPart();
-            if (is(name, "Select Left") || is(name, "Move Up")) {
-                sampler->setCurrentPart(part == 0 ? VstSampler::kPartCount - 1 : part - 1);
-                return true;
-            }
-            if (is(name, "Select Right") || is(name, "Move Down")) {
-                sampler->setCurrentPart(part == VstSampler::kPartCount - 1 ? 0 : part + 1);
-                return true;
-            }
-        } else if (is(name, "Select Left") || is(name, "Select Right")) {
-            VstSample* zone = sampler->getCurrentSample();
-            VstSamplerPatch* container = program;
-            int32 index = container && zone ? container->indexOfZone(zone) : -1;
-            if (index < 0 && zone && zone->getPatch()) {
-                container = zone->getPatch();
-                index = container->indexOfZone(zone);
-            }
-            if (!container || container->getZoneCount() == 0) return true;
-            const int32 count = container->getZoneCount();
-            index = is(name, "Select Left") ? index - 1 : index + 1;
-            if (index >= count) index = 0;
-            if (index < 0) index = count - 1;
-            if (UController::getCurrentModifiers() == 0) container->deselectAll();
-            VstSample* next = container->getZone(index);
-            sampler->selectSample(next, true, true);
-            sampler->setCurrentSample(next);
-            performSampleCommand(next, "Sample", "Center in Keyzone");
-            return true;
-        }
-        if (std::strncmp(name, "Focus ", 6) == 0) {
-            if (IController* top = getController("topEditor")) {
-                FMessage focus("Focus");
-                focus.setString("name", name);
-                top->notify(&focus);
-            }
-            return true;
-        }
-    }
-
-    switch (currentPage) {
-    case kKeyZonesPage: {
-        if (is(category, "Edit")) {
-            if (!is(name, "Select None") && !is(name, "Select All")) return false;
-            if (program) {
-                if (is(name, "Select None"))
-                    program->deselectAll();
-                else
-                    program->selectAll();
-            }
-            samplerChanged(kCurrentProgramChanged);
-            samplerChanged(kSelectionChanged);
-            return true;
-        }
-        if (!is(category, "Navigate") || !keyZones) return false;
-        if (is(name, "Zoom In") || is(name, "Zoom Out")) {
-            switchOn(keyZones, is(name, "Zoom In") ? "zoomInX" : "zoomOutX");
-            return true;
-        }
-        if (is(name, "Zoom In Vertical") || is(name, "Zoom Out Vertical")) {
-            if (UValue* value = valueOf(keyZones, "yZ"))
-                value->setAndNotify(value->getValue() + (is(name, "Zoom In Vertical") ? -10 : 10));
-            return true;
-        }
-        if (is(name, "Left") || is(name, "Right")) {
-            if (UValue* value = valueOf(keyZones, "nX"))
-                value->setNormalizedNotify(value->getNormalized() + (is(name, "Left") ? -0.1f : 0.1f), true);
-            return true;
-        }
-        const struct {
-            const char* name;
-            int32 key, velocity;
-        } moves[] = {{"Move Left", -1, 0}, {"Move Right", 1, 0}, {"Move Up", 0, 1}, {"Move Down", 0, -1}};
-        for (const auto& move : moves)
-            if (is(name, move.name)) {
-                keyZones->moveZones(program, move.key, move.velocity, true);
-                if (program) sampler->patchChanged(program, false);
-                refreshZoneDisplay(false);
-                return true;
-            }
-        const struct {
-            const char* name;
-            int32 lowKey, highKey, lowVelocity, highVelocity;
-        } sizes[] = {{"Size HiKey Left", 0, -1, 0, 0}, {"Size HiKey Right", 0, 1, 0, 0},
-                     {"Size LoKey Left", -1, 0, 0, 0}, {"Size LoKey Right", 1, 0, 0, 0},
-                     {"Size HiVel Up", 0, 0, 0, 1},    {"Size HiVel Down", 0, 0, 0, -1},
-                     {"Size LoVel Up", 0, 0, 1, 0},    {"Size LoVel Down", 0, 0, -1, 0}};
-        for (const auto& size : sizes)
-            if (is(name, size.name)) {
-                keyZones->resizeZones(program, size.lowKey, size.highKey, size.lowVelocity, size.highVelocity);
-                if (program) sampler->patchChanged(program, false);
-                refreshZoneDisplay(false);
-                return true;
-            }
-        return false;
-    }
-    case kLoopPage: {
-        bool handled = false;
-        if (auto* page = static_cast<VsEditorController*>(getControllerObject("waveLoop", "VsEditorController")))
-            handled = page->performCommand(category, name);
-        if (!handled) {
-            VstSample* zone = contextZone ? contextZone : (sampler ? sampler->getCurrentSample() : nullptr);
-            handled = performLoopCommand(zone, category, name);
-        }
-        if (handled) contextZone = nullptr;
-        return handled;
-    }
-    default:
-        return false;
-    }
+    if (handled) contextZone = nullptr;
+    return handled;
 }
+
+namespace {
+
+bool initKeyCommands() {
+    return KorvelEditor::installKeyCommands();
+}
+
+// After the tables above.
+FInitializer keyCommandsInitializer(initKeyCommands, "KorvelInitKeyCommands", "GApplication");
+
+} // namespace

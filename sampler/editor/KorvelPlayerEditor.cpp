@@ -369,36 +369,52 @@ void KorvelPlayerEditor::showMainMenu() {
     }
 }
 
+namespace {
+
+// The "Player" commands, one row each.
+struct PlayerCommand {
+    const char* name;
+    void (*perform)(KorvelPlayerEditor& editor);
+};
+
+void loadProgram(KorvelPlayerEditor& editor) {
+    if (std::unique_ptr<VstPath> file = chooseFile(loadProgramText.getText(), VstFileTypes::program())) {
+        editor.loadPresetFile(file.get(), true, false);
+        // The crescendo controller's view follows the program's.
+        if (IController* options = editor.getController("options"))
+            if (auto* crescendo = dynamic_cast<UValue*>(options->getValue("crescendoCC")))
+                crescendo->notifyController();
+    }
+}
+
+void loadBank(KorvelPlayerEditor& editor) {
+    if (std::unique_ptr<VstPath> file = chooseFile(loadBankText.getText(), VstFileTypes::bank()))
+        editor.loadPresetFile(file.get(), true, false);
+}
+
+void toggleLearn(KorvelPlayerEditor& editor) {
+    if (auto* learn = dynamic_cast<UValue*>(editor.getValue("Learn"))) learn->setAndNotify(learn->getValue() ? 0 : 1);
+}
+
+constexpr PlayerCommand kPlayerCommands[] = {
+    {"Load Program", loadProgram},
+    {"Load Bank", loadBank},
+    {"About Content", [](KorvelPlayerEditor& editor) { editor.showContentInformation(); }},
+    {"Website", [](KorvelPlayerEditor&) { openURL(KorvelPlayerEditor::kWebsiteAddress); }},
+    {"Learn", toggleLearn},
+};
+
+} // namespace
+
 bool KorvelPlayerEditor::performCommand(const char* category, const char* name) {
     if (!category || !name) return false;
     // The editor's own commands stay the editor's.
-    if (std::strcmp(category, kCategory) != 0) return KorvelEditor::performCommand(category, name);
-    if (std::strcmp(name, "Load Program") == 0) {
-        if (std::unique_ptr<VstPath> file = chooseFile(loadProgramText.getText(), VstFileTypes::program())) {
-            loadPresetFile(file.get(), true, false);
-            if (IController* options = getController("options"))
-                if (auto* crescendo = dynamic_cast<UValue*>(options->getValue("crescendoCC")))
-                    crescendo->notifyController();
-        }
-        return true;
-    }
-    if (std::strcmp(name, "Load Bank") == 0) {
-        if (std::unique_ptr<VstPath> file = chooseFile(loadBankText.getText(), VstFileTypes::bank()))
-            loadPresetFile(file.get(), true, false);
-        return true;
-    }
-    if (std::strcmp(name, "About Content") == 0) {
-        showContentInformation();
-        return true;
-    }
-    if (std::strcmp(name, "Website") == 0) {
-        openURL(kWebsiteAddress);
-        return true;
-    }
-    if (std::strcmp(name, "Learn") == 0) {
-        if (auto* learn = dynamic_cast<UValue*>(getValue("Learn"))) learn->setAndNotify(learn->getValue() ? 0 : 1);
-        return true;
-    }
+    if (std::strcmp(category, kCategory) == 0)
+        for (const PlayerCommand& command : kPlayerCommands)
+            if (std::strcmp(name, command.name) == 0) {
+                command.perform(*this);
+                return true;
+            }
     return KorvelEditor::performCommand(category, name);
 }
 
