@@ -606,7 +606,14 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
         if (!looping && !reverse && !accessor->memoryOnly && buffer && buffer->start <= rel &&
             rel + frames <= buffer->end) {
             accessor->pitchOffset.store(0.0, std::memory_order_relaxed);
-            convertSamples(out, buffer->data + int64(rel - buffer->start) * frameBytes, frames * channels);
+            const uint8* from = buffer->data + int64(rel - buffer->start) * frameBytes;
+            const int64 bytes = int64(frames) * frameBytes;
+            // The voice's next window most likely follows this one; between the two every other
+            // voice reads its own, and the hardware's prefetcher follows that many streams poorly.
+            const int64 ahead = minInt(int32(bytes), int32(int64(buffer->end - rel) * frameBytes - bytes));
+            for (int64 at = bytes; at < bytes + ahead; at += 64)
+                asm volatile("prefetcht0 %0" : : "m"(from[at]));
+            convertSamples(out, from, frames * channels);
             return true;
         }
         return readPasses(reader, out, rel, frames);
@@ -957,9 +964,11 @@ bool AFileStream::fillChunk(AFsAccessor* a, int32 start, int32 frames, int32 cov
         a->pool->returnBuffer(buffer);
         return false;
     }
-    // Frames the file does not hold read as silence; those it holds are kept.
+    // Frames the file does not hold read as silence; those it holds are kept. No read looks past
+    // the frames asked for, so a short chunk at the range's end leaves the rest of the buffer be.
     const int64 filled = readRaw(start, readCount, buffer->data) * getBytesPerFrame();
-    if (filled < buffer->bytes) std::memset(buffer->data + filled, 0, size_t(buffer->bytes - filled));
+    const int64 wanted = int64(readCount) * getBytesPerFrame();
+    if (filled < wanted) std::memset(buffer->data + filled, 0, size_t(wanted - filled));
     buffer->start = start;
     buffer->end = start + frames;
     a->append(buffer);
