@@ -325,6 +325,7 @@ bool AFileStream::refreshPreload() {
     }
     bool kept = false;
     startBuffers[0] = ensureStartBuffer(startBuffers[0], views[0], rangeStart, preloadLength, &kept);
+    preloadReady = startBuffers[0] && startBuffers[0]->loaded;
     refreshLoopStartBuffers();
     return !kept;
 }
@@ -414,6 +415,7 @@ void AFileStream::setReverse(bool on) {
     if (views[0]->data && length != 0)
         startBuffers[0] =
             ensureStartBuffer(startBuffers[0], views[0], reverse ? rangeEnd - length : rangeStart, length, nullptr);
+    preloadReady = startBuffers[0] && startBuffers[0]->loaded;
     settingReverse = was;
     hold(false);
 }
@@ -576,11 +578,11 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
     if (!reader) {
         Entry entry(*this);
         zero(out, frames);
-        return entry.refused || !startBuffers[0] || !startBuffers[0]->loaded;
+        return entry.refused || !preloadReady;
     }
     AFsAccessor* accessor = reader->accessor;
     ReadEntry entry(*this, reader);
-    if (entry.refused || !startBuffers[0] || !startBuffers[0]->loaded) {
+    if (entry.refused || !preloadReady) {
         if (accessor) accessor->ended.store(true, std::memory_order_relaxed);
         zero(out, frames);
         return true;
@@ -602,15 +604,14 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
     }
     if (looping || rel + frames < rangeEnd - (kFadeFrames + 2)) {
         // Most windows lie inside the buffer the last one came from: what readPasses would do.
-        const AFsBuffer* buffer = accessor->current;
-        if (!looping && !reverse && !accessor->memoryOnly && buffer && buffer->start <= rel &&
-            rel + frames <= buffer->end) {
+        if (!looping && !reverse && !accessor->memoryOnly && accessor->currentStart <= rel &&
+            rel + frames <= accessor->currentEnd) {
             accessor->pitchOffset.store(0.0, std::memory_order_relaxed);
-            const uint8* from = buffer->data + int64(rel - buffer->start) * frameBytes;
+            const uint8* from = accessor->currentData + int64(rel - accessor->currentStart) * frameBytes;
             const int64 bytes = int64(frames) * frameBytes;
             // The voice's next window most likely follows this one; between the two every other
             // voice reads its own, and the hardware's prefetcher follows that many streams poorly.
-            const int64 ahead = minInt(int32(bytes), int32(int64(buffer->end - rel) * frameBytes - bytes));
+            const int64 ahead = minInt(int32(bytes), int32(int64(accessor->currentEnd - rel) * frameBytes - bytes));
             for (int64 at = bytes; at < bytes + ahead; at += 64)
                 asm volatile("prefetcht0 %0" : : "m"(from[at]));
             convertSamples(out, from, frames * channels);
@@ -783,7 +784,7 @@ bool AFileStream::switchAccessor(AFsStream* reader) {
 bool AFileStream::readReverse(AFsAccessor* a, float* out, int32 rel, int32 frames) {
     int32 ch = outChannels();
     // This walk moves readIndex on its own.
-    a->current = nullptr;
+    a->setCurrent(nullptr);
     int32 r = a->readIndex.load(std::memory_order_relaxed);
     while (frames > 0) {
         int32 w = a->writeIndex.load(std::memory_order_acquire);
@@ -850,7 +851,7 @@ AFsBuffer* AFileStream::findBuffer(AFsAccessor* a, int32 position) {
     // what overlaps them stays so for the reader's life.
     for (int32 i = 0; i < 4; ++i)
         if (views[i]->holds(position)) {
-            a->current = overlapsView(views[i], i) ? nullptr : views[i];
+            a->setCurrent(overlapsView(views[i], i) ? nullptr : views[i]);
             return views[i];
         }
     int32 r = a->readIndex.load(std::memory_order_relaxed);
@@ -859,13 +860,13 @@ AFsBuffer* AFileStream::findBuffer(AFsAccessor* a, int32 position) {
         AFsBuffer* buffer = a->slot(r);
         if (buffer && buffer->holds(position)) {
             a->readIndex.store(r, std::memory_order_release);
-            a->current = overlapsView(buffer, 4) ? nullptr : buffer;
+            a->setCurrent(overlapsView(buffer, 4) ? nullptr : buffer);
             return buffer;
         }
         r = (r + 1) & (AFsAccessor::kRingSize - 1);
     }
     a->readIndex.store(r, std::memory_order_release);
-    a->current = nullptr;
+    a->setCurrent(nullptr);
     a->ended.store(true, std::memory_order_relaxed);
     return nullptr;
 }
