@@ -211,7 +211,7 @@ int64 AFileStream::readRaw(int32 start, int32 frames, uint8* data) {
 }
 
 // Inline in the reads: a window's conversion costs one switch and one call.
-inline void AFileStream::convertSamples(float* out, const uint8* src, int32 samples) {
+[[gnu::always_inline]] inline void AFileStream::convertSamples(float* out, const uint8* src, int32 samples) {
     IntFloatConverter* converter = AFileStreamer::getConverter();
     if (!converter) {
         std::memset(out, 0, size_t(samples) * sizeof(float));
