@@ -8,6 +8,7 @@
 #include "sampler/files/VstFileStream.h"
 #include "sampler/model/VstSampleLoop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -21,6 +22,9 @@ int32 minInt(int32 a, int32 b) {
 int32 maxInt(int32 a, int32 b) {
     return a > b ? a : b;
 }
+
+// The most of a voice's next window a read asks the caches for.
+constexpr int64 kPrefetchBytes = 2048;
 
 } // namespace
 
@@ -611,7 +615,8 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
             const int64 bytes = int64(frames) * frameBytes;
             // The voice's next window most likely follows this one; between the two every other
             // voice reads its own, and the hardware's prefetcher follows that many streams poorly.
-            const int64 ahead = minInt(int32(bytes), int32(int64(accessor->currentEnd - rel) * frameBytes - bytes));
+            const int64 left = int64(accessor->currentEnd - rel) * frameBytes - bytes;
+            const int64 ahead = std::min(std::min(bytes, left), kPrefetchBytes);
             for (int64 at = bytes; at < bytes + ahead; at += 64)
                 asm volatile("prefetcht0 %0" : : "m"(from[at]));
             convertSamples(out, from, frames * channels);
