@@ -615,9 +615,10 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
             const int64 bytes = int64(frames) * frameBytes;
             // The voice's next window most likely follows this one; between the two every other
             // voice reads its own, and the hardware's prefetcher follows that many streams poorly.
+            // One line in two is asked for: the core fetches the neighbour of each line it misses.
             const int64 left = int64(accessor->currentEnd - rel) * frameBytes - bytes;
             const int64 ahead = std::min(std::min(bytes, left), kPrefetchBytes);
-            for (int64 at = bytes; at < bytes + ahead; at += 64)
+            for (int64 at = bytes; at < bytes + ahead; at += 128)
                 asm volatile("prefetcht0 %0" : : "m"(from[at]));
             convertSamples(out, from, frames * channels);
             return true;
