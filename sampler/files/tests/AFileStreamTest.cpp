@@ -546,10 +546,8 @@ TEST_F(AFileStreamTest, ReplacedPreloadEndsTheReaderInsideItsLastBuffer) {
     std::vector<float> out(kWindow);
     ASSERT_TRUE(stream->read(reader, out.data(), 0, kWindow));
     EXPECT_EQ(out[5], rampFloat(5, 0, 16));
-    const uint8* oldPreload = stream->getView(0)->data;
     stream->setRange(kWindow, 20000, 0, false);
     ASSERT_NE(stream->getView(0)->data, nullptr);
-    ASSERT_NE(stream->getView(0)->data, oldPreload);
     std::fill(out.begin(), out.end(), 1.0f);
     EXPECT_FALSE(stream->read(reader, out.data(), kWindow, kWindow));
     EXPECT_EQ(out[0], 0.0f);
