@@ -84,12 +84,16 @@ void freeSampleBuffer(float* buffer) {
     ::operator delete(buffer);
 }
 
+// Stream buffers start on a page, as the page cache's pages do: the kernel's copy of a read into
+// one then runs with source and destination equally aligned.
+constexpr std::align_val_t kStreamBufferAlignment{4096};
+
 unsigned char* allocStreamBuffer(size_t bytes) {
-    return static_cast<unsigned char*>(::operator new(bytes));
+    return static_cast<unsigned char*>(::operator new(bytes, kStreamBufferAlignment));
 }
 
 void freeStreamBuffer(unsigned char* buffer) {
-    ::operator delete(buffer);
+    if (buffer) ::operator delete(buffer, kStreamBufferAlignment);
 }
 
 bool readMemoryStatistics(VsMemoryStatistics& stats) {

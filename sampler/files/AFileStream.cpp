@@ -8,6 +8,7 @@
 #include "sampler/files/VstFileStream.h"
 #include "sampler/model/VstSampleLoop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -21,6 +22,9 @@ int32 minInt(int32 a, int32 b) {
 int32 maxInt(int32 a, int32 b) {
     return a > b ? a : b;
 }
+
+// The most of a voice's next window a read asks the caches for.
+constexpr int64 kPrefetchBytes = 2048;
 
 } // namespace
 
@@ -211,7 +215,7 @@ int64 AFileStream::readRaw(int32 start, int32 frames, uint8* data) {
 }
 
 // Inline in the reads: a window's conversion costs one switch and one call.
-inline void AFileStream::convertSamples(float* out, const uint8* src, int32 samples) {
+[[gnu::always_inline]] inline void AFileStream::convertSamples(float* out, const uint8* src, int32 samples) {
     IntFloatConverter* converter = AFileStreamer::getConverter();
     if (!converter) {
         std::memset(out, 0, size_t(samples) * sizeof(float));
@@ -325,6 +329,7 @@ bool AFileStream::refreshPreload() {
     }
     bool kept = false;
     startBuffers[0] = ensureStartBuffer(startBuffers[0], views[0], rangeStart, preloadLength, &kept);
+    preloadReady = startBuffers[0] && startBuffers[0]->loaded;
     refreshLoopStartBuffers();
     return !kept;
 }
@@ -414,6 +419,7 @@ void AFileStream::setReverse(bool on) {
     if (views[0]->data && length != 0)
         startBuffers[0] =
             ensureStartBuffer(startBuffers[0], views[0], reverse ? rangeEnd - length : rangeStart, length, nullptr);
+    preloadReady = startBuffers[0] && startBuffers[0]->loaded;
     settingReverse = was;
     hold(false);
 }
@@ -576,11 +582,11 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
     if (!reader) {
         Entry entry(*this);
         zero(out, frames);
-        return entry.refused || !startBuffers[0] || !startBuffers[0]->loaded;
+        return entry.refused || !preloadReady;
     }
     AFsAccessor* accessor = reader->accessor;
     ReadEntry entry(*this, reader);
-    if (entry.refused || !startBuffers[0] || !startBuffers[0]->loaded) {
+    if (entry.refused || !preloadReady) {
         if (accessor) accessor->ended.store(true, std::memory_order_relaxed);
         zero(out, frames);
         return true;
@@ -602,11 +608,19 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
     }
     if (looping || rel + frames < rangeEnd - (kFadeFrames + 2)) {
         // Most windows lie inside the buffer the last one came from: what readPasses would do.
-        const AFsBuffer* buffer = accessor->current;
-        if (!looping && !reverse && !accessor->memoryOnly && buffer && buffer->start <= rel &&
-            rel + frames <= buffer->end) {
+        if (!looping && !reverse && !accessor->memoryOnly && accessor->currentStart <= rel &&
+            rel + frames <= accessor->currentEnd) {
             accessor->pitchOffset.store(0.0, std::memory_order_relaxed);
-            convertSamples(out, buffer->data + int64(rel - buffer->start) * frameBytes, frames * channels);
+            const uint8* from = accessor->currentData + int64(rel - accessor->currentStart) * frameBytes;
+            const int64 bytes = int64(frames) * frameBytes;
+            // The voice's next window most likely follows this one; between the two every other
+            // voice reads its own, and the hardware's prefetcher follows that many streams poorly.
+            // One line in two is asked for: the core fetches the neighbour of each line it misses.
+            const int64 left = int64(accessor->currentEnd - rel) * frameBytes - bytes;
+            const int64 ahead = std::min(std::min(bytes, left), kPrefetchBytes);
+            for (int64 at = bytes; at < bytes + ahead; at += 128)
+                asm volatile("prefetcht0 %0" : : "m"(from[at]));
+            convertSamples(out, from, frames * channels);
             return true;
         }
         return readPasses(reader, out, rel, frames);
@@ -776,7 +790,7 @@ bool AFileStream::switchAccessor(AFsStream* reader) {
 bool AFileStream::readReverse(AFsAccessor* a, float* out, int32 rel, int32 frames) {
     int32 ch = outChannels();
     // This walk moves readIndex on its own.
-    a->current = nullptr;
+    a->setCurrent(nullptr);
     int32 r = a->readIndex.load(std::memory_order_relaxed);
     while (frames > 0) {
         int32 w = a->writeIndex.load(std::memory_order_acquire);
@@ -843,7 +857,7 @@ AFsBuffer* AFileStream::findBuffer(AFsAccessor* a, int32 position) {
     // what overlaps them stays so for the reader's life.
     for (int32 i = 0; i < 4; ++i)
         if (views[i]->holds(position)) {
-            a->current = overlapsView(views[i], i) ? nullptr : views[i];
+            a->setCurrent(overlapsView(views[i], i) ? nullptr : views[i]);
             return views[i];
         }
     int32 r = a->readIndex.load(std::memory_order_relaxed);
@@ -852,13 +866,13 @@ AFsBuffer* AFileStream::findBuffer(AFsAccessor* a, int32 position) {
         AFsBuffer* buffer = a->slot(r);
         if (buffer && buffer->holds(position)) {
             a->readIndex.store(r, std::memory_order_release);
-            a->current = overlapsView(buffer, 4) ? nullptr : buffer;
+            a->setCurrent(overlapsView(buffer, 4) ? nullptr : buffer);
             return buffer;
         }
         r = (r + 1) & (AFsAccessor::kRingSize - 1);
     }
     a->readIndex.store(r, std::memory_order_release);
-    a->current = nullptr;
+    a->setCurrent(nullptr);
     a->ended.store(true, std::memory_order_relaxed);
     return nullptr;
 }
@@ -957,9 +971,11 @@ bool AFileStream::fillChunk(AFsAccessor* a, int32 start, int32 frames, int32 cov
         a->pool->returnBuffer(buffer);
         return false;
     }
-    // Frames the file does not hold read as silence; those it holds are kept.
+    // Frames the file does not hold read as silence; those it holds are kept. No read looks past
+    // the frames asked for, so a short chunk at the range's end leaves the rest of the buffer be.
     const int64 filled = readRaw(start, readCount, buffer->data) * getBytesPerFrame();
-    if (filled < buffer->bytes) std::memset(buffer->data + filled, 0, size_t(buffer->bytes - filled));
+    const int64 wanted = int64(readCount) * getBytesPerFrame();
+    if (filled < wanted) std::memset(buffer->data + filled, 0, size_t(wanted - filled));
     buffer->start = start;
     buffer->end = start + frames;
     a->append(buffer);

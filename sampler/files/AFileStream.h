@@ -185,6 +185,9 @@ private:
     SampleCode sampleCode = SampleCode::kNone;
     bool reverse = false;
     bool inMemory = true;
+    // Whether startBuffers[0] is there and loaded; set with it, so that a read looks at the
+    // stream alone.
+    bool preloadReady = false;
     AFsStartBuffer* startBuffers[4] = {};
     AFsLoop* loops[4] = {};
     AFileStreamer* streamer;

@@ -303,7 +303,7 @@ void AFsAccessor::reset(AFsBuffer* preloadView, bool reverse) {
     loopFilled.store(-1, std::memory_order_relaxed);
     readPos.store(reverse ? 0 : view->start, std::memory_order_relaxed);
     fillPos.store(view->end, std::memory_order_relaxed);
-    current = nullptr;
+    setCurrent(nullptr);
 }
 
 void AFsAccessor::releaseBuffers() {

@@ -211,6 +211,17 @@ public:
     // find again for every frame it holds (no preload view overlaps it); null for none. A ring
     // buffer is kept at readIndex, so the streaming thread never takes it back meanwhile.
     AFsBuffer* current = nullptr;
+    // current's frames and bytes, taken when it is set: a read inside it looks at the accessor
+    // alone. An empty range while current is null.
+    const uint8* currentData = nullptr;
+    int32 currentStart = 1;
+    int32 currentEnd = 0;
+    void setCurrent(AFsBuffer* buffer) {
+        current = buffer;
+        currentData = buffer ? buffer->data : nullptr;
+        currentStart = buffer ? buffer->start : 1;
+        currentEnd = buffer ? buffer->end : 0;
+    }
     std::atomic<double> pitchOffset{0.0};
     std::atomic<int32> writeIndex{0};
     std::atomic<int32> loopIndex{0};

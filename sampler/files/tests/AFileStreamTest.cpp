@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -533,6 +534,25 @@ TEST_F(AFileStreamTest, HeldStreamReadsSilence) {
     EXPECT_TRUE(stream->hasEnded(reader));
     EXPECT_EQ(stream->openReader(), nullptr);
     stream->hold(false);
+    stream->closeReader(reader);
+}
+
+// A preload given up under a reader ends it at its next read, with silence, also when that
+// window lies inside the buffer its last one came from.
+TEST_F(AFileStreamTest, ReplacedPreloadEndsTheReaderInsideItsLastBuffer) {
+    AFileStream* stream = rampStream({16, true, 1}, 20000);
+    AFsStream* reader = stream->openReader();
+    ASSERT_NE(reader, nullptr);
+    std::vector<float> out(kWindow);
+    ASSERT_TRUE(stream->read(reader, out.data(), 0, kWindow));
+    EXPECT_EQ(out[5], rampFloat(5, 0, 16));
+    stream->setRange(kWindow, 20000, 0, false);
+    ASSERT_NE(stream->getView(0)->data, nullptr);
+    std::fill(out.begin(), out.end(), 1.0f);
+    EXPECT_FALSE(stream->read(reader, out.data(), kWindow, kWindow));
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[kWindow - 1], 0.0f);
+    EXPECT_TRUE(stream->hasEnded(reader));
     stream->closeReader(reader);
 }
 
