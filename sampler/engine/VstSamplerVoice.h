@@ -395,6 +395,18 @@ private:
         int32 kind = -1;
     };
     mutable MemberAnswer memberAnswer;
+    // laneKind's last answer and what it was found for.
+    struct LaneAnswer {
+        RenderRoutine routine = nullptr;
+        int32 kind = 0;
+        int16 channels = 0;
+        int16 width = 0;
+        uint8 rows = 0;
+        bool made = false;
+    };
+    mutable LaneAnswer laneAnswer;
+    // laneKind without the answer kept.
+    int32 findLaneKind() const;
     // What memberColumnControls makes of the rows and the sources a voice plays, kept through its
     // note: the slots each row reads and writes and the slot sets the stages take, made again when
     // the key (the rows, the sources on, the envelopes) changes. A key of 0 is never made.
