@@ -156,9 +156,11 @@ struct ColumnChunk {
     SlotMask loaded;
     // The slots whose columns hold one value through the block.
     SlotMask uniform;
+    // The slots the frames clear and the rows' destinations but the first, which hold one value
+    // until a row makes them vary; those of them filled with 0 first: the ones read before any
+    // row writes them, and those no row writes.
+    SlotMask clearedSame, cleared;
     int32 count;
-    // The members clear "Pitch" every frame.
-    bool clearPitch;
     float baseLeft, baseRight, slewLeft, slewRight;
     float* product;
     float* targetLeft;
@@ -295,6 +297,18 @@ bool VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.heldFilled = held & filled;
     p.heldFirst = held & ~filled;
     p.uniform = held;
+    // The cleared slots. One that a row writes before any row reads it needs no clearing: its
+    // first row writes every frame that is read without reading the column.
+    SlotMask open = cleared;
+    for (int32 r = 1; r < rows; r++)
+        open |= bitOf(destination[r]);
+    p.clearedSame = open;
+    SlotMask clear = 0;
+    for (int32 r = 0; r < rows; r++) {
+        clear |= open & (bitOf(amount[r]) | bitOf(source[r]));
+        open &= ~(clear | bitOf(destination[r]));
+    }
+    p.cleared = clear | open;
     // At a refresh the filter reads these slots from the voice.
     p.refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
     p.usable = true;
@@ -393,8 +407,9 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     c.destination = destination;
     c.loaded = loaded;
     c.uniform = uniform;
+    c.clearedSame = plan.clearedSame;
+    c.cleared = plan.cleared;
     c.count = 0;
-    c.clearPitch = !fewRows;
     c.baseLeft = baseGainLeft;
     c.baseRight = baseGainRight;
     c.slewLeft = slewLeft;
