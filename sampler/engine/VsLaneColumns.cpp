@@ -322,15 +322,16 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) return false;
     VstSamplerVoices& vr = *voices;
     const int32 rows = modRowCount;
-    // The slots loadSources writes every frame, and where from.
+    // The runs of the slots loadSources writes every frame.
     const float* noiseRun = vr.modulationBuffers;
-    // Everything the plan is made from besides the rows, whose start clears the key.
-    const uint32 planKey =
-        1u | uint32(rows) << 1 | uint32(fewRows) << 5 | uint32(noiseRun != nullptr) << 6 |
-        (((modFlags & VstSample::kFeatureLfo1) != 0) << 7) | (((modFlags & VstSample::kFeatureLfo2) != 0) << 8) |
-        (((modFlags & VstSample::kFeatureNoise) != 0) << 9) |
-        (((modFlags & VstSample::kFeatureStepEnvelope) != 0) << 10) | (((voiceFlags & flagFilterEnvelope) != 0) << 11) |
-        (((voiceFlags & flagAmpEnvelope) != 0) << 12);
+    // Everything the plan is made of besides the rows, which only a start changes; it clears the
+    // key.
+    const auto on = [](uint32 flags, uint32 flag, int32 at) { return uint32((flags & flag) != 0) << at; };
+    const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | uint32(noiseRun != nullptr) << 6 |
+                           on(modFlags, VstSample::kFeatureLfo1, 7) | on(modFlags, VstSample::kFeatureLfo2, 8) |
+                           on(modFlags, VstSample::kFeatureNoise, 9) |
+                           on(modFlags, VstSample::kFeatureStepEnvelope, 10) | on(voiceFlags, flagFilterEnvelope, 11) |
+                           on(voiceFlags, flagAmpEnvelope, 12);
     ColumnPlan& plan = columnPlan;
     if (plan.key != planKey) {
         makeColumnPlan(fewRows, noiseRun != nullptr);
