@@ -65,18 +65,20 @@ private:
     // double counts exactly.
     static float valueAt(const float* table, double& at);
 
-    double sampleRate = 0.0;
-    double rate = 0.0;
+    // What every block's rate and run read comes first, together: a voice's two oscillators are
+    // read at each block, and each line of them is one more that the block waits for.
     double phase = 0.0;
     double phaseStep = 0.0;
-    double stepUnit = 0.0;
-    double fade = 0.5;
-    double fadeStep = 0.0;
-    double fadeLevel = 1.0;
-    double tempo = 0.0;
-    const float* waveTables[kLfoTableCount];
     const float* waveTable = nullptr;
-    int32 waveform = 0;
+    double fade = 0.5;
     int32 fadeCount = 0;
     bool retrigger = true;
+    double tempo = 0.0;
+    double sampleRate = 0.0;
+    double rate = 0.0;
+    double stepUnit = 0.0;
+    double fadeStep = 0.0;
+    double fadeLevel = 1.0;
+    int32 waveform = 0;
+    const float* waveTables[kLfoTableCount];
 };

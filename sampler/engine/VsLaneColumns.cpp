@@ -156,9 +156,11 @@ struct ColumnChunk {
     SlotMask loaded;
     // The slots whose columns hold one value through the block.
     SlotMask uniform;
+    // The slots the frames clear and the rows' destinations but the first, which hold one value
+    // until a row makes them vary; those of them filled with 0 first: the ones read before any
+    // row writes them, and those no row writes.
+    SlotMask clearedSame, cleared;
     int32 count;
-    // The members clear "Pitch" every frame.
-    bool clearPitch;
     float baseLeft, baseRight, slewLeft, slewRight;
     float* product;
     float* targetLeft;
@@ -226,42 +228,39 @@ void fillSse(float* to, float value, int32 count) {
 
 } // namespace
 
-bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows) {
+bool VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
-    static_assert(kModValueCount <= 64);
-    // A glide moves its slot frame by frame, and the rows read that slot before it moves.
-    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) return false;
-    VstSamplerVoices& vr = *voices;
+    ColumnPlan& p = columnPlan;
+    p.usable = false;
     const int32 rows = modRowCount;
-    // The slots loadSources writes every frame, and where from.
-    const float* noiseRun = vr.modulationBuffers;
-    const float* lfo1Run = noiseRun ? noiseRun + frames : nullptr;
-    const float* lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
     struct Loaded {
         int32 slot;
-        const float* run;
+        int32 run;
     };
     Loaded loads[6];
     int32 loadCount = 0;
     // The few-rows routines load LFO 1 and the step envelope only for their rows, and no LFO 2 or
     // noise.
     const bool sourcesOn = !fewRows || rows > 0;
-    if (sourcesOn) loads[loadCount++] = {kSlotLfo1, modFlags & VstSample::kFeatureLfo1 ? lfo1Run : nullptr};
-    if (!fewRows) loads[loadCount++] = {kSlotLfo2, modFlags & VstSample::kFeatureLfo2 ? lfo2Run : nullptr};
-    if (!fewRows && (modFlags & VstSample::kFeatureNoise)) loads[loadCount++] = {kSlotNoise, noiseRun};
-    if (voiceFlags & flagFilterEnvelope) loads[loadCount++] = {kSlotDcfEnvelope, filterEnvelopeRun};
-    if (voiceFlags & flagAmpEnvelope) loads[loadCount++] = {kSlotDcaEnvelope, ampEnvelopeRun};
-    if (sourcesOn && (modFlags & VstSample::kFeatureStepEnvelope))
-        loads[loadCount++] = {kSlotStepEnvelope, vr.stepEnvelopeBuffer};
+    if (sourcesOn) loads[loadCount++] = {kSlotLfo1, modFlags & VstSample::kFeatureLfo1 && noiseRuns ? 2 : 0};
+    if (!fewRows) loads[loadCount++] = {kSlotLfo2, modFlags & VstSample::kFeatureLfo2 && noiseRuns ? 3 : 0};
+    if (!fewRows && (modFlags & VstSample::kFeatureNoise)) loads[loadCount++] = {kSlotNoise, noiseRuns ? 1 : 0};
+    if (voiceFlags & flagFilterEnvelope) loads[loadCount++] = {kSlotDcfEnvelope, 4};
+    if (voiceFlags & flagAmpEnvelope) loads[loadCount++] = {kSlotDcaEnvelope, 5};
+    if (sourcesOn && (modFlags & VstSample::kFeatureStepEnvelope)) loads[loadCount++] = {kSlotStepEnvelope, 6};
     SlotMask loaded = 0;
-    for (int32 i = 0; i < loadCount; i++)
+    for (int32 i = 0; i < loadCount; i++) {
         loaded |= bitOf(loads[i].slot);
+        p.loadSlot[i] = int8(loads[i].slot);
+        p.loadRun[i] = int8(loads[i].run);
+    }
+    p.loadCount = int8(loadCount);
     // The members clear "Pitch" every frame; the few-rows routines leave it to their rows.
     const SlotMask cleared = bitOf(kSlotVolume) | bitOf(kSlotVolume2) | (fewRows ? 0 : bitOf(kSlotPitch));
     int32 source[12], amount[12], destination[12];
     SlotMask destinations = 0;
-    const auto slotOf = [this](const float* p) {
-        const std::ptrdiff_t s = p - modValues;
+    const auto slotOf = [this](const float* q) {
+        const std::ptrdiff_t s = q - modValues;
         return s >= 0 && s < kModValueCount ? int32(s) : -1;
     };
     for (int32 r = 0; r < rows; r++) {
@@ -270,6 +269,9 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         destination[r] = slotOf(modDest[r]);
         if (source[r] < 0 || amount[r] < 0 || destination[r] < 0) return false;
         destinations |= bitOf(destination[r]);
+        p.source[r] = int8(source[r]);
+        p.amount[r] = int8(amount[r]);
+        p.destination[r] = int8(destination[r]);
     }
     if (destinations & (loaded | bitOf(kSlotGainLeft) | bitOf(kSlotGainRight))) return false;
     // Each frame writes these; a row that reads one before the frame has written it reads the
@@ -286,29 +288,98 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                     bitOf(kSlotDcfEnvelope) | bitOf(kSlotPitch);
     for (int32 r = 0; r < rows; r++)
         read |= bitOf(source[r]) | bitOf(amount[r]);
+    // The rows read a held column as its first frame; pan, the amplitude envelope and pitch are
+    // read frame by frame.
+    const SlotMask filled = bitOf(kSlotPan) | bitOf(kSlotDcaEnvelope) | bitOf(kSlotPitch);
+    const SlotMask held = read & ~written;
+    p.loaded = loaded;
+    p.written = written;
+    p.heldFilled = held & filled;
+    p.heldFirst = held & ~filled;
+    p.uniform = held;
+    // The cleared slots. One that a row writes before any row reads it needs no clearing: its
+    // first row writes every frame that is read without reading the column.
+    SlotMask open = cleared;
+    for (int32 r = 1; r < rows; r++)
+        open |= bitOf(destination[r]);
+    p.clearedSame = open;
+    SlotMask clear = 0;
+    for (int32 r = 0; r < rows; r++) {
+        clear |= open & (bitOf(amount[r]) | bitOf(source[r]));
+        open &= ~(clear | bitOf(destination[r]));
+    }
+    p.cleared = clear | open;
+    // At a refresh the filter reads these slots from the voice.
+    p.refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
+    p.usable = true;
+    return true;
+}
+
+bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows) {
+    using namespace vsrender;
+    static_assert(kModValueCount <= 64);
+    // A glide moves its slot frame by frame, and the rows read that slot before it moves.
+    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) return false;
+    VstSamplerVoices& vr = *voices;
+    const int32 rows = modRowCount;
+    // The runs of the slots loadSources writes every frame.
+    const float* noiseRun = vr.modulationBuffers;
+    // Everything the plan is made of besides the rows, which only a start changes; it clears the
+    // key.
+    const auto on = [](uint32 flags, uint32 flag, int32 at) { return uint32((flags & flag) != 0) << at; };
+    const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | uint32(noiseRun != nullptr) << 6 |
+                           on(modFlags, VstSample::kFeatureLfo1, 7) | on(modFlags, VstSample::kFeatureLfo2, 8) |
+                           on(modFlags, VstSample::kFeatureNoise, 9) |
+                           on(modFlags, VstSample::kFeatureStepEnvelope, 10) | on(voiceFlags, flagFilterEnvelope, 11) |
+                           on(voiceFlags, flagAmpEnvelope, 12);
+    ColumnPlan& plan = columnPlan;
+    if (plan.key != planKey) {
+        makeColumnPlan(fewRows, noiseRun != nullptr);
+        plan.key = planKey;
+    }
+    if (!plan.usable) return false;
+    const float* const lfo1Run = noiseRun ? noiseRun + frames : nullptr;
+    const float* const lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
+    const float* const runOf[7] = {
+        nullptr, noiseRun, lfo1Run, lfo2Run, filterEnvelopeRun, ampEnvelopeRun, vr.stepEnvelopeBuffer};
+    const int32 loadCount = plan.loadCount;
+    struct Loaded {
+        int32 slot;
+        const float* run;
+    };
+    Loaded loads[6];
+    for (int32 i = 0; i < loadCount; i++)
+        loads[i] = {plan.loadSlot[i], runOf[plan.loadRun[i]]};
+    int32 source[12], amount[12], destination[12];
+    for (int32 r = 0; r < rows; r++) {
+        source[r] = plan.source[r];
+        amount[r] = plan.amount[r];
+        destination[r] = plan.destination[r];
+    }
+    const SlotMask loaded = plan.loaded;
+    const SlotMask written = plan.written;
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
     alignas(64) float column[kModValueCount][kColumn];
     // Set below for every slot the stages read or write, and never read elsewhere: left
     // uninitialised, as the column is.
     const float* in[kModValueCount];
-    // The rows read a held column as its first frame; pan, the amplitude envelope and pitch are
-    // read frame by frame.
-    const SlotMask filled = bitOf(kSlotPan) | bitOf(kSlotDcaEnvelope) | bitOf(kSlotPitch);
     // As far as the widest vectors of the block's columns reach: a short block fills no more.
     const int32 heldFrames = std::min(kColumn, (frames + 15) & ~15);
-    for (SlotMask held = read & ~written; held; held &= held - 1) {
-        const int32 s = std::countr_zero(held);
-        if (filled & bitOf(s))
-            fillSse(column[s], modValues[s], heldFrames);
-        else
-            column[s][0] = modValues[s];
+    for (SlotMask m = plan.heldFilled; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        fillSse(column[s], modValues[s], heldFrames);
+        in[s] = column[s];
+    }
+    for (SlotMask m = plan.heldFirst; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        column[s][0] = modValues[s];
         in[s] = column[s];
     }
     for (SlotMask own = written & ~loaded; own; own &= own - 1) {
         const int32 s = std::countr_zero(own);
         in[s] = column[s];
     }
-    SlotMask uniform = read & ~written;
+    SlotMask uniform = plan.uniform;
     for (int32 i = 0; i < loadCount; i++) {
         if (!loads[i].run) {
             fillSse(column[loads[i].slot], 0.0f, heldFrames);
@@ -316,8 +387,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
             uniform |= bitOf(loads[i].slot);
         }
     }
-    // At a refresh the filter reads these slots from the voice.
-    const SlotMask refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
+    const SlotMask refreshed = plan.refreshed;
     const bool pitchOn = (modFlags & VstSample::kFeaturePitch) != 0;
     // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight.
     const int32 width = laneWidth();
@@ -338,8 +408,9 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     c.destination = destination;
     c.loaded = loaded;
     c.uniform = uniform;
+    c.clearedSame = plan.clearedSame;
+    c.cleared = plan.cleared;
     c.count = 0;
-    c.clearPitch = !fewRows;
     c.baseLeft = baseGainLeft;
     c.baseRight = baseGainRight;
     c.slewLeft = slewLeft;

@@ -171,6 +171,8 @@ void VstSamplerVoice::endOfBlock() {
 }
 
 void VstSamplerVoice::setupFilter() {
+    // The filter's output tap decides the lanes the voice can join.
+    laneAnswer.made = false;
     if (!zone) return;
     const VstSample& z = *zone;
     float* taps[4] = {svfLowPass, svfHighPass, svfBandPass, svfNotch};

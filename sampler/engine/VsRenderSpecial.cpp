@@ -641,7 +641,25 @@ void VstSamplerVoice::allowAvx512(bool allowed) {
 }
 
 int32 VstSamplerVoice::laneKind() const {
-    if (!streamReader || !zone || (modRowCount > 0 && rowsReadOutput())) return kLaneAlone;
+    if (!streamReader || !zone) return kLaneAlone;
+    // The answer holds through the note while the routine, rows, channels and lane width do: the
+    // start and a new filter set-up clear it.
+    LaneAnswer& a = laneAnswer;
+    const int32 channels = sampleChannels();
+    const int32 width = laneWidth();
+    if (a.made && renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels && width == a.width)
+        return a.kind;
+    a.kind = findLaneKind();
+    a.routine = renderRoutine;
+    a.rows = modRowCount;
+    a.channels = int16(channels);
+    a.width = int16(width);
+    a.made = true;
+    return a.kind;
+}
+
+int32 VstSamplerVoice::findLaneKind() const {
+    if (modRowCount > 0 && rowsReadOutput()) return kLaneAlone;
     const int32 channels = sampleChannels();
     // The multimode filter's lanes share its routine. Asked only of a voice with that filter: the
     // filter lies apart from the state every block reads.
@@ -655,7 +673,8 @@ int32 VstSamplerVoice::laneKind() const {
         const bool fewRowsSvf = renderRoutine == &VstSamplerVoice::renderFewRowsSvf ||
                                 renderRoutine == &VstSamplerVoice::renderFewRowsSvfSends;
         if (renderRoutine == &VstSamplerVoice::renderFewRows24dB) return modRowCount <= 2 ? kLaneLadder : kLaneAlone;
-        if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode) return modRowCount <= 2 ? multiMode() : kLaneAlone;
+        if (renderRoutine == &VstSamplerVoice::renderFewRowsMultiMode)
+            return modRowCount <= 2 ? multiMode() : kLaneAlone;
         if (plainSpecial()) return kLaneUnfiltered;
         // Without rows that routine's own loop is as fast as the lanes, whose frames are read one
         // voice at a time.

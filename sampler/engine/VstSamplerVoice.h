@@ -227,6 +227,8 @@ public:
     // slots the frame has written before it or that hold through the block, and no glide moves;
     // false, with nothing changed, otherwise.
     bool memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows = false);
+    // columnPlan for the voice's rows and sources; false when the columns cannot run them.
+    bool makeColumnPlan(bool fewRows, bool noiseRuns);
     // The same for the raw and volume-row routines; multi for their loop of more than two channels.
     template <int32 Routine> void plainLaneControls(int32 frames, float* runs, bool multi = false);
     // Whether the voice plays the raw or the volume-row routine.
@@ -393,6 +395,40 @@ private:
         int32 kind = -1;
     };
     mutable MemberAnswer memberAnswer;
+    // laneKind's last answer and what it was found for.
+    struct LaneAnswer {
+        RenderRoutine routine = nullptr;
+        int32 kind = 0;
+        int16 channels = 0;
+        int16 width = 0;
+        uint8 rows = 0;
+        bool made = false;
+    };
+    mutable LaneAnswer laneAnswer;
+    // laneKind without the answer kept.
+    int32 findLaneKind() const;
+    // What memberColumnControls makes of the rows and the sources a voice plays, kept through its
+    // note: the slots each row reads and writes and the slot sets the stages take, made again when
+    // the key (the rows, the sources on, the envelopes) changes. A key of 0 is never made.
+    struct ColumnPlan {
+        uint32 key = 0;
+        bool usable = false;
+        int8 loadCount = 0;
+        // Each load's slot and run: 0 none (a held 0), 1 noise, 2 LFO 1, 3 LFO 2, 4 the filter
+        // envelope, 5 the amplitude envelope, 6 the step envelope.
+        int8 loadSlot[6] = {};
+        int8 loadRun[6] = {};
+        int8 source[12] = {};
+        int8 amount[12] = {};
+        int8 destination[12] = {};
+        uint64 loaded = 0, written = 0, uniform = 0, refreshed = 0;
+        // The slots the frames clear and the later rows' destinations, and those of them the
+        // columns fill with 0 first.
+        uint64 clearedSame = 0, cleared = 0;
+        // The held slots read frame by frame, filled, and those read as their first frame.
+        uint64 heldFilled = 0, heldFirst = 0;
+    };
+    ColumnPlan columnPlan;
 
 public:
     float modValues[kModValueCount] = {};

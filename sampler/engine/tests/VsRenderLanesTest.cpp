@@ -427,6 +427,43 @@ TEST_F(VsRenderLanesTest, RowsThatReadWhatOtherRowsWriteRenderBitForBitAsEachVoi
     EXPECT_GT(total.family, 40);
 }
 
+// A voice keeps what its column stages and its lane kind made of its note's rows: the next note
+// it plays, of a zone with the same sources and as many rows but other slots, or of no rows at
+// all, must not find them. Each first note's sample ends within two blocks, so the second notes
+// take over the same voices.
+TEST_F(VsRenderLanesTest, AVoiceTakenOverForAnotherZoneRendersAsEachVoiceOnItsOwn) {
+    ZoneSpec first;
+    first.ladder = true;
+    first.frames = 400;
+    first.filterEnvelope = true;
+    first.rows = {{1, 22, 5}, {2, 23, 1}, {3, 24, 3}};
+    // Amounts of one half would make every row add nothing.
+    first.amounts[0] = 0.8f;
+    first.amounts[1] = 0.3f;
+    first.amounts[2] = 0.9f;
+    ZoneSpec other = first;
+    other.frames = 20000;
+    other.rows = {{2, 24, 4}, {3, 22, 1}, {1, 23, 2}};
+    ZoneSpec plain = other;
+    plain.rows = {{1, 24, 5}};
+    plain.ladder = false;
+    for (const ZoneSpec& second : {other, plain}) {
+        Scenario s;
+        s.quality = 2;
+        s.zones = {first, second};
+        for (int32 i = 0; i < 6; i++) {
+            s.notes.push_back({0, i, 50 + 3 * i, 40 + 15 * i, 0, -1});
+            s.notes.push_back({1, i, 70 + 3 * i, 100 - 9 * i, 3 * kBlock + 7 * i, -1});
+        }
+        Grouped grouped;
+        const std::vector<float> together = play(s, true, &grouped);
+        const std::vector<float> alone = play(s, false);
+        EXPECT_EQ(grouped.all, 12);
+        ASSERT_EQ(together.size(), alone.size());
+        EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+    }
+}
+
 TEST_F(VsRenderLanesTest, MultiModeGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     // Every routine of the multimode filter (four types, two variants), mono and stereo: the
     // few-rows routine with no, one and two rows, and the family's members (a row from LFO 2 takes
