@@ -235,7 +235,7 @@ template <int32 Routine> void VstSamplerVoice::prepareSpecialBlock(int32 frames)
     if constexpr (r.stage != kStageFewRows) p += double(kWheelOctaves) * pitchBend;
     blockPitch = float(p);
     rateFactor = float(vr.speedFactor * z.getRateRatio());
-    increment = vsrender::limitStep(vr.pitchToRate(blockPitch) * rateFactor);
+    blockIncrement();
     if constexpr (r.stage == kStageFewRows) {
         filterRateComp = float(vr.cutoffRateComp);
         filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);

@@ -287,6 +287,9 @@ public:
     // first block and its first value into "DCA Envelope". True when it ran.
     bool startAmpEnvelope(int32 frames);
     void refillWindow(float& position, int32 channels, int32 overlap);
+    // "increment" from "blockPitch" and "rateFactor": a look-up in the large rate tables, which a
+    // held pitch does again only when one of them changed.
+    void blockIncrement();
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void volumeAndPan();
@@ -366,6 +369,10 @@ public:
     float gainSlewRate = 0.0f;
     float denormalOffset = 1e-9f;
     float sampleEnd = 0.0f;
+    // What "increment" was last looked up from (blockIncrement).
+    float incrementPitch = 0.0f;
+    float incrementRate = 0.0f;
+    bool incrementKnown = false;
     RenderRoutine renderRoutine = nullptr;
     float* sampleWindow = nullptr;
     // The block buffers the envelopes render into (see beginRender).
