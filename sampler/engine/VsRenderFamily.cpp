@@ -171,6 +171,7 @@ void VstSamplerVoice::endOfBlock() {
 }
 
 void VstSamplerVoice::setupFilter() {
+    laneAnswer = {};
     if (!zone) return;
     const VstSample& z = *zone;
     float* taps[4] = {svfLowPass, svfHighPass, svfBandPass, svfNotch};

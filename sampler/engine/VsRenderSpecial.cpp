@@ -641,7 +641,19 @@ void VstSamplerVoice::allowAvx512(bool allowed) {
 }
 
 int32 VstSamplerVoice::laneKind() const {
-    if (!streamReader || !zone || (modRowCount > 0 && rowsReadOutput())) return kLaneAlone;
+    if (!streamReader || !zone) return kLaneAlone;
+    // Asked of every voice at every block.
+    LaneAnswer& a = laneAnswer;
+    const int32 channels = sampleChannels();
+    const int32 width = laneWidth();
+    if (renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels && width == a.width)
+        return a.kind;
+    a = {renderRoutine, modRowCount, channels, width, findLaneKind()};
+    return a.kind;
+}
+
+int32 VstSamplerVoice::findLaneKind() const {
+    if (modRowCount > 0 && rowsReadOutput()) return kLaneAlone;
     const int32 channels = sampleChannels();
     // The multimode filter's lanes share its routine. Asked only of a voice with that filter: the
     // filter lies apart from the state every block reads.

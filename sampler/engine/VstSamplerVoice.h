@@ -400,6 +400,17 @@ private:
         int32 kind = -1;
     };
     mutable MemberAnswer memberAnswer;
+    // laneKind's last answer and the values that can change it during a note; the rest it reads
+    // is set at note-on or by setupFilter, which both forget it.
+    struct LaneAnswer {
+        RenderRoutine routine = nullptr;
+        int32 rows = -1;
+        int32 channels = 0;
+        int32 width = 0;
+        int32 kind = 0;
+    };
+    mutable LaneAnswer laneAnswer;
+    int32 findLaneKind() const;
 
 public:
     float modValues[kModValueCount] = {};
