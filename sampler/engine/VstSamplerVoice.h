@@ -410,6 +410,14 @@ private:
         int32 kind = 0;
     };
     mutable LaneAnswer laneAnswer;
+    // What baseGains last read: they change at a note's start or by an edit, and are asked at
+    // every block.
+    struct GainInputs {
+        float noteLevel, gain, levelFactor, velocityAmount, panLeft, panRight;
+        double master, velocity, pan;
+    };
+    GainInputs gainInputs{};
+    bool gainsKnown = false;
     int32 findLaneKind() const;
 
 public:
