@@ -649,7 +649,13 @@ int32 VstSamplerVoice::laneKind() const {
     if (renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels && width == a.width)
         return a.kind;
     a = {renderRoutine, modRowCount, channels, width, findLaneKind()};
+    a.taps[0] = int8(svfTapOf(0));
+    a.taps[1] = int8(channels > 1 ? svfTapOf(1) : -1);
     return a.kind;
+}
+
+int32 VstSamplerVoice::laneTap(int32 c) const {
+    return c < 2 && laneAnswer.rows >= 0 ? laneAnswer.taps[c] : svfTapOf(c);
 }
 
 int32 VstSamplerVoice::findLaneKind() const {
@@ -2682,7 +2688,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             f.state[3][s] = v.svfLowPass[c];
             f.cutoff[s] = v.cutoffCoeff;
             f.damping[s] = v.dampingCoeff;
-            const int32 t = v.svfTapOf(c);
+            const int32 t = v.laneTap(c);
             std::memset(&f.taps[t][s], 0xFF, sizeof(float));
             tap = tap == -2 || tap == t ? t : -1;
         }

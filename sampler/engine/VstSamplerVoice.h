@@ -408,8 +408,12 @@ private:
         int32 channels = 0;
         int32 width = 0;
         int32 kind = 0;
+        // svfTapOf of the first two channels, which only setupFilter changes: the filter outputs
+        // lie apart from the state a block reads.
+        int8 taps[2] = {-1, -1};
     };
     mutable LaneAnswer laneAnswer;
+    int32 laneTap(int32 c) const;
     // What baseGains last read: they change at a note's start or by an edit, and are asked at
     // every block.
     struct GainInputs {
