@@ -644,14 +644,22 @@ int32 VstSamplerVoice::laneKind() const {
     if (!streamReader || !zone) return kLaneAlone;
     // Asked of every voice at every block.
     LaneAnswer& a = laneAnswer;
-    const int32 channels = sampleChannels();
+    const int32 channels = zone->channelCount > 0 ? zone->channelCount : 1;
     const int32 width = laneWidth();
     if (renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels && width == a.width)
         return a.kind;
     a = {renderRoutine, modRowCount, channels, width, findLaneKind()};
+    a.groupWidth = a.kind == kLaneAlone ? 0 : groupWidth(a.kind, channels);
     a.taps[0] = int8(svfTapOf(0));
     a.taps[1] = int8(channels > 1 ? svfTapOf(1) : -1);
     return a.kind;
+}
+
+int32 VstSamplerVoice::laneGroup(int32& channels, int32& width) const {
+    const int32 kind = laneKind();
+    channels = laneAnswer.channels;
+    width = laneAnswer.groupWidth;
+    return kind;
 }
 
 int32 VstSamplerVoice::laneTap(int32 c) const {

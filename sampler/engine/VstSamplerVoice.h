@@ -154,6 +154,8 @@ public:
     // kinds follow kLaneMultiMode, one per filter routine (variant x 4 + type).
     enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3, kLaneMultiMode = 4 };
     int32 laneKind() const;
+    // laneKind, with the voice's sample channels and its group's width (groupWidth) where it has one.
+    int32 laneGroup(int32& channels, int32& width) const;
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const;
     // Renders the block of count such voices of one channel count side by side, one lane per
@@ -408,6 +410,7 @@ private:
         int32 channels = 0;
         int32 width = 0;
         int32 kind = 0;
+        int32 groupWidth = 0;
         // svfTapOf of the first two channels, which only setupFilter changes: the filter outputs
         // lie apart from the state a block reads.
         int8 taps[2] = {-1, -1};
