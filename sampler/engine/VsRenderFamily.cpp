@@ -118,7 +118,13 @@ void VstSamplerVoice::blockGains() {
 
 void VstSamplerVoice::baseGains() {
     const VstSample& z = *zone;
-    float g = float(double(noteLevel) * getMasterVolume() * double(z.effectiveGain)) * levelFactor;
+    const double master = getMasterVolume();
+    const GainInputs in{noteLevel, z.effectiveGain, levelFactor, z.velocityAmount, panLeft, panRight,
+                        master,    velocityValue,   z.pan};
+    if (gainsKnown && std::memcmp(&in, &gainInputs, sizeof(in)) == 0) return;
+    gainInputs = in;
+    gainsKnown = true;
+    float g = float(double(noteLevel) * master * double(z.effectiveGain)) * levelFactor;
     g = float(double(g) * (1.0 - double(z.velocityAmount) * (1.0 - velocityValue * velocityValue)));
     baseGainLeft = float(double(g * panLeft) * (1.0 - z.pan));
     baseGainRight = float(double(panRight * g) * z.pan);
@@ -171,8 +177,7 @@ void VstSamplerVoice::endOfBlock() {
 }
 
 void VstSamplerVoice::setupFilter() {
-    // The filter's output tap decides the lanes the voice can join.
-    laneAnswer.made = false;
+    laneAnswer = {};
     if (!zone) return;
     const VstSample& z = *zone;
     float* taps[4] = {svfLowPass, svfHighPass, svfBandPass, svfNotch};

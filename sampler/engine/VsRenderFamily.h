@@ -14,6 +14,7 @@
 #include "sampler/model/VstSample.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -373,7 +374,7 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     // B1 .. B4
     blockPitch = float(double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader));
     rateFactor = float(vr.speedFactor * z.getRateRatio());
-    increment = limitStep(vr.pitchToRate(blockPitch) * rateFactor);
+    blockIncrement();
     windowLength = float(windowFrames);
     if constexpr (filtered) {
         filterRateComp = float(vr.cutoffRateComp);
@@ -448,6 +449,16 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
         ((table[group * VstSamplerVoice::kRowCounts + R] = &VstSamplerVoice::renderMember<Channels, Kind, R>), ...);
     }
     (std::make_integer_sequence<int32, VstSamplerVoice::kRowCounts>{});
+}
+
+inline void VstSamplerVoice::blockIncrement() {
+    if (incrementKnown && std::bit_cast<uint32>(blockPitch) == std::bit_cast<uint32>(incrementPitch) &&
+        std::bit_cast<uint32>(rateFactor) == std::bit_cast<uint32>(incrementRate))
+        return;
+    increment = vsrender::limitStep(voices->pitchToRate(blockPitch) * rateFactor);
+    incrementPitch = blockPitch;
+    incrementRate = rateFactor;
+    incrementKnown = true;
 }
 
 // P1: the overlap frames to the front, the next window of frames after them.

@@ -235,7 +235,7 @@ template <int32 Routine> void VstSamplerVoice::prepareSpecialBlock(int32 frames)
     if constexpr (r.stage != kStageFewRows) p += double(kWheelOctaves) * pitchBend;
     blockPitch = float(p);
     rateFactor = float(vr.speedFactor * z.getRateRatio());
-    increment = vsrender::limitStep(vr.pitchToRate(blockPitch) * rateFactor);
+    blockIncrement();
     if constexpr (r.stage == kStageFewRows) {
         filterRateComp = float(vr.cutoffRateComp);
         filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
@@ -642,20 +642,28 @@ void VstSamplerVoice::allowAvx512(bool allowed) {
 
 int32 VstSamplerVoice::laneKind() const {
     if (!streamReader || !zone) return kLaneAlone;
-    // The answer holds through the note while the routine, rows, channels and lane width do: the
-    // start and a new filter set-up clear it.
+    // Asked of every voice at every block.
     LaneAnswer& a = laneAnswer;
-    const int32 channels = sampleChannels();
+    const int32 channels = zone->channelCount > 0 ? zone->channelCount : 1;
     const int32 width = laneWidth();
-    if (a.made && renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels && width == a.width)
+    if (renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels && width == a.width)
         return a.kind;
-    a.kind = findLaneKind();
-    a.routine = renderRoutine;
-    a.rows = modRowCount;
-    a.channels = int16(channels);
-    a.width = int16(width);
-    a.made = true;
+    a = {renderRoutine, modRowCount, channels, width, findLaneKind()};
+    a.groupWidth = a.kind == kLaneAlone ? 0 : groupWidth(a.kind, channels);
+    a.taps[0] = int8(svfTapOf(0));
+    a.taps[1] = int8(channels > 1 ? svfTapOf(1) : -1);
     return a.kind;
+}
+
+int32 VstSamplerVoice::laneGroup(int32& channels, int32& width) const {
+    const int32 kind = laneKind();
+    channels = laneAnswer.channels;
+    width = laneAnswer.groupWidth;
+    return kind;
+}
+
+int32 VstSamplerVoice::laneTap(int32 c) const {
+    return c < 2 && laneAnswer.rows >= 0 ? laneAnswer.taps[c] : svfTapOf(c);
 }
 
 int32 VstSamplerVoice::findLaneKind() const {
@@ -2689,7 +2697,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             f.state[3][s] = v.svfLowPass[c];
             f.cutoff[s] = v.cutoffCoeff;
             f.damping[s] = v.dampingCoeff;
-            const int32 t = v.svfTapOf(c);
+            const int32 t = v.laneTap(c);
             std::memset(&f.taps[t][s], 0xFF, sizeof(float));
             tap = tap == -2 || tap == t ? t : -1;
         }

@@ -61,6 +61,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     amplitude = 1.0;
     levelFactor = 1.0f;
     renderedFrames = 0;
+    laneAnswer = {};
     voiceFlags = (voiceFlags & ~uint32(flagRendering | flagStopping | flagReleasePending)) | flagFirstBlock;
     stream = nullptr;
     streamReader = nullptr;
@@ -103,7 +104,6 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     modFlags = uint32(z.getPlaybackFeatures());
     // The note's rows are set below: the column stages make their plan again.
     columnPlan.key = 0;
-    laneAnswer.made = false;
     voiceFlags &= ~uint32(flagFilterEnvelope | flagAmpEnvelope | flagRawPlay | flagFilterOn | flagMultiModeFilter |
                           flagFilter24dB);
     if (z.isDcfEnvelopeActive()) voiceFlags |= flagFilterEnvelope;

@@ -154,6 +154,8 @@ public:
     // kinds follow kLaneMultiMode, one per filter routine (variant x 4 + type).
     enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3, kLaneMultiMode = 4 };
     int32 laneKind() const;
+    // laneKind, with the voice's sample channels and its group's width (groupWidth) where it has one.
+    int32 laneGroup(int32& channels, int32& width) const;
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const;
     // Renders the block of count such voices of one channel count side by side, one lane per
@@ -289,6 +291,9 @@ public:
     // first block and its first value into "DCA Envelope". True when it ran.
     bool startAmpEnvelope(int32 frames);
     void refillWindow(float& position, int32 channels, int32 overlap);
+    // "increment" from "blockPitch" and "rateFactor": a look-up in the large rate tables, which a
+    // held pitch does again only when one of them changed.
+    void blockIncrement();
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void volumeAndPan();
@@ -368,6 +373,10 @@ public:
     float gainSlewRate = 0.0f;
     float denormalOffset = 1e-9f;
     float sampleEnd = 0.0f;
+    // What "increment" was last looked up from (blockIncrement).
+    float incrementPitch = 0.0f;
+    float incrementRate = 0.0f;
+    bool incrementKnown = false;
     RenderRoutine renderRoutine = nullptr;
     float* sampleWindow = nullptr;
     // The block buffers the envelopes render into (see beginRender).
@@ -395,17 +404,29 @@ private:
         int32 kind = -1;
     };
     mutable MemberAnswer memberAnswer;
-    // laneKind's last answer and what it was found for.
+    // laneKind's last answer and the values that can change it during a note; the rest it reads
+    // is set at note-on or by setupFilter, which both forget it.
     struct LaneAnswer {
         RenderRoutine routine = nullptr;
+        int32 rows = -1;
+        int32 channels = 0;
+        int32 width = 0;
         int32 kind = 0;
-        int16 channels = 0;
-        int16 width = 0;
-        uint8 rows = 0;
-        bool made = false;
+        int32 groupWidth = 0;
+        // svfTapOf of the first two channels, which only setupFilter changes: the filter outputs
+        // lie apart from the state a block reads.
+        int8 taps[2] = {-1, -1};
     };
     mutable LaneAnswer laneAnswer;
-    // laneKind without the answer kept.
+    int32 laneTap(int32 c) const;
+    // What baseGains last read: they change at a note's start or by an edit, and are asked at
+    // every block.
+    struct GainInputs {
+        float noteLevel, gain, levelFactor, velocityAmount, panLeft, panRight;
+        double master, velocity, pan;
+    };
+    GainInputs gainInputs{};
+    bool gainsKnown = false;
     int32 findLaneKind() const;
     // What memberColumnControls makes of the rows and the sources a voice plays, kept through its
     // note: the slots each row reads and writes and the slot sets the stages take, made again when

@@ -102,15 +102,15 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
 
 void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
     auto* v = static_cast<VstSamplerVoice*>(voice);
-    const int32 kind = laneRendering ? v->laneKind() : VstSamplerVoice::kLaneAlone;
+    // A group's voices share their channel count and filter; each channel takes a lane.
+    int32 lanes = 0;
+    int32 width = 0;
+    const int32 kind = laneRendering ? v->laneGroup(lanes, width) : VstSamplerVoice::kLaneAlone;
     if (kind == VstSamplerVoice::kLaneAlone) {
         renderHeldVoices(inputs, outputs, frames);
         Voicer::renderWholeBlock(voice, inputs, outputs, frames);
         return;
     }
-    // A group's voices share their channel count and filter; each channel takes a lane.
-    const int32 lanes = v->sampleChannels();
-    const int32 width = VstSamplerVoice::groupWidth(kind, lanes);
     if (heldCount > 0 && (heldChannels != lanes || heldKind != kind || (heldCount + 1) * lanes > width))
         renderHeldVoices(inputs, outputs, frames);
     if (heldCount == 0) {

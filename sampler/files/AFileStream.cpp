@@ -623,6 +623,8 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
             convertSamples(out, from, frames * channels);
             return true;
         }
+        // A voice pitched up refills its window many times a block, mostly so.
+        if (looping && readInLoop(accessor, out, rel, frames)) return true;
         return readPasses(reader, out, rel, frames);
     }
     // The last 64 frames before the range end fade out.
@@ -751,6 +753,22 @@ bool AFileStream::readPasses(AFsStream* reader, float* out, int32 rel, int32 fra
         out += int64(chunk) * ch;
         frames -= chunk;
     }
+    return true;
+}
+
+bool AFileStream::readInLoop(AFsAccessor* a, float* out, int32 rel, int32 frames) {
+    if (reverse || a->memoryOnly || !a->looping.load(std::memory_order_relaxed)) return false;
+    AFsBuffer* buffer = a->current;
+    if (!buffer || !buffer->holds(rel) || rel + frames > buffer->end) return false;
+    const AFsLoop* loop = loops[a->loopIndex.load(std::memory_order_relaxed) & 3];
+    if (!loop->active || rel >= loop->wrapFrame() || (loop->crossfade > 0 && rel >= loop->crossfadeFrame()) ||
+        frames > loop->crossfadeFrame() - rel)
+        return false;
+    if (a->leaveLoop.load(std::memory_order_relaxed) && !a->inCrossfade && rel <= loop->endFrame()) return false;
+    a->inCrossfade = false;
+    convertFrames(out, buffer->data, rel - buffer->start, frames);
+    rel += frames;
+    a->pitchOffset.store(rel >= loop->start ? loop->tune : 0.0, std::memory_order_relaxed);
     return true;
 }
 

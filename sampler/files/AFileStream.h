@@ -145,6 +145,9 @@ private:
     void setLoopRegionBuffer(AFsLoop* loop, int32 viewIndex);
     void releaseView(int32 viewIndex);
     bool readPasses(AFsStream* reader, float* out, int32 rel, int32 frames);
+    // readPasses's one pass of a window that lies inside the buffer the last one came from and
+    // inside a loop's body, before its crossfade; false, with nothing read or changed, otherwise.
+    bool readInLoop(AFsAccessor* accessor, float* out, int32 rel, int32 frames);
     bool readReverse(AFsAccessor* accessor, float* out, int32 rel, int32 frames);
     bool switchAccessor(AFsStream* reader);
     // Closes an accessor as closeReader does; the reference it held is dropped only when

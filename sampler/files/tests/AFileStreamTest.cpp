@@ -363,6 +363,28 @@ TEST_F(AFileStreamTest, ReleaseLoopTakesOverAfterTheSustainLoop) {
     stream->closeReader(reader);
 }
 
+// Windows of 16 frames, as a voice pitched four octaves up reads them: most lie inside the loop's
+// body and the buffer of the window before.
+TEST_F(AFileStreamTest, ShortWindowsThroughATunedLoopReadItsFramesAndTuning) {
+    AFileStream* stream = rampStream({16, true, 1}, 20000);
+    ASSERT_TRUE(stream->setLoop(0, 1000, 2000, 0.25, 0, 1));
+    AFsStream* reader = stream->openReader();
+    ASSERT_NE(reader, nullptr);
+    constexpr int32 kShort = 16;
+    constexpr int32 kCount = 5000;
+    std::vector<float> out;
+    std::vector<float> window(kShort);
+    for (int32 position = 0; position < kCount; position += kShort) {
+        pump();
+        ASSERT_TRUE(stream->read(reader, window.data(), position, kShort));
+        out.insert(out.end(), window.begin(), window.end());
+        EXPECT_EQ(stream->getReaderPitchOffset(reader), position + kShort >= 1000 ? 0.25 : 0.0) << position;
+    }
+    expectFrames(out, 1, 16, 1 << 30, kCount, [](int32 p) { return p < 1000 ? p : 1000 + (p - 1000) % 1000; });
+    EXPECT_FALSE(streamer->takeDropout());
+    stream->closeReader(reader);
+}
+
 TEST_F(AFileStreamTest, LeavingTheLoopWithoutAFreeAccessorEndsTheReader) {
     AFileStream* stream = rampStream({16, true, 1}, 20000);
     ASSERT_TRUE(stream->setLoop(0, 1000, 2000, 0.5, 0, 1));
