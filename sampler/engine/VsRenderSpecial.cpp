@@ -2,7 +2,8 @@
 // runs a reduced set of the family's stages and tests the channel count once per block.
 #include "sampler/engine/VsRenderFamily.h"
 
-#include "sampler/engine/VsLaneSimd.h"
+#include "sampler/engine/VsLaneGroup.h"
+#include "sampler/engine/VsLaneWidths.h"
 
 #include <immintrin.h>
 
@@ -11,6 +12,8 @@
 #include <bit>
 #include <limits>
 #include <new>
+
+using namespace vslanes;
 
 namespace {
 
@@ -45,86 +48,6 @@ constexpr SpecialRoutine kSpecialRoutines[] = {
 
 // The pitch wheel's reach in the raw and volume-row routines: a sixth of an octave.
 constexpr float kWheelOctaves = 1.0f / 6.0f;
-
-// The double-precision parts of the mono four-point formula of vsrender::interpolate for four
-// values at a time: SSE2 (part of every x86-64 processor) in two halves, or four wide with AVX.
-// Code built on them takes one as a template argument and is compiled twice, once in a function
-// targeting AVX; flatten there inlines the AVX parts into it.
-struct FourPointSse {
-    // float(double(ab) x 1/3), which for every float is ab / 3 in single precision, flushed or
-    // not: one division instead of a widening and a narrowing, on conversion units the double
-    // sums keep busy.
-    static inline __m128 third(__m128 ab) { return _mm_div_ps(ab, _mm_set1_ps(3.0f)); }
-    // float(double(gb) x 0.5 x s1 - t0 - t2 + t3 + 0).
-    static inline __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
-        const auto half = [&](auto side) {
-            const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(gb), _mm_set1_pd(0.5)), side(s1));
-            return _mm_cvtpd_ps(
-                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t0)), side(t2)), side(t3)), _mm_setzero_pd()));
-        };
-        return _mm_movelh_ps(half([](__m128 v) { return _mm_cvtps_pd(v); }),
-                             half([](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }));
-    }
-    // Four values in double precision.
-    struct Doubles {
-        __m128d lo, hi;
-    };
-    static inline void widen(__m128 v, Doubles& d) {
-        d.lo = _mm_cvtps_pd(v);
-        d.hi = _mm_cvtps_pd(_mm_movehl_ps(v, v));
-    }
-    static inline __m128 narrow(const Doubles& d) { return _mm_movelh_ps(_mm_cvtpd_ps(d.lo), _mm_cvtpd_ps(d.hi)); }
-    // One ladder stage of four channels: float(double(a x out) + g x (in + 0.3 x prevIn)), with g,
-    // in and carry = 0.3 x prevIn given in double, as the voice's ladderSample.
-    static inline __m128 ladderStage(__m128 a, const Doubles& g, __m128 out, const Doubles& carry, const Doubles& in) {
-        Doubles held;
-        widen(_mm_mul_ps(a, out), held);
-        const auto half = [](__m128d h, __m128d gain, __m128d q, __m128d i) {
-            return _mm_cvtpd_ps(_mm_add_pd(h, _mm_mul_pd(gain, _mm_add_pd(i, q))));
-        };
-        return _mm_movelh_ps(half(held.lo, g.lo, carry.lo, in.lo), half(held.hi, g.hi, carry.hi, in.hi));
-    }
-    // A stage's input, as the next sample's carry: 0.3 x in.
-    static inline void carry(const Doubles& in, Doubles& q) {
-        q.lo = _mm_mul_pd(_mm_set1_pd(0.3), in.lo);
-        q.hi = _mm_mul_pd(_mm_set1_pd(0.3), in.hi);
-    }
-};
-
-struct FourPointAvx {
-    static inline __attribute__((target("avx"))) __m128 third(__m128 ab) { return FourPointSse::third(ab); }
-    static inline __attribute__((target("avx"))) __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
-        const __m256d t1 = _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtps_pd(gb), _mm256_set1_pd(0.5)), _mm256_cvtps_pd(s1));
-        return _mm256_cvtpd_ps(
-            _mm256_add_pd(_mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(t1, _mm256_cvtps_pd(t0)), _mm256_cvtps_pd(t2)),
-                                        _mm256_cvtps_pd(t3)),
-                          _mm256_setzero_pd()));
-    }
-    using Doubles = __m256d;
-    static inline __attribute__((target("avx"))) void widen(__m128 v, Doubles& d) { d = _mm256_cvtps_pd(v); }
-    static inline __attribute__((target("avx"))) __m128 narrow(const Doubles& d) { return _mm256_cvtpd_ps(d); }
-    static inline __attribute__((target("avx"))) __m128 ladderStage(__m128 a, const Doubles& g, __m128 out,
-                                                                    const Doubles& carry, const Doubles& in) {
-        const __m256d sum = _mm256_add_pd(in, carry);
-        return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(a, out)), _mm256_mul_pd(g, sum)));
-    }
-    static inline __attribute__((target("avx"))) void carry(const Doubles& in, Doubles& q) {
-        q = _mm256_mul_pd(_mm256_set1_pd(0.3), in);
-    }
-};
-
-// The mono four-point formula for four values at fractions x of their frames s0..s3, value by
-// value the same operations in the same order as the scalar formula (without the offset).
-template <class Sum> inline __m128 fourPoint(__m128 x, __m128 s0, __m128 s1, __m128 s2, __m128 s3) {
-    const __m128 a = _mm_mul_ps(_mm_sub_ps(x, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
-    const __m128 b = _mm_sub_ps(x, _mm_set1_ps(2.0f));
-    const __m128 c = _mm_sub_ps(x, _mm_set1_ps(3.0f));
-    const __m128 g = _mm_mul_ps(x, c);
-    const __m128 e = Sum::third(_mm_mul_ps(a, b));
-    return Sum::sum(_mm_mul_ps(g, b), s1, _mm_mul_ps(_mm_mul_ps(e, c), s0), _mm_mul_ps(_mm_mul_ps(g, a), s2),
-                    _mm_mul_ps(_mm_mul_ps(e, x), s3));
-}
-
 // The mono four-point formula at given read positions, four frames at a time; then the denormal
 // offset.
 template <class Sum>
@@ -853,11 +776,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLa
     }
 }
 
-namespace {
-
-constexpr int32 kLanes = VstSamplerVoice::kLanes;
-// Frames a group renders per pass; the control stage refreshes at most twice in them.
-constexpr int32 kLaneChunk = 64;
+namespace vslanes {
 
 // One voice of a group: the values renderSvfFrames keeps in locals, and the current chunk's
 // filter output and control refreshes.
@@ -922,6 +841,10 @@ struct SvfLane {
     // The filter output that feeds the right side: the right channel's, or the one channel's.
     const float* rightOutput() const { return channels == 2 ? outputRight : output; }
 };
+
+} // namespace vslanes
+
+namespace {
 
 // The block values of renderSvfFrames, from the voice after its block stages.
 void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
@@ -999,32 +922,12 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.counter = last >= 0 ? count - 1 - last : l.counter + count;
 }
 
-// The filters of a group, one lane each, and the tap each lane reads (an all-ones mask in one of
-// the four rows); kept in memory between chunks, in registers through one.
-struct LaneFilter {
-    alignas(64) float state[4][kLanes]; // notch, high-pass, band-pass, low-pass
-    alignas(64) float taps[4][kLanes];
-    alignas(64) float cutoff[kLanes];
-    alignas(64) float damping[kLanes];
-};
+} // namespace
 
-// A chunk's filter output of a group, frame by frame, one lane each.
-using LaneRun = float (*)[kLanes];
+namespace vslanes {
 
-// What a group's frame loop reads of its lanes: their windows, read positions and steps, window
-// lengths and denormal offsets, one lane each; lanes past the group's voices read silence.
-struct LaneReads {
-    const float* window[kLanes];
-    alignas(64) float position[kLanes];
-    // Each frame's steps of the chunk.
-    alignas(64) float step[kLaneChunk][kLanes];
-    alignas(64) float length[kLanes];
-    alignas(64) float offset[kLanes];
-};
-
-// The lanes of full that ran out of their windows refill them, as each voice on its own would at
-// this frame; rare, so out of the frame loop. A voice of C channels refills once, at its first
-// lane, and its other lanes take the position that leaves.
+// Rare, so out of the frame loop. A voice of C channels refills once, at its first lane, and its
+// other lanes take the position that leaves.
 template <int32 C> [[gnu::noinline, gnu::cold]] void refillLanes(SvfLane* lanes, float* position, uint32 full) {
     for (; full; full &= full - 1) {
         const int32 s = std::countr_zero(full);
@@ -1035,11 +938,8 @@ template <int32 C> [[gnu::noinline, gnu::cold]] void refillLanes(SvfLane* lanes,
     }
 }
 
-// The coefficient changes of a chunk's refreshes, in frame order.
-struct LaneChange {
-    int32 at, lane;
-    float cutoff, damping, feedback;
-};
+template void refillLanes<1>(SvfLane*, float*, uint32);
+template void refillLanes<2>(SvfLane*, float*, uint32);
 
 int32 laneChanges(const SvfLane* lanes, int32 count, LaneChange* changes) {
     int32 changeCount = 0;
@@ -1057,81 +957,9 @@ int32 laneChanges(const SvfLane* lanes, int32 count, LaneChange* changes) {
     return changeCount;
 }
 
-// A change's coefficients into the lanes of its voice.
-template <int32 C> inline void applyChange(LaneFilter& f, const LaneChange& change) {
-    for (int32 c = 0; c < C; c++) {
-        f.cutoff[change.lane * C + c] = change.cutoff;
-        f.damping[change.lane * C + c] = change.damping;
-    }
-}
+} // namespace vslanes
 
-// The ladders of a group, one lane each, kept as LaneFilter is.
-struct LadderFilter {
-    enum : int32 { kPrevIn1, kPrevIn2, kPrevIn3, kPrevIn4, kInput, kStage1, kStage2, kStage3, kStage4, kFeedback };
-    alignas(64) float state[10][kLanes];
-    alignas(64) float pole[kLanes];
-    alignas(64) float inputGain[kLanes];
-    alignas(64) float feedbackGain[kLanes];
-};
-
-template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& change) {
-    for (int32 c = 0; c < C; c++) {
-        f.pole[change.lane * C + c] = change.cutoff;
-        f.inputGain[change.lane * C + c] = change.damping;
-        f.feedbackGain[change.lane * C + c] = change.feedback;
-    }
-}
-
-// Frames i..i+3 of eight mono lanes, at[l] the index i of lane l, as four registers of frame
-// i + k: each row register holds lanes j and j + 4 and is turned within its halves.
-__attribute__((target("avx2"), always_inline)) inline void monoFrames8(const float* const* window, const int32* at,
-                                                                       __m256* s) {
-    __m256 row[4];
-    for (int32 j = 0; j < 4; j++)
-        row[j] = _mm256_loadu2_m128(window[j + 4] + at[j + 4], window[j] + at[j]);
-    const __m256 t0 = _mm256_unpacklo_ps(row[0], row[1]), t1 = _mm256_unpacklo_ps(row[2], row[3]);
-    const __m256 t2 = _mm256_unpackhi_ps(row[0], row[1]), t3 = _mm256_unpackhi_ps(row[2], row[3]);
-    s[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
-    s[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
-    s[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
-    s[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
-}
-
-// applyChange for voices of a channel count known only at run time.
-inline void applyChangeTo(LaneFilter& f, const LaneChange& change, int32 channels) {
-    for (int32 c = 0; c < channels; c++) {
-        f.cutoff[change.lane * channels + c] = change.cutoff;
-        f.damping[change.lane * channels + c] = change.damping;
-    }
-}
-
-inline void applyChangeTo(LadderFilter& f, const LaneChange& change, int32 channels) {
-    for (int32 c = 0; c < channels; c++) {
-        f.pole[change.lane * channels + c] = change.cutoff;
-        f.inputGain[change.lane * channels + c] = change.damping;
-        f.feedbackGain[change.lane * channels + c] = change.feedback;
-    }
-}
-
-// The multimode filters of a group, one lane each: the channel states s0..s7 and the coefficients
-// the per-sample routines read, kept as LaneFilter is.
-struct MultiModeLanes {
-    enum : int32 { kF, kQ, kInputGain, kGain, kK, kTwoMinusK, kA1, kA2, kB0, kB1, kB2, kCoefficients };
-    alignas(64) float state[8][kLanes];
-    alignas(64) float coefficient[kCoefficients][kLanes];
-};
-
-// A refresh of one of a voice's multimode filters in a chunk: at frame at, before its sample, for
-// its lanes from slot on.
-struct MultiModeRefresh {
-    int32 at;
-    int16 slot, slots;
-    // The refreshed coefficients, in the chunk's list of them; null where the refresh left the
-    // coefficients as the lanes hold them: the states are flushed alone. Kept apart, the records
-    // stay small for the sort into frame order.
-    const float* coefficient;
-};
-static_assert(sizeof(MultiModeRefresh) == 16);
+namespace {
 
 // The coefficients of a chunk's refreshes that moved them.
 using MovedCoefficients = float[MultiModeLanes::kCoefficients];
@@ -1166,11 +994,6 @@ template <class F> void atLaneWidth(int32 width, const F& f) {
     else
         f.template operator()<VstSamplerVoice::kLanes>();
 }
-
-// Each lane's number, for masks of lanes in registers of any width.
-alignas(64) constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                                                     11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                                                     22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
 // The chunk's refreshes of the voices' multimode filters, in frame order: each filter steered at
 // its voice's control refreshes (cutoff and resonance controls in refreshCutoff and
@@ -1223,706 +1046,52 @@ int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int3
     return n;
 }
 
-// A lane's magnitude, and an all-ones mask where a is at least b (never for no number), in each
-// width's registers.
-inline __m128 laneMagnitude(__m128 x) {
-    return _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
-}
-inline __m128 laneAtLeast(__m128 a, __m128 b) {
-    return _mm_cmpge_ps(a, b);
-}
-__attribute__((target("avx2"))) inline __m256 laneMagnitude(__m256 x) {
-    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
-}
-__attribute__((target("avx2"))) inline __m256 laneAtLeast(__m256 a, __m256 b) {
-    return _mm256_cmp_ps(a, b, _CMP_GE_OQ);
-}
-VS_SIMD_WIDE inline __m512 laneMagnitude(__m512 x) {
-    return _mm512_castsi512_ps(_mm512_and_epi32(_mm512_castps_si512(x), _mm512_set1_epi32(0x7fffffff)));
-}
-VS_SIMD_WIDE inline __m512 laneAtLeast(__m512 a, __m512 b) {
-    return _mm512_castsi512_ps(_mm512_maskz_set1_epi32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OQ), -1));
+// The kernels of a group of width lanes: sixteen with AVX-512; eight with AVX2, their
+// double-precision parts in AVX-512 registers where allowed; four with AVX or SSE2.
+const LaneKernels& laneKernels(int32 width, bool avx) {
+    if (width == 16) return kLanes16;
+    if (width == 8) return useAvx512() ? kLanesAvx512 : kLanesAvx2;
+    return avx ? kLanesAvx : kLanesSse;
 }
 
-// Four lanes in SSE registers. The stereo four-point formula of vsrender::interpolate runs in
-// single precision, the mono one's double parts through Sum.
-struct Lanes4 : VsSimd4 {
-    // The lanes in double precision, in Sum's registers; given back by reference, which keeps one
-    // calling convention with or without AVX.
-    template <class Sum> using D = typename Sum::Doubles;
-    template <class Sum> static void widen(F v, D<Sum>& d) { Sum::widen(v, d); }
-    template <class Sum> static F narrow(const D<Sum>& d) { return Sum::narrow(d); }
-    template <class Sum> static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
-        return Sum::ladderStage(a, g, out, carry, in);
-    }
-    template <class Sum> static void carry(const D<Sum>& in, D<Sum>& q) { Sum::carry(in, q); }
-    static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
-    // Frames i..i+3 of each lane, as four registers of frame i + k.
-    template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
-        alignas(16) int32 at[4];
-        x = split(p, at);
-        // Read back from memory, not taken out of the register lane by lane.
-        asm("" : "+m"(at));
-        framesAt<C>(r.window, at, s);
-    }
-    // The fractions of read positions p, their whole frames into at.
-    static F split(F p, int32* at) {
-        const __m128i i = _mm_cvttps_epi32(p);
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
-        return _mm_sub_ps(p, _mm_cvtepi32_ps(i));
-    }
-    // frames' reads of four lanes from their windows at whole frames at.
-    template <int32 C> static void framesAt(const float* const* window, const int32* at, F* s) {
-        if constexpr (C == 1) {
-            for (int32 l = 0; l < 4; l++)
-                s[l] = _mm_loadu_ps(window[l] + at[l]);
-        } else {
-            for (int32 v = 0; v < 2; v++) {
-                const float* w = window[2 * v] + 2 * at[2 * v];
-                const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
-                s[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-                s[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-            }
-        }
-        _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
-    }
-    template <class Sum> static F fourPointDouble(F x, const F* s) { return fourPoint<Sum>(x, s[0], s[1], s[2], s[3]); }
-    static F third(F ab) { return FourPointSse::third(ab); }
-};
-
-// Eight lanes in AVX registers; every operation is the four-lane one on both halves.
-struct Lanes8 : VsSimd8 {
-    __attribute__((target("avx2"))) static int32 atLeast(F a, F b) {
-        return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS));
-    }
-    // As Lanes4's, eight lanes at a time.
-    template <int32 C> __attribute__((target("avx2"))) static void frames(const LaneReads& r, F p, F& x, F* s) {
-        alignas(32) int32 at[8];
-        x = split(p, at);
-        asm("" : "+m"(at));
-        framesAt<C>(r.window, at, s);
-    }
-    __attribute__((target("avx2"))) static F split(F p, int32* at) {
-        const __m256i i = _mm256_cvttps_epi32(p);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
-        return _mm256_sub_ps(p, _mm256_cvtepi32_ps(i));
-    }
-    template <int32 C>
-    __attribute__((target("avx2"))) static void framesAt(const float* const* window, const int32* at, F* s) {
-        if constexpr (C == 1) {
-            monoFrames8(window, at, s);
-        } else {
-            __m128 row[8];
-            for (int32 v = 0; v < 4; v++) {
-                const float* w = window[2 * v] + 2 * at[2 * v];
-                const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
-                row[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-                row[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-            }
-            _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
-            _MM_TRANSPOSE4_PS(row[4], row[5], row[6], row[7]);
-            for (int32 k = 0; k < 4; k++)
-                s[k] = _mm256_set_m128(row[4 + k], row[k]);
-        }
-    }
-    template <class Sum> __attribute__((target("avx2"))) static F fourPointDouble(F x, const F* s) {
-        return join(fourPoint<Sum>(low(x), low(s[0]), low(s[1]), low(s[2]), low(s[3])),
-                    fourPoint<Sum>(high(x), high(s[0]), high(s[1]), high(s[2]), high(s[3])));
-    }
-    __attribute__((target("avx2"))) static F third(F ab) { return _mm256_div_ps(ab, _mm256_set1_ps(3.0f)); }
-    template <class Sum> struct D { typename Sum::Doubles lo, hi; };
-    template <class Sum> __attribute__((target("avx2"))) static void widen(F v, D<Sum>& d) {
-        Sum::widen(low(v), d.lo);
-        Sum::widen(high(v), d.hi);
-    }
-    template <class Sum> __attribute__((target("avx2"))) static F narrow(const D<Sum>& d) {
-        return join(Sum::narrow(d.lo), Sum::narrow(d.hi));
-    }
-    template <class Sum>
-    __attribute__((target("avx2"))) static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry,
-                                                         const D<Sum>& in) {
-        return join(Sum::ladderStage(low(a), g.lo, low(out), carry.lo, in.lo),
-                    Sum::ladderStage(high(a), g.hi, high(out), carry.hi, in.hi));
-    }
-    template <class Sum> __attribute__((target("avx2"))) static void carry(const D<Sum>& in, D<Sum>& q) {
-        Sum::carry(in.lo, q.lo);
-        Sum::carry(in.hi, q.hi);
-    }
-};
-
-// GCC's AVX-512 forms without a mask name an undefined source, which it takes for a value read
-// before it is set.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
-// Lanes8 with the double-precision parts of the ladder and the mono four-point formula in one
-// AVX-512 register of eight doubles instead of two halves: the same operations on each lane, so
-// the same bits, in half the instructions and without splitting and joining the halves.
-#define LANE_WIDE VS_SIMD_WIDE
-struct Lanes8W : Lanes8 {
-    template <class Sum> using D = __m512d;
-    LANE_WIDE static __m512d up(F v) { return VsSimd16::up(v); }
-    LANE_WIDE static F down(__m512d d) { return VsSimd16::down(d); }
-    template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) { d = up(v); }
-    template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) { return down(d); }
-    // float(double(a x out) + g x (in + carry)), as FourPointSse::ladderStage.
-    template <class Sum>
-    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
-        const __m512d sum = _mm512_add_pd(in, carry);
-        return down(_mm512_add_pd(up(_mm256_mul_ps(a, out)), _mm512_mul_pd(g, sum)));
-    }
-    template <class Sum> LANE_WIDE static void carry(const D<Sum>& in, D<Sum>& q) {
-        q = _mm512_mul_pd(_mm512_set1_pd(0.3), in);
-    }
-    LANE_WIDE static F third(F ab) { return _mm256_div_ps(ab, _mm256_set1_ps(3.0f)); }
-    // fourPoint's operations, eight lanes at once.
-    template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
-        const F a = _mm256_mul_ps(_mm256_sub_ps(x, _mm256_set1_ps(1.0f)), _mm256_set1_ps(0.5f));
-        const F b = _mm256_sub_ps(x, _mm256_set1_ps(2.0f));
-        const F c = _mm256_sub_ps(x, _mm256_set1_ps(3.0f));
-        const F g = _mm256_mul_ps(x, c);
-        const F e = third(_mm256_mul_ps(a, b));
-        const F t0 = _mm256_mul_ps(_mm256_mul_ps(e, c), s[0]);
-        const F t2 = _mm256_mul_ps(_mm256_mul_ps(g, a), s[2]);
-        const F t3 = _mm256_mul_ps(_mm256_mul_ps(e, x), s[3]);
-        const __m512d t1 = _mm512_mul_pd(_mm512_mul_pd(up(_mm256_mul_ps(g, b)), _mm512_set1_pd(0.5)), up(s[1]));
-        return down(_mm512_add_pd(_mm512_add_pd(_mm512_sub_pd(_mm512_sub_pd(t1, up(t0)), up(t2)), up(t3)),
-                                  _mm512_setzero_pd()));
-    }
-};
-
-// Sixteen lanes in AVX-512 registers, the double-precision parts Lanes8W's on both halves.
-struct Lanes16 : VsSimd16 {
-    LANE_WIDE static int32 atLeast(F a, F b) { return int32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OS)); }
-    template <int32 C> LANE_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
-        const __m512i i = _mm512_maskz_cvttps_epi32(0xFFFF, p);
-        x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
-        alignas(64) int32 at[16];
-        _mm512_store_si512(at, i);
-        asm("" : "+m"(at));
-        __m128 row[16];
-        if constexpr (C == 1) {
-            __m256 lo[4], hi[4];
-            monoFrames8(r.window, at, lo);
-            monoFrames8(r.window + 8, at + 8, hi);
-            for (int32 k = 0; k < 4; k++)
-                s[k] = join(lo[k], hi[k]);
-            return;
-        } else {
-            for (int32 v = 0; v < 8; v++) {
-                const float* w = r.window[2 * v] + 2 * at[2 * v];
-                const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
-                row[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-                row[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-            }
-        }
-        for (int32 q = 0; q < 16; q += 4)
-            _MM_TRANSPOSE4_PS(row[q], row[q + 1], row[q + 2], row[q + 3]);
-        for (int32 k = 0; k < 4; k++)
-            s[k] = join(_mm256_set_m128(row[4 + k], row[k]), _mm256_set_m128(row[12 + k], row[8 + k]));
-    }
-    template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
-        const H lo[4] = {low(s[0]), low(s[1]), low(s[2]), low(s[3])};
-        const H hi[4] = {high(s[0]), high(s[1]), high(s[2]), high(s[3])};
-        return join(Lanes8W::fourPointDouble<Sum>(low(x), lo), Lanes8W::fourPointDouble<Sum>(high(x), hi));
-    }
-    LANE_WIDE static F third(F ab) { return join(Lanes8W::third(low(ab)), Lanes8W::third(high(ab))); }
-};
-
-// Sixteen lanes as two halves of Lanes8W that are never joined: for the ladder, whose cascade is
-// a chain of dependent steps, a join and a split at every stage would lengthen the chain.
-struct Lanes16Halves {
-    using H = Lanes8W;
-    struct F {
-        __m256 lo, hi;
-    };
-    template <class Sum> struct D { __m512d lo, hi; };
-    LANE_WIDE static F load(const float* p) { return {H::load(p), H::load(p + 8)}; }
-    LANE_WIDE static void store(float* p, F v) {
-        H::store(p, v.lo);
-        H::store(p + 8, v.hi);
-    }
-    LANE_WIDE static F add(F a, F b) { return {H::add(a.lo, b.lo), H::add(a.hi, b.hi)}; }
-    LANE_WIDE static F sub(F a, F b) { return {H::sub(a.lo, b.lo), H::sub(a.hi, b.hi)}; }
-    LANE_WIDE static F mul(F a, F b) { return {H::mul(a.lo, b.lo), H::mul(a.hi, b.hi)}; }
-    LANE_WIDE static F minimum(F a, F b) { return {H::minimum(a.lo, b.lo), H::minimum(a.hi, b.hi)}; }
-    LANE_WIDE static F maximum(F a, F b) { return {H::maximum(a.lo, b.lo), H::maximum(a.hi, b.hi)}; }
-    LANE_WIDE static F set1(float v) { return {H::set1(v), H::set1(v)}; }
-    LANE_WIDE static F zero() { return {H::zero(), H::zero()}; }
-    LANE_WIDE static int32 atLeast(F a, F b) { return H::atLeast(a.lo, b.lo) | H::atLeast(a.hi, b.hi) << 8; }
-    // Lanes16's frames, left in halves.
-    template <int32 C> LANE_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
-        const __m256i lo = _mm256_cvttps_epi32(p.lo), hi = _mm256_cvttps_epi32(p.hi);
-        x.lo = _mm256_sub_ps(p.lo, _mm256_cvtepi32_ps(lo));
-        x.hi = _mm256_sub_ps(p.hi, _mm256_cvtepi32_ps(hi));
-        alignas(64) int32 at[16];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), lo);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), hi);
-        asm("" : "+m"(at));
-        __m128 row[16];
-        if constexpr (C == 1) {
-            __m256 low[4], high[4];
-            monoFrames8(r.window, at, low);
-            monoFrames8(r.window + 8, at + 8, high);
-            for (int32 k = 0; k < 4; k++)
-                s[k] = {low[k], high[k]};
-            return;
-        } else {
-            for (int32 v = 0; v < 8; v++) {
-                const float* w = r.window[2 * v] + 2 * at[2 * v];
-                const __m128 a = _mm_loadu_ps(w), b = _mm_loadu_ps(w + 4);
-                row[2 * v] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-                row[2 * v + 1] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-            }
-        }
-        for (int32 q = 0; q < 16; q += 4)
-            _MM_TRANSPOSE4_PS(row[q], row[q + 1], row[q + 2], row[q + 3]);
-        for (int32 k = 0; k < 4; k++)
-            s[k] = {_mm256_set_m128(row[4 + k], row[k]), _mm256_set_m128(row[12 + k], row[8 + k])};
-    }
-    template <class Sum> LANE_WIDE static F fourPointDouble(F x, const F* s) {
-        const __m256 lo[4] = {s[0].lo, s[1].lo, s[2].lo, s[3].lo};
-        const __m256 hi[4] = {s[0].hi, s[1].hi, s[2].hi, s[3].hi};
-        return {H::fourPointDouble<Sum>(x.lo, lo), H::fourPointDouble<Sum>(x.hi, hi)};
-    }
-    LANE_WIDE static F third(F ab) { return {H::third(ab.lo), H::third(ab.hi)}; }
-    template <class Sum> LANE_WIDE static void widen(F v, D<Sum>& d) {
-        H::widen<Sum>(v.lo, d.lo);
-        H::widen<Sum>(v.hi, d.hi);
-    }
-    template <class Sum> LANE_WIDE static F narrow(const D<Sum>& d) {
-        return {H::narrow<Sum>(d.lo), H::narrow<Sum>(d.hi)};
-    }
-    template <class Sum>
-    LANE_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
-        return {H::ladderStage<Sum>(a.lo, g.lo, out.lo, carry.lo, in.lo),
-                H::ladderStage<Sum>(a.hi, g.hi, out.hi, carry.hi, in.hi)};
-    }
-    template <class Sum> LANE_WIDE static void carry(const D<Sum>& in, D<Sum>& q) {
-        H::carry<Sum>(in.lo, q.lo);
-        H::carry<Sum>(in.hi, q.hi);
-    }
-};
-
-// Thirty-two lanes of the ladder as four quarters of Lanes8W: sixteen lanes leave the cascade
-// mostly waiting, so two groups' chains run through one loop. With AVX2 alone, sixteen lanes as
-// four of Lanes4: eight lanes left the cascade waiting, and four-lane parts keep it free of the
-// splits and joins of Lanes8's halves at every stage.
-#define LANE_PARTS_NAME LanesPartsWide
-#define LANE_PARTS_TARGET LANE_WIDE
-#include "sampler/engine/VsLaneParts.inc"
-#undef LANE_PARTS_TARGET
-#undef LANE_PARTS_NAME
-using Lanes32Quarters = LanesPartsWide<Lanes8W, 4>;
-#define LANE_PARTS_NAME LanesPartsAvx2
-#define LANE_PARTS_TARGET __attribute__((target("avx2")))
-#include "sampler/engine/VsLaneParts.inc"
-#undef LANE_PARTS_TARGET
-#undef LANE_PARTS_NAME
-using Lanes16Fours = LanesPartsAvx2<Lanes4, 4>;
-
-// The kernels of every width; see VsRenderLaneKernel.inc.
-#define LANE_SPACE lanes4
-#define LANE_TARGET
-#include "sampler/engine/VsRenderLaneKernel.inc"
-#include "sampler/engine/VsMultiModeLaneKernel.inc"
-#include "sampler/engine/VsShapedLaneKernel.inc"
-#undef LANE_TARGET
-#undef LANE_SPACE
-#define LANE_SPACE lanes8
-#define LANE_TARGET __attribute__((target("avx2")))
-#include "sampler/engine/VsRenderLaneKernel.inc"
-#include "sampler/engine/VsMultiModeLaneKernel.inc"
-#include "sampler/engine/VsShapedLaneKernel.inc"
-#undef LANE_TARGET
-#undef LANE_SPACE
-#define LANE_SPACE lanes8w
-#define LANE_TARGET LANE_WIDE
-#include "sampler/engine/VsRenderLaneKernel.inc"
-#include "sampler/engine/VsMultiModeLaneKernel.inc"
-#include "sampler/engine/VsShapedLaneKernel.inc"
-#undef LANE_TARGET
-#undef LANE_SPACE
-#define LANE_SPACE lanes16
-#define LANE_TARGET LANE_WIDE
-#include "sampler/engine/VsRenderLaneKernel.inc"
-#include "sampler/engine/VsMultiModeLaneKernel.inc"
-#include "sampler/engine/VsShapedLaneKernel.inc"
-#undef LANE_TARGET
-#undef LANE_SPACE
-#define LANE_SPACE lanes32
-#define LANE_TARGET LANE_WIDE
-#include "sampler/engine/VsRenderLaneKernel.inc"
-#undef LANE_TARGET
-#undef LANE_SPACE
-
-template <int32 Quality, int32 Tap, int32 C>
-__attribute__((flatten)) void laneChunkSse(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames,
-                                           LaneRun y) {
-    lanes4::laneChunk<Lanes4, FourPointSse, Quality, Tap, C>(f, r, lanes, count, frames, y);
-}
-
-template <int32 Quality, int32 Tap, int32 C>
-__attribute__((target("avx"), flatten)) void laneChunkAvx(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
-                                                          int32 frames, LaneRun y) {
-    lanes4::laneChunk<Lanes4, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 Tap, int32 C>
-__attribute__((target("avx2"), flatten)) void laneChunkAvx2(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
-                                                            int32 frames, LaneRun y) {
-    lanes8::laneChunk<Lanes8, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 Tap, int32 C>
-LANE_WIDE __attribute__((flatten)) void laneChunkAvx512(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
-                                                        int32 frames, LaneRun y) {
-    lanes8w::laneChunk<Lanes8W, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 Tap, int32 C>
-LANE_WIDE __attribute__((flatten)) void laneChunk16(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
-                                                    int32 frames, LaneRun y) {
-    lanes16::laneChunk<Lanes16, FourPointAvx, Quality, Tap, C>(f, r, lanes, count, frames, y);
-    _mm256_zeroupper();
-}
-
-using LaneChunk = void (*)(LaneFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
-
-// The chunk routine of a group: eight lanes (AVX2), four with AVX or SSE2, quality 0, 2 or any
-// other, tap 0..3 or each lane its own, mono or stereo voices.
+// The chunk routine of a group of width lanes, at its quality, tap (0..3, or each lane its own)
+// and channels (mono or stereo voices).
 LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 channels) {
-    const int32 q = quality == 0 ? 0 : quality == 2 ? 2 : 1;
-    const auto pick = [&]<int32 Q>() -> LaneChunk {
-        const auto of = [&]<int32 T>() -> LaneChunk {
-            const auto in = [&]<int32 C>() -> LaneChunk {
-                if (width == 16) return &laneChunk16<Q, T, C>;
-                if (width == 8) return useAvx512() ? &laneChunkAvx512<Q, T, C> : &laneChunkAvx2<Q, T, C>;
-                return avx ? &laneChunkAvx<Q, T, C> : &laneChunkSse<Q, T, C>;
-            };
-            return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
-        };
-        switch (tap) {
-        case 0:
-            return of.template operator()<0>();
-        case 1:
-            return of.template operator()<1>();
-        case 2:
-            return of.template operator()<2>();
-        case 3:
-            return of.template operator()<3>();
-        default:
-            return of.template operator()<-1>();
-        }
-    };
-    if (q == 0) return pick.template operator()<0>();
-    if (q == 2) return pick.template operator()<2>();
-    return pick.template operator()<1>();
+    return laneKernels(width, avx).laneChunk(quality, tap, channels);
 }
-
-template <int32 Quality, int32 C>
-__attribute__((flatten)) void ladderChunkSse(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames,
-                                             LaneRun y) {
-    lanes4::ladderChunk<Lanes4, FourPointSse, Quality, C>(f, r, lanes, count, frames, y);
-}
-
-template <int32 Quality, int32 C>
-__attribute__((target("avx"), flatten)) void ladderChunkAvx(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
-                                                            int32 frames, LaneRun y) {
-    lanes4::ladderChunk<Lanes4, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 C>
-__attribute__((target("avx2"), flatten)) void ladderChunkAvx2(LadderFilter& f, LaneReads& r, SvfLane* lanes,
-                                                              int32 count, int32 frames, LaneRun y) {
-    lanes8::ladderChunk<Lanes8, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 C>
-LANE_WIDE __attribute__((flatten)) void ladderChunkAvx512(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
-                                                          int32 frames, LaneRun y) {
-    lanes8w::ladderChunk<Lanes8W, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 C>
-LANE_WIDE __attribute__((flatten)) void ladderChunk16(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
-                                                      int32 frames, LaneRun y) {
-    lanes16::ladderChunk<Lanes16Halves, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 C>
-LANE_WIDE __attribute__((flatten)) void ladderChunk32(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
-                                                      int32 frames, LaneRun y) {
-    lanes32::ladderChunk<Lanes32Quarters, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 C>
-__attribute__((target("avx2"), flatten)) void ladderChunk16Avx2(LadderFilter& f, LaneReads& r, SvfLane* lanes,
-                                                                int32 count, int32 frames, LaneRun y) {
-    lanes8::ladderChunk<Lanes16Fours, FourPointAvx, Quality, C>(f, r, lanes, count, frames, y);
-    _mm256_zeroupper();
-}
-
-using LadderChunk = void (*)(LadderFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
-
-template <int32 Quality, int32 C>
-__attribute__((flatten)) void plainChunkSse(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
-    lanes4::plainChunk<Lanes4, FourPointSse, Quality, C>(r, lanes, frames, y);
-}
-
-template <int32 Quality, int32 C>
-__attribute__((target("avx"), flatten)) void plainChunkAvx(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
-    lanes4::plainChunk<Lanes4, FourPointAvx, Quality, C>(r, lanes, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 C>
-__attribute__((target("avx2"), flatten)) void plainChunkAvx2(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
-    lanes8::plainChunk<Lanes8, FourPointAvx, Quality, C>(r, lanes, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 C>
-LANE_WIDE __attribute__((flatten)) void plainChunkAvx512(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
-    lanes8w::plainChunk<Lanes8W, FourPointAvx, Quality, C>(r, lanes, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 C>
-LANE_WIDE __attribute__((flatten)) void plainChunk16(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
-    lanes16::plainChunk<Lanes16, FourPointAvx, Quality, C>(r, lanes, frames, y);
-    _mm256_zeroupper();
-}
-
-using PlainChunk = void (*)(LaneReads&, SvfLane*, int32, LaneRun);
 
 PlainChunk plainChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
-    const auto pick = [&]<int32 Q>() -> PlainChunk {
-        const auto in = [&]<int32 C>() -> PlainChunk {
-            if (width == 16) return &plainChunk16<Q, C>;
-            if (width == 8) return useAvx512() ? &plainChunkAvx512<Q, C> : &plainChunkAvx2<Q, C>;
-            return avx ? &plainChunkAvx<Q, C> : &plainChunkSse<Q, C>;
-        };
-        return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
-    };
-    if (quality == 0) return pick.template operator()<0>();
-    if (quality == 2) return pick.template operator()<2>();
-    return pick.template operator()<1>();
+    return laneKernels(width, avx).plainChunk(quality, channels);
 }
 
+// The ladder also runs thirty-two lanes with AVX-512, and sixteen with AVX2 alone.
 LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels) {
-    const auto pick = [&]<int32 Q>() -> LadderChunk {
-        const auto in = [&]<int32 C>() -> LadderChunk {
-            if (width == 32) return &ladderChunk32<Q, C>;
-            if (width == 16) return useAvx512() ? &ladderChunk16<Q, C> : &ladderChunk16Avx2<Q, C>;
-            if (width == 8) return useAvx512() ? &ladderChunkAvx512<Q, C> : &ladderChunkAvx2<Q, C>;
-            return avx ? &ladderChunkAvx<Q, C> : &ladderChunkSse<Q, C>;
-        };
-        return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
-    };
-    if (quality == 0) return pick.template operator()<0>();
-    if (quality == 2) return pick.template operator()<2>();
-    return pick.template operator()<1>();
+    if (width == 32) return kLadders32.ladderChunk(quality, channels);
+    if (width == 16 && !useAvx512()) return kLaddersAvx2.ladderChunk(quality, channels);
+    return laneKernels(width, avx).ladderChunk(quality, channels);
 }
-
-template <int32 Quality, int32 Routine, int32 C>
-__attribute__((flatten)) void multiModeChunkSse(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
-                                                const MultiModeRefresh* refreshes, int32 refreshCount, int32 frames,
-                                                LaneRun y) {
-    lanes4::multiModeChunk<Lanes4, FourPointSse, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames, y);
-}
-
-template <int32 Quality, int32 Routine, int32 C>
-__attribute__((target("avx"), flatten)) void multiModeChunkAvx(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
-                                                               const MultiModeRefresh* refreshes, int32 refreshCount,
-                                                               int32 frames, LaneRun y) {
-    lanes4::multiModeChunk<Lanes4, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 Routine, int32 C>
-__attribute__((target("avx2"), flatten)) void multiModeChunkAvx2(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
-                                                                 const MultiModeRefresh* refreshes, int32 refreshCount,
-                                                                 int32 frames, LaneRun y) {
-    lanes8::multiModeChunk<Lanes8, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 Routine, int32 C>
-LANE_WIDE __attribute__((flatten)) void multiModeChunkAvx512(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
-                                                             const MultiModeRefresh* refreshes, int32 refreshCount,
-                                                             int32 frames, LaneRun y) {
-    lanes8w::multiModeChunk<Lanes8W, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames,
-                                                                        y);
-    _mm256_zeroupper();
-}
-
-template <int32 Quality, int32 Routine, int32 C>
-LANE_WIDE __attribute__((flatten)) void multiModeChunk16(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
-                                                         const MultiModeRefresh* refreshes, int32 refreshCount,
-                                                         int32 frames, LaneRun y) {
-    lanes16::multiModeChunk<Lanes16, FourPointAvx, Quality, Routine, C>(m, r, lanes, refreshes, refreshCount, frames,
-                                                                        y);
-    _mm256_zeroupper();
-}
-
-using MultiModeChunk = void (*)(MultiModeLanes&, LaneReads&, SvfLane*, const MultiModeRefresh*, int32, int32, LaneRun);
 
 // The multimode chunk routine of a group: its width, quality, filter routine (variant x 4 + type)
 // and channels.
 MultiModeChunk multiModeChunkFor(int32 width, bool avx, int32 quality, int32 routine, int32 channels) {
-    const auto pick = [&]<int32 Q>() -> MultiModeChunk {
-        const auto of = [&]<int32 R>() -> MultiModeChunk {
-            const auto in = [&]<int32 C>() -> MultiModeChunk {
-                if (width == 16) return &multiModeChunk16<Q, R, C>;
-                if (width == 8) return useAvx512() ? &multiModeChunkAvx512<Q, R, C> : &multiModeChunkAvx2<Q, R, C>;
-                return avx ? &multiModeChunkAvx<Q, R, C> : &multiModeChunkSse<Q, R, C>;
-            };
-            return channels == 2 ? in.template operator()<2>() : in.template operator()<1>();
-        };
-        return [&]<int32... R>(std::integer_sequence<int32, R...>) {
-            MultiModeChunk chunk = nullptr;
-            ((chunk = routine == R ? of.template operator()<R>() : chunk), ...);
-            return chunk;
-        }
-        (std::make_integer_sequence<int32, 8>{});
-    };
-    if (quality == 0) return pick.template operator()<0>();
-    if (quality == 2) return pick.template operator()<2>();
-    return pick.template operator()<1>();
+    return laneKernels(width, avx).multiModeChunk(quality, routine, channels);
 }
 
-// The filters on given input (VsShapedLaneKernel.inc) for each width: the state-variable and
-// multimode ones have no double-precision parts.
-template <int32 Tap>
-__attribute__((flatten)) void svfGivenSse(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels, int32 frames,
-                                          LaneRun y) {
-    lanes4::svfGiven<Lanes4, Tap>(f, lanes, count, channels, frames, y);
-}
-
-template <int32 Tap>
-__attribute__((target("avx2"), flatten)) void svfGivenAvx2(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels,
-                                                           int32 frames, LaneRun y) {
-    lanes8::svfGiven<Lanes8, Tap>(f, lanes, count, channels, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Tap>
-LANE_WIDE __attribute__((flatten)) void svfGiven16(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels,
-                                                   int32 frames, LaneRun y) {
-    lanes16::svfGiven<Lanes16, Tap>(f, lanes, count, channels, frames, y);
-    _mm256_zeroupper();
-}
-
-using SvfGiven = void (*)(LaneFilter&, SvfLane*, int32, int32, int32, LaneRun);
-
+// The filters on given input: the state-variable and multimode ones have no double-precision
+// parts, so eight lanes take AVX2's and four SSE2's.
 SvfGiven svfGivenFor(int32 width, int32 tap) {
-    const auto of = [&]<int32 T>() -> SvfGiven {
-        if (width == 16) return &svfGiven16<T>;
-        if (width == 8) return &svfGivenAvx2<T>;
-        return &svfGivenSse<T>;
-    };
-    switch (tap) {
-    case 0:
-        return of.template operator()<0>();
-    case 1:
-        return of.template operator()<1>();
-    case 2:
-        return of.template operator()<2>();
-    case 3:
-        return of.template operator()<3>();
-    default:
-        return of.template operator()<-1>();
-    }
+    return (width == 16 ? kLanes16 : width == 8 ? kLanesAvx2 : kLanesSse).svfGiven(tap);
 }
-
-__attribute__((flatten)) void ladderGivenSse(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels, int32 frames,
-                                             LaneRun y) {
-    lanes4::ladderGiven<Lanes4, FourPointSse>(f, lanes, count, channels, frames, y);
-}
-
-__attribute__((target("avx"), flatten)) void ladderGivenAvx(LadderFilter& f, SvfLane* lanes, int32 count,
-                                                            int32 channels, int32 frames, LaneRun y) {
-    lanes4::ladderGiven<Lanes4, FourPointAvx>(f, lanes, count, channels, frames, y);
-    _mm256_zeroupper();
-}
-
-__attribute__((target("avx2"), flatten)) void ladderGivenAvx2(LadderFilter& f, SvfLane* lanes, int32 count,
-                                                              int32 channels, int32 frames, LaneRun y) {
-    lanes8::ladderGiven<Lanes8, FourPointAvx>(f, lanes, count, channels, frames, y);
-    _mm256_zeroupper();
-}
-
-LANE_WIDE __attribute__((flatten)) void ladderGivenAvx512(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels,
-                                                          int32 frames, LaneRun y) {
-    lanes8w::ladderGiven<Lanes8W, FourPointAvx>(f, lanes, count, channels, frames, y);
-    _mm256_zeroupper();
-}
-
-LANE_WIDE __attribute__((flatten)) void ladderGiven16(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels,
-                                                      int32 frames, LaneRun y) {
-    lanes16::ladderGiven<Lanes16Halves, FourPointAvx>(f, lanes, count, channels, frames, y);
-    _mm256_zeroupper();
-}
-
-using LadderGiven = void (*)(LadderFilter&, SvfLane*, int32, int32, int32, LaneRun);
 
 LadderGiven ladderGivenFor(int32 width, bool avx) {
-    if (width == 16) return &ladderGiven16;
-    if (width == 8) return useAvx512() ? &ladderGivenAvx512 : &ladderGivenAvx2;
-    return avx ? &ladderGivenAvx : &ladderGivenSse;
+    return laneKernels(width, avx).ladderGiven();
 }
-
-template <int32 Routine>
-__attribute__((flatten)) void multiModeGivenSse(MultiModeLanes& m, const MultiModeRefresh* refreshes,
-                                                int32 refreshCount, int32 frames, LaneRun y) {
-    lanes4::multiModeGiven<Lanes4, Routine>(m, refreshes, refreshCount, frames, y);
-}
-
-template <int32 Routine>
-__attribute__((target("avx2"), flatten)) void multiModeGivenAvx2(MultiModeLanes& m, const MultiModeRefresh* refreshes,
-                                                                 int32 refreshCount, int32 frames, LaneRun y) {
-    lanes8::multiModeGiven<Lanes8, Routine>(m, refreshes, refreshCount, frames, y);
-    _mm256_zeroupper();
-}
-
-template <int32 Routine>
-LANE_WIDE __attribute__((flatten)) void multiModeGiven16(MultiModeLanes& m, const MultiModeRefresh* refreshes,
-                                                         int32 refreshCount, int32 frames, LaneRun y) {
-    lanes16::multiModeGiven<Lanes16, Routine>(m, refreshes, refreshCount, frames, y);
-    _mm256_zeroupper();
-}
-
-using MultiModeGiven = void (*)(MultiModeLanes&, const MultiModeRefresh*, int32, int32, LaneRun);
 
 MultiModeGiven multiModeGivenFor(int32 width, int32 routine) {
-    const auto of = [&]<int32 R>() -> MultiModeGiven {
-        if (width == 16) return &multiModeGiven16<R>;
-        if (width == 8) return &multiModeGivenAvx2<R>;
-        return &multiModeGivenSse<R>;
-    };
-    return [&]<int32... R>(std::integer_sequence<int32, R...>) {
-        MultiModeGiven given = nullptr;
-        ((given = routine == R ? of.template operator()<R>() : given), ...);
-        return given;
-    }
-    (std::make_integer_sequence<int32, 8>{});
+    return (width == 16 ? kLanes16 : width == 8 ? kLanesAvx2 : kLanesSse).multiModeGiven(routine);
 }
 
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+
 
 // The shaper of the family's members on a chunk's interpolated input, lane by lane and frame by
 // frame as renderMember shapes it; lanes of voices without it keep their input.
