@@ -97,14 +97,6 @@ struct Wide8 : VsSimd8 {
 };
 
 #define COLUMN_WIDE VS_SIMD_WIDE
-#if !defined(__clang__)
-// GCC's AVX-512 forms without a mask name an undefined source, which it takes for a value read
-// before it is set.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 // Sixteen frames in AVX-512 registers; a mask is a vector of all-ones or zero lanes, as in the
 // narrower ones.
 struct Wide16 : VsSimd16 {
@@ -117,7 +109,7 @@ struct Wide16 : VsSimd16 {
     COLUMN_WIDE static F below(F a, F b) { return ofMask(_mm512_cmp_ps_mask(a, b, _CMP_LT_OS)); }
     COLUMN_WIDE static F select(F mask, F a, F b) { return _mm512_mask_blend_ps(toMask(mask), b, a); }
     COLUMN_WIDE static bool all(F mask) { return toMask(mask) == 0xFFFF; }
-    COLUMN_WIDE static void storeIndex(int32* p, F v) { _mm512_store_si512(p, _mm512_cvttps_epi32(v)); }
+    COLUMN_WIDE static void storeIndex(int32* p, F v) { _mm512_store_si512(p, truncate(v)); }
     COLUMN_WIDE static void storeMask(int32* p, F v) { _mm512_store_si512(p, _mm512_castps_si512(v)); }
     static constexpr bool kGathers = true;
     // A column's frames mostly read a few neighbouring entries: when all sixteen lie within the
@@ -125,11 +117,11 @@ struct Wide16 : VsSimd16 {
     // read, without its cost.
     COLUMN_WIDE static F gatherJoined(const float* tables, F q, F mask) {
         const __m512i second = _mm512_and_si512(_mm512_castps_si512(mask), _mm512_set1_epi32(kRateTableSize));
-        const __m512i at = _mm512_add_epi32(_mm512_cvttps_epi32(q), second);
-        const int32 from = _mm_cvtsi128_si32(_mm512_castsi512_si128(at)) - 7;
+        const __m512i at = _mm512_add_epi32(truncate(q), second);
+        const int32 from = _mm512_cvtsi512_si32(at) - 7;
         const __m512i near = _mm512_sub_epi32(at, _mm512_set1_epi32(from));
         if (from >= 0 && from <= 2 * kRateTableSize - 16 && _mm512_cmpgt_epu32_mask(near, _mm512_set1_epi32(15)) == 0)
-            return _mm512_permutexvar_ps(near, _mm512_loadu_ps(tables + from));
+            return permute(near, _mm512_loadu_ps(tables + from));
         return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, at, tables, 4);
     }
     // float(double(scaled) x (1 -/+ double(pan))) on eight frames.
@@ -198,10 +190,6 @@ COLUMN_WIDE bool chunkAvx512(const ColumnChunk& c) {
 COLUMN_WIDE void stepsAvx512(const ColumnChunk& c, const float* bend, bool held) {
     columns16::columnSteps<Wide16>(c, bend, held);
 }
-
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 bool chunkSse(const ColumnChunk& c) {
     return columns4::columnChunk<Wide4>(c);
