@@ -110,8 +110,8 @@ static_assert(sizeof(MultiModeRefresh) == 16);
 
 // Each lane's number, for masks of lanes in registers of any width.
 alignas(64) inline constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                                                     11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                                                     22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+                                                                            11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                                            22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
 // this frame; C is the voices' channel count (1 or 2).

@@ -14,7 +14,7 @@ namespace {
 // C = 2 the lanes are the channels of voices, each pair reading its voice's four frames.
 template <class V, class Sum, int32 Quality, int32 C>
 inline __attribute__((always_inline)) void laneInput(const LaneReads& r, const typename V::F& p,
-                                                                 const typename V::F& offset, typename V::F& out) {
+                                                     const typename V::F& offset, typename V::F& out) {
     using F = typename V::F;
     F x, s[4];
     V::template frames<C>(r, p, x, s);
@@ -44,8 +44,7 @@ inline __attribute__((always_inline)) void laneInput(const LaneReads& r, const t
 
 // laneChunk without a filter: each lane's interpolated input is its output.
 template <class V, class Sum, int32 Quality, int32 C>
-inline __attribute__((always_inline)) void plainChunk(LaneReads& r, SvfLane* lanes, int32 frames,
-                                                                  LaneRun y) {
+inline __attribute__((always_inline)) void plainChunk(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
     using F = typename V::F;
     const F length = V::load(r.length);
     const F offset = V::load(r.offset);

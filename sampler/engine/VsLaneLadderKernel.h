@@ -34,7 +34,7 @@ template <class V, class Sum> struct LadderCascade {
         wide(from, in);
         V::template carry<Sum>(in, to);
     }
-   inline __attribute__((always_inline)) void load(const LadderFilter& f) {
+    inline __attribute__((always_inline)) void load(const LadderFilter& f) {
         carried(f.state[L::kPrevIn1], carry1);
         carried(f.state[L::kPrevIn2], carry2);
         carried(f.state[L::kPrevIn3], carry3);
@@ -48,13 +48,13 @@ template <class V, class Sum> struct LadderCascade {
         steer(f);
     }
     // The coefficients, again after a change.
-   inline __attribute__((always_inline)) void steer(const LadderFilter& f) {
+    inline __attribute__((always_inline)) void steer(const LadderFilter& f) {
         pole = V::load(f.pole);
         wide(f.inputGain, gain);
         feedbackGain = V::load(f.feedbackGain);
     }
     // x in; stages 1 and 2.
-   inline __attribute__((always_inline)) void front(F x) {
+    inline __attribute__((always_inline)) void front(F x) {
         input = V::sub(x, V::mul(feedbackGain, feedback));
         D in1;
         V::template widen<Sum>(input, in1);
@@ -68,7 +68,7 @@ template <class V, class Sum> struct LadderCascade {
     // Stages 3 and 4 of the sample whose front ran last; in is that sample's stage 2. The feedback
     // is stage 4's output before this sample, clipped; a value that is no number passes as the
     // voice's comparisons pass it.
-   inline __attribute__((always_inline)) F back(F in) {
+    inline __attribute__((always_inline)) F back(F in) {
         D in3;
         V::template widen<Sum>(in, in3);
         stage3 = V::template ladderStage<Sum>(pole, gain, stage3, carry3, in3);
@@ -79,10 +79,10 @@ template <class V, class Sum> struct LadderCascade {
         V::template carry<Sum>(in4, carry4);
         return stage4;
     }
-   inline __attribute__((always_inline)) void clipFeedback() {
+    inline __attribute__((always_inline)) void clipFeedback() {
         feedback = V::maximum(V::set1(-1.0f), V::minimum(V::set1(1.0f), stage4));
     }
-   inline __attribute__((always_inline)) void store(LadderFilter& f, int32 frames) const {
+    inline __attribute__((always_inline)) void store(LadderFilter& f, int32 frames) const {
         if (frames > 0) {
             V::store(f.state[L::kPrevIn1], input);
             V::store(f.state[L::kPrevIn2], stage1);
@@ -102,8 +102,8 @@ template <class V, class Sum> struct LadderCascade {
 // applied by apply at their frames: frame k - 1's back half, then any change at frame k, then
 // frame k's front half.
 template <class V, class Sum, class Apply>
-inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* lanes, int32 count,
-                                                                  int32 frames, LaneRun y, Apply apply) {
+inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
+                                                      LaneRun y, Apply apply) {
     LaneChange changes[2 * kLanes];
     const int32 changeCount = laneChanges(lanes, count, changes);
     LadderCascade<V, Sum> ladder;
@@ -134,8 +134,8 @@ inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* 
 // the loop of the interpolation, the cascade's chains fill the processor's window before the next
 // frames' independent work can start.
 template <class V, class Sum, int32 Quality, int32 C>
-inline __attribute__((always_inline)) void ladderChunk(LadderFilter& f, LaneReads& r, SvfLane* lanes,
-                                                                   int32 count, int32 frames, LaneRun y) {
+inline __attribute__((always_inline)) void ladderChunk(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                       int32 frames, LaneRun y) {
     plainChunk<V, Sum, Quality, C>(r, lanes, frames, y);
     ladderOver<V, Sum>(f, lanes, count, frames, y,
                        [](LadderFilter& g, const LaneChange& change) { applyChange<C>(g, change); });
@@ -143,11 +143,10 @@ inline __attribute__((always_inline)) void ladderChunk(LadderFilter& f, LaneRead
 
 // ladderChunk's cascade on given input, for voices of any channel count.
 template <class V, class Sum>
-inline __attribute__((always_inline)) void ladderGiven(LadderFilter& f, SvfLane* lanes, int32 count,
-                                                                   int32 channels, int32 frames, LaneRun y) {
-    ladderOver<V, Sum>(f, lanes, count, frames, y, [channels](LadderFilter& g, const LaneChange& change) {
-        applyChangeTo(g, change, channels);
-    });
+inline __attribute__((always_inline)) void ladderGiven(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                       int32 frames, LaneRun y) {
+    ladderOver<V, Sum>(f, lanes, count, frames, y,
+                       [channels](LadderFilter& g, const LaneChange& change) { applyChangeTo(g, change, channels); });
 }
 
 } // namespace

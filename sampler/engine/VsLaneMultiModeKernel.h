@@ -13,7 +13,7 @@ namespace {
 // memory, where the filter's recurrences wait on its stores.
 template <class V> struct MultiModeState {
     typename V::F s0, s1, s2, s3, s4, s5, s6, s7;
-   inline __attribute__((always_inline)) void load(const MultiModeLanes& m) {
+    inline __attribute__((always_inline)) void load(const MultiModeLanes& m) {
         s0 = V::load(m.state[0]);
         s1 = V::load(m.state[1]);
         s2 = V::load(m.state[2]);
@@ -23,7 +23,7 @@ template <class V> struct MultiModeState {
         s6 = V::load(m.state[6]);
         s7 = V::load(m.state[7]);
     }
-   inline __attribute__((always_inline)) void store(MultiModeLanes& m) const {
+    inline __attribute__((always_inline)) void store(MultiModeLanes& m) const {
         V::store(m.state[0], s0);
         V::store(m.state[1], s1);
         V::store(m.state[2], s2);
@@ -39,7 +39,7 @@ template <class V> struct MultiModeState {
 // operation for operation, on the states s and the coefficients c.
 template <class V, int32 Routine>
 inline __attribute__((always_inline)) void multiModeStep(MultiModeState<V>& s, const typename V::F* c,
-                                                                     const typename V::F& in, typename V::F& y) {
+                                                         const typename V::F& in, typename V::F& y) {
     using F = typename V::F;
     using M = MultiModeLanes;
     constexpr int32 type = Routine & 3;
@@ -116,8 +116,8 @@ inline __attribute__((always_inline)) void multiModeStep(MultiModeState<V>& s, c
 // Through memory, each refresh waited on its lanes' stores. Answers the first refresh after them.
 template <class V>
 inline __attribute__((always_inline)) int32 refreshAt(MultiModeState<V>& s, typename V::F* c,
-                                                                  const MultiModeRefresh* refreshes, int32 refreshCount,
-                                                                  int32 next, int32 k) {
+                                                      const MultiModeRefresh* refreshes, int32 refreshCount, int32 next,
+                                                      int32 k) {
     using F = typename V::F;
     if (next >= refreshCount || refreshes[next].at != k) return next;
     const F lane = V::load(kLaneNumbers);
@@ -158,8 +158,8 @@ inline __attribute__((always_inline)) void storeCoefficients(MultiModeLanes& m, 
 // and take the refreshed coefficients, before that frame's sample, as the voice's run would.
 template <class V, class Sum, int32 Quality, int32 Routine, int32 C>
 inline __attribute__((always_inline)) void multiModeChunk(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
-                                                                      const MultiModeRefresh* refreshes,
-                                                                      int32 refreshCount, int32 frames, LaneRun y) {
+                                                          const MultiModeRefresh* refreshes, int32 refreshCount,
+                                                          int32 frames, LaneRun y) {
     using F = typename V::F;
     using M = MultiModeLanes;
     MultiModeState<V> s;
@@ -193,8 +193,8 @@ inline __attribute__((always_inline)) void multiModeChunk(MultiModeLanes& m, Lan
 
 // multiModeChunk's filter on given input, for voices of any channel count.
 template <class V, int32 Routine>
-inline __attribute__((always_inline)) void
-multiModeGiven(MultiModeLanes& m, const MultiModeRefresh* refreshes, int32 refreshCount, int32 frames, LaneRun y) {
+inline __attribute__((always_inline)) void multiModeGiven(MultiModeLanes& m, const MultiModeRefresh* refreshes,
+                                                          int32 refreshCount, int32 frames, LaneRun y) {
     using F = typename V::F;
     using M = MultiModeLanes;
     MultiModeState<V> s;

@@ -87,9 +87,9 @@ template <class H, int32 kParts> struct LaneParts {
     template <class Sum> static F narrow(const D<Sum>& d) {
         return each([&](int32 i) { return H::template narrow<Sum>(d.q[i]); });
     }
-    template <class Sum>
-    static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
-        return each([&](int32 i) { return H::template ladderStage<Sum>(a.q[i], g.q[i], out.q[i], carry.q[i], in.q[i]); });
+    template <class Sum> static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
+        return each(
+            [&](int32 i) { return H::template ladderStage<Sum>(a.q[i], g.q[i], out.q[i], carry.q[i], in.q[i]); });
     }
     template <class Sum> static void carry(const D<Sum>& in, D<Sum>& q) {
         for (int32 i = 0; i < kParts; i++)

@@ -13,13 +13,13 @@ namespace {
 // memory, where the filter's recurrence waits on its stores.
 template <class V> struct SvfState {
     typename V::F notch, high, band, low;
-   inline __attribute__((always_inline)) void load(const LaneFilter& f) {
+    inline __attribute__((always_inline)) void load(const LaneFilter& f) {
         notch = V::load(f.state[0]);
         high = V::load(f.state[1]);
         band = V::load(f.state[2]);
         low = V::load(f.state[3]);
     }
-   inline __attribute__((always_inline)) void store(LaneFilter& f) const {
+    inline __attribute__((always_inline)) void store(LaneFilter& f) const {
         V::store(f.state[0], notch);
         V::store(f.state[1], high);
         V::store(f.state[2], band);
@@ -30,9 +30,9 @@ template <class V> struct SvfState {
 // One sample of a group's filters into y: svfStep lane by lane; Tap -1 selects each lane's own
 // tap. Vectors pass by reference, which keeps one calling convention with or without AVX.
 template <class V, int32 Tap>
-inline __attribute__((always_inline)) void filterStep(SvfState<V>& t, const typename V::F* taps,
-                                                                  const typename V::F& x, const typename V::F& cutoff,
-                                                                  const typename V::F& damping, typename V::F& y) {
+inline __attribute__((always_inline)) void filterStep(SvfState<V>& t, const typename V::F* taps, const typename V::F& x,
+                                                      const typename V::F& cutoff, const typename V::F& damping,
+                                                      typename V::F& y) {
     t.notch = V::sub(x, t.band);
     t.high = V::sub(V::mul(t.notch, damping), t.low);
     t.band = V::add(V::mul(t.high, cutoff), t.band);
@@ -55,8 +55,8 @@ inline __attribute__((always_inline)) void filterStep(SvfState<V>& t, const type
 // interpolation of the next frames does not wait for the filter's recurrence, so the processor
 // overlaps the two.
 template <class V, class Sum, int32 Quality, int32 Tap, int32 C>
-inline __attribute__((always_inline)) void laneChunk(LaneFilter& f, LaneReads& r, SvfLane* lanes,
-                                                                 int32 count, int32 frames, LaneRun y) {
+inline __attribute__((always_inline)) void laneChunk(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                     int32 frames, LaneRun y) {
     using F = typename V::F;
     LaneChange changes[2 * kLanes];
     const int32 changeCount = laneChanges(lanes, count, changes);
@@ -98,8 +98,8 @@ inline __attribute__((always_inline)) void laneChunk(LaneFilter& f, LaneReads& r
 
 // laneChunk's filter on given input, for voices of any channel count.
 template <class V, int32 Tap>
-inline __attribute__((always_inline)) void svfGiven(LaneFilter& f, SvfLane* lanes, int32 count,
-                                                                int32 channels, int32 frames, LaneRun y) {
+inline __attribute__((always_inline)) void svfGiven(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                    int32 frames, LaneRun y) {
     using F = typename V::F;
     LaneChange changes[2 * kLanes];
     const int32 changeCount = laneChanges(lanes, count, changes);

@@ -1091,8 +1091,6 @@ MultiModeGiven multiModeGivenFor(int32 width, int32 routine) {
     return (width == 16 ? kLanes16 : width == 8 ? kLanesAvx2 : kLanesSse).multiModeGiven(routine);
 }
 
-
-
 // The shaper of the family's members on a chunk's interpolated input, lane by lane and frame by
 // frame as renderMember shapes it; lanes of voices without it keep their input.
 void shapeLanes(LaneRun y, const SvfLane* lanes, const bool* shaped, int32 count, int32 channels, int32 frames) {
