@@ -1,8 +1,8 @@
 #pragma once
 
 // The frame widths of a column's stages: four frames in SSE registers, eight in AVX, sixteen in
-// AVX-512 ones. Every function names its own instruction set, so this header means the same in any
-// unit; it is private to the column stages' units, each of which keeps its own copy.
+// AVX-512 ones. Every function past SSE2 names its instruction set itself. Private to the column
+// stages' units: nothing here has external linkage.
 
 #include "sampler/engine/VsColumnChunk.h"
 #include "sampler/engine/VsLaneSimd.h"

@@ -2,8 +2,8 @@
 
 // The lane widths of a group's kernels: four lanes in SSE registers, eight in AVX, eight with
 // AVX-512's double-precision parts, sixteen in AVX-512 ones, each with the operations the kernels
-// call on it. Every function names its own instruction set, so this header means the same in any
-// unit; it is private to the group's render and its kernels, whose units each keep their own copy.
+// call on it. Every function past SSE2 names its instruction set itself. Private to the group's
+// render and its kernels' units: nothing here has external linkage.
 
 #include "sampler/engine/VsLaneGroup.h"
 #include "sampler/engine/VsLaneSimd.h"
