@@ -114,8 +114,8 @@ alignas(64) inline constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  
                                                                             22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
-// this frame; C is the voices' channel count (1 or 2).
-template <int32 C> void refillLanes(SvfLane* lanes, float* position, uint32 full);
+// this frame; C is the voices' channel count (1 or 2). Rare: the kernels keep it out of their loops.
+template <int32 C> [[gnu::cold]] void refillLanes(SvfLane* lanes, float* position, uint32 full);
 
 // The coefficient changes of a chunk's refreshes, in frame order; answers their count.
 int32 laneChanges(const SvfLane* lanes, int32 count, LaneChange* changes);
