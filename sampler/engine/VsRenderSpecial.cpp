@@ -776,74 +776,6 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLa
     }
 }
 
-namespace vslanes {
-
-// One voice of a group: the values renderSvfFrames keeps in locals, and the current chunk's
-// filter output and control refreshes.
-struct SvfLane {
-    VstSamplerVoice* voice = nullptr;
-    float* left = nullptr;
-    float* right = nullptr;
-    const float* ampRun = nullptr;
-    const float* filterRun = nullptr;
-    const float* envelopeRun = nullptr;
-    int32 envelopeStride = 0;
-    float heldEnvelope = 0.0f;
-    float heldDcf = 0.0f;
-    // The filter's controls of a lane without rows, taken at block start.
-    VstSamplerVoice::SvfControls filterControls{};
-    float targetLeft = 0.0f;
-    float targetRight = 0.0f;
-    float rate = 0.0f;
-    float step = 0.0f;
-    float offset = 0.0f;
-    float position = 0.0f;
-    float slewLeft = 0.0f;
-    float slewRight = 0.0f;
-    float gainLeft = 0.0f;
-    float gainRight = 0.0f;
-    // The filter's coefficients: cutoff and damping, or the ladder's pole, input gain and feedback gain.
-    float cutoff = 0.0f;
-    float damping = 0.0f;
-    float feedback = 0.0f;
-    int32 counter = 0;
-    int32 quality = 0;
-    int32 overlap = 0;
-    double peak = 0.0;
-    bool settled = false;
-    // 1 or 2: a stereo voice takes two lanes, its right channel filtered into outputRight.
-    int32 channels = 1;
-    // With rows, the 24 dB routine and the family's members: the runs of laneControls or
-    // memberLaneControls (gains, steps, refreshes' coefficients).
-    bool controlled = false;
-    const float* controls = nullptr;
-    int32 controlFrames = 0;
-    // A family member: its peak at every frame for two channels, and the first channel's output
-    // left in "Output".
-    bool member = false;
-    // The raw routines leave "Output" as it was.
-    bool writesOutput = true;
-    // The sends routine's buses (left and right of each send) and levels: set and read only where
-    // sends is, and left uninitialised otherwise, as every group makes its lanes at every block.
-    bool sends = false;
-    float* auxBuffers[2 * VstSample::kAuxSendCount];
-    float auxLevels[VstSample::kAuxSendCount];
-    float lastOutput = 0.0f;
-    int32 refreshCount = 0;
-    int32 refreshAt[2] = {};
-    bool refreshChanges[2] = {};
-    float refreshCutoff[2] = {};
-    float refreshDamping[2] = {};
-    float refreshFeedback[2] = {};
-    // Written before they are read: left uninitialised, as the group's scratch.
-    alignas(16) float output[kLaneChunk];
-    alignas(16) float outputRight[kLaneChunk];
-    // The filter output that feeds the right side: the right channel's, or the one channel's.
-    const float* rightOutput() const { return channels == 2 ? outputRight : output; }
-};
-
-} // namespace vslanes
-
 namespace {
 
 // The block values of renderSvfFrames, from the voice after its block stages.
@@ -921,45 +853,6 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     }
     l.counter = last >= 0 ? count - 1 - last : l.counter + count;
 }
-
-} // namespace
-
-namespace vslanes {
-
-// Rare, so out of the frame loop. A voice of C channels refills once, at its first lane, and its
-// other lanes take the position that leaves.
-template <int32 C> [[gnu::noinline, gnu::cold]] void refillLanes(SvfLane* lanes, float* position, uint32 full) {
-    for (; full; full &= full - 1) {
-        const int32 s = std::countr_zero(full);
-        if (s % C == 0)
-            lanes[s / C].voice->refillWindow(position[s], C, lanes[s / C].overlap);
-        else
-            position[s] = position[s - 1];
-    }
-}
-
-template void refillLanes<1>(SvfLane*, float*, uint32);
-template void refillLanes<2>(SvfLane*, float*, uint32);
-
-int32 laneChanges(const SvfLane* lanes, int32 count, LaneChange* changes) {
-    int32 changeCount = 0;
-    for (int32 l = 0; l < count; l++) {
-        for (int32 c = 0; c < lanes[l].refreshCount; c++) {
-            if (!lanes[l].refreshChanges[c]) continue;
-            LaneChange change{lanes[l].refreshAt[c], l, lanes[l].refreshCutoff[c], lanes[l].refreshDamping[c],
-                              lanes[l].refreshFeedback[c]};
-            int32 i = changeCount++;
-            for (; i > 0 && changes[i - 1].at > change.at; i--)
-                changes[i] = changes[i - 1];
-            changes[i] = change;
-        }
-    }
-    return changeCount;
-}
-
-} // namespace vslanes
-
-namespace {
 
 // The coefficients of a chunk's refreshes that moved them.
 using MovedCoefficients = float[MultiModeLanes::kCoefficients];
