@@ -1,12 +1,14 @@
 #pragma once
 
 // What a group's kernels share with the group's render: a group renders the channels of up to
-// kLanes voices side by side, one lane each, a chunk of frames at a time. The kernels of each
-// instruction set are built in a unit of their own (VsLanesSse.cpp, VsLanesAvx.cpp,
-// VsLanesAvx2.cpp, VsLanesAvx512.cpp) and reached through its LaneKernels.
+// kLanes voices side by side, one lane each, a chunk of frames at a time; its voices' records,
+// filters, reads and refreshes are laid out here. The kernels of each instruction set are built in
+// a unit of their own (VsLanesSse.cpp, VsLanesAvx.cpp, VsLanesAvx2.cpp, VsLanesAvx512.cpp) and
+// reached through its LaneKernels.
 
 #include "sampler/engine/VsRenderFamily.h"
 
+#include <bit>
 #include <utility>
 
 namespace vslanes {
