@@ -204,9 +204,9 @@ __attribute__((target("avx2"))) inline uint32 nearRuns(__m256 first, __m256 last
     const __m256i span = _mm256_sub_epi32(_mm256_max_epi32(a, b), least);
     const __m256i start = _mm256_and_si256(least, _mm256_set1_epi32(kLfoTableSize - 1));
     _mm256_store_si256(reinterpret_cast<__m256i*>(from), start);
-    return uint32(_mm256_movemask_ps(
-        _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(width), span),
-                                             _mm256_cmpgt_epi32(_mm256_set1_epi32(kLfoTableSize - width + 1), start)))));
+    return uint32(_mm256_movemask_ps(_mm256_castsi256_ps(
+        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(width), span),
+                         _mm256_cmpgt_epi32(_mm256_set1_epi32(kLfoTableSize - width + 1), start)))));
 }
 
 // A batch of eight in two AVX registers of phases, eight frames at a time: the phases add as
@@ -217,7 +217,7 @@ __attribute__((target("avx2"))) inline uint32 nearRuns(__m256 first, __m256 last
 // the least and a permute read what the indices would, and the other oscillators read their
 // entries one by one. Answers the frames it took; runBatch takes the rest.
 __attribute__((target("avx2"))) int32 runEightAvx2(const float* const* tables, double* phases, const double* steps,
-                                                  float* const* outs, int32 count) {
+                                                   float* const* outs, int32 count) {
     for (int32 j = 0; j < kBatch; j++)
         if (!(std::fabs(phases[j]) + double(count + 1) * std::fabs(steps[j]) < 2147483647.0)) return 0;
     const __m256i mask = _mm256_set1_epi32(kLfoTableSize - 1);
@@ -260,12 +260,6 @@ __attribute__((target("avx2"))) int32 runEightAvx2(const float* const* tables, d
     return i;
 }
 
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 // A batch of eight in one AVX-512 register of phases, sixteen frames at a time: the phases add as
 // process adds them and truncate as int64 does. A phase only ever moves one way, so an
 // oscillator's sixteen indices lie between its first and its last; where those are less than
@@ -287,7 +281,7 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
         __m256 index[16];
         for (int32 k = 0; k < 16; k++) {
             const __m512i q = _mm512_and_si512(_mm512_maskz_cvttpd_epi64(0xFF, at), mask);
-            index[k] = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(q));
+            index[k] = _mm256_castsi256_ps(_mm512_maskz_cvtepi64_epi32(0xFF, q));
             at = _mm512_add_pd(at, step);
         }
         alignas(32) int32 from[8];
@@ -295,12 +289,12 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
         VsSimd8::transpose(index);
         VsSimd8::transpose(index + 8);
         for (int32 j = 0; j < kBatch; j++) {
-            const __m512i q = _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_castps_si256(index[j])),
-                                                 _mm256_castps_si256(index[8 + j]), 1);
+            const __m512i q = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(_mm256_castps_si256(index[j])),
+                                                       _mm256_castps_si256(index[8 + j]), 1);
             if (near & (1u << j)) {
                 const __m512 entries = _mm512_loadu_ps(table[j] + from[j]);
                 _mm512_storeu_ps(out[j] + i,
-                                 _mm512_permutexvar_ps(_mm512_sub_epi32(q, _mm512_set1_epi32(from[j])), entries));
+                                 VsSimd16::permute(_mm512_sub_epi32(q, _mm512_set1_epi32(from[j])), entries));
             } else {
                 alignas(64) int32 at16[16];
                 _mm512_store_si512(at16, q);
@@ -312,10 +306,6 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
     _mm512_storeu_pd(phases, at);
     return i;
 }
-
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 template <int32 N>
 void runBatch(const float* const* tables, double* phases, const double* steps, float* const* outs, int32 count,

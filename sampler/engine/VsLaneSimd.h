@@ -11,14 +11,6 @@
 // Functions of the sixteen-float width, and of eight-double halves.
 #define VS_SIMD_WIDE __attribute__((target("avx2,avx512f,avx512vl")))
 
-#if !defined(__clang__)
-// GCC's AVX-512 forms without a mask name an undefined source, which it takes for a value read
-// before it is set.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 // The processor's vector extensions, read at load time so that no first call on the audio thread
 // initialises them. AVX-512 here is its foundation and vector-length parts, with AVX2.
 inline const bool kProcessorHasAvx = [] {
@@ -93,7 +85,10 @@ struct VsSimd8 {
     }
 };
 
-// Masked forms with every lane set where GCC's unmasked ones name an undefined source.
+// Masked forms with every lane set where GCC's unmasked ones name an undefined source: GCC 12's
+// intrinsics give that source as a variable set to itself, which its uninitialised-value warnings
+// take for a read before a write. With every lane set it compiles to the unmasked instruction.
+// Other AVX-512 code of the engine follows the same rule.
 struct VsSimd16 {
     using F = __m512;
     using H = __m256;
@@ -107,8 +102,8 @@ struct VsSimd16 {
     VS_SIMD_WIDE static F add(F a, F b) { return _mm512_add_ps(a, b); }
     VS_SIMD_WIDE static F sub(F a, F b) { return _mm512_sub_ps(a, b); }
     VS_SIMD_WIDE static F mul(F a, F b) { return _mm512_mul_ps(a, b); }
-    VS_SIMD_WIDE static F minimum(F a, F b) { return _mm512_min_ps(a, b); }
-    VS_SIMD_WIDE static F maximum(F a, F b) { return _mm512_max_ps(a, b); }
+    VS_SIMD_WIDE static F minimum(F a, F b) { return _mm512_maskz_min_ps(0xFFFF, a, b); }
+    VS_SIMD_WIDE static F maximum(F a, F b) { return _mm512_maskz_max_ps(0xFFFF, a, b); }
     VS_SIMD_WIDE static F bitAnd(F a, F b) {
         return _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
     }
@@ -116,19 +111,20 @@ struct VsSimd16 {
         return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
     }
     VS_SIMD_WIDE static F allOnes() { return _mm512_castsi512_ps(_mm512_set1_epi32(-1)); }
-    VS_SIMD_WIDE static H low(F v) { return _mm512_castps512_ps256(v); }
+    VS_SIMD_WIDE static H low(F v) {
+        return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), 0));
+    }
     VS_SIMD_WIDE static H high(F v) {
         return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, _mm512_castps_pd(v), 1));
     }
     VS_SIMD_WIDE static F join(H lo, H hi) {
         return _mm512_castpd_ps(
-            _mm512_maskz_insertf64x4(0xFF, _mm512_zextpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
+            _mm512_maskz_insertf64x4(0xFF, _mm512_castpd256_pd512(_mm256_castps_pd(lo)), _mm256_castps_pd(hi), 1));
     }
+    // Whole numbers toward zero, and a permute of v's lanes by at.
+    VS_SIMD_WIDE static __m512i truncate(F v) { return _mm512_maskz_cvttps_epi32(0xFFFF, v); }
+    VS_SIMD_WIDE static F permute(__m512i at, F v) { return _mm512_maskz_permutexvar_ps(0xFFFF, at, v); }
     // Eight floats in double precision and back, each rounding as a scalar conversion does.
     VS_SIMD_WIDE static __m512d up(H v) { return _mm512_maskz_cvtps_pd(0xFF, v); }
     VS_SIMD_WIDE static H down(__m512d d) { return _mm512_maskz_cvtpd_ps(0xFF, d); }
 };
-
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif

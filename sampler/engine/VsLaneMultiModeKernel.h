@@ -1,14 +1,19 @@
-// The frame loop of a group's multimode filters, included by VsRenderSpecial.cpp once for each
-// lane width, as VsRenderLaneKernel.inc is; LANE_SPACE names the namespace, LANE_TARGET the
-// instruction set of its functions.
+#pragma once
 
-namespace LANE_SPACE {
+// A group's multimode filters over its interpolated input, or over a chunk's given input.
+// One of the group's kernel headers: included only by the kernels' units (VsLanes*.cpp), each
+// under its own instruction set, so nothing here has external linkage.
+
+#include "sampler/engine/VsLaneInputKernel.h"
+
+namespace vslanes {
+namespace {
 
 // A group's multimode states in registers: named, not an array, which the compiler would keep in
 // memory, where the filter's recurrences wait on its stores.
 template <class V> struct MultiModeState {
     typename V::F s0, s1, s2, s3, s4, s5, s6, s7;
-    LANE_TARGET inline __attribute__((always_inline)) void load(const MultiModeLanes& m) {
+    inline __attribute__((always_inline)) void load(const MultiModeLanes& m) {
         s0 = V::load(m.state[0]);
         s1 = V::load(m.state[1]);
         s2 = V::load(m.state[2]);
@@ -18,7 +23,7 @@ template <class V> struct MultiModeState {
         s6 = V::load(m.state[6]);
         s7 = V::load(m.state[7]);
     }
-    LANE_TARGET inline __attribute__((always_inline)) void store(MultiModeLanes& m) const {
+    inline __attribute__((always_inline)) void store(MultiModeLanes& m) const {
         V::store(m.state[0], s0);
         V::store(m.state[1], s1);
         V::store(m.state[2], s2);
@@ -33,8 +38,8 @@ template <class V> struct MultiModeState {
 // One sample of every lane's filter: MultiModeFilter's per-sample routine of a type and variant,
 // operation for operation, on the states s and the coefficients c.
 template <class V, int32 Routine>
-LANE_TARGET inline __attribute__((always_inline)) void multiModeStep(MultiModeState<V>& s, const typename V::F* c,
-                                                                     const typename V::F& in, typename V::F& y) {
+inline __attribute__((always_inline)) void multiModeStep(MultiModeState<V>& s, const typename V::F* c,
+                                                         const typename V::F& in, typename V::F& y) {
     using F = typename V::F;
     using M = MultiModeLanes;
     constexpr int32 type = Routine & 3;
@@ -42,7 +47,7 @@ LANE_TARGET inline __attribute__((always_inline)) void multiModeStep(MultiModeSt
     // Tiny inputs, and no number, become exact zeros.
     const F x = V::bitAnd(in, laneAtLeast(laneMagnitude(in), V::set1(MultiModeFilter::kFlushLevel)));
     // The clipped core: band-pass s3 held to -1..1 (a value that is no number goes to -1), low-pass s2.
-    const auto core = [&](F hp) LANE_TARGET {
+    const auto core = [&](F hp) {
         s.s3 = V::minimum(V::maximum(V::add(s.s3, V::mul(f, hp)), V::set1(-1.0f)), V::set1(1.0f));
         s.s2 = V::add(s.s2, V::mul(f, s.s3));
     };
@@ -110,9 +115,9 @@ LANE_TARGET inline __attribute__((always_inline)) void multiModeStep(MultiModeSt
 // flushed as the filter flushes them, the coefficients c of those that moved taken from them.
 // Through memory, each refresh waited on its lanes' stores. Answers the first refresh after them.
 template <class V>
-LANE_TARGET inline __attribute__((always_inline)) int32 refreshAt(MultiModeState<V>& s, typename V::F* c,
-                                                                  const MultiModeRefresh* refreshes, int32 refreshCount,
-                                                                  int32 next, int32 k) {
+inline __attribute__((always_inline)) int32 refreshAt(MultiModeState<V>& s, typename V::F* c,
+                                                      const MultiModeRefresh* refreshes, int32 refreshCount, int32 next,
+                                                      int32 k) {
     using F = typename V::F;
     if (next >= refreshCount || refreshes[next].at != k) return next;
     const F lane = V::load(kLaneNumbers);
@@ -129,8 +134,7 @@ LANE_TARGET inline __attribute__((always_inline)) int32 refreshAt(MultiModeState
             c[i] = V::bitOr(V::bitAnd(inside, V::set1(r.coefficient[i])), V::bitAnd(outside, c[i]));
     }
     const F level = V::set1(MultiModeFilter::kFlushLevel);
-    const auto flush = [&](F& x)
-                           LANE_TARGET { x = V::bitAnd(x, V::bitOr(laneAtLeast(laneMagnitude(x), level), untouched)); };
+    const auto flush = [&](F& x) { x = V::bitAnd(x, V::bitOr(laneAtLeast(laneMagnitude(x), level), untouched)); };
     flush(s.s0);
     flush(s.s1);
     flush(s.s2);
@@ -144,7 +148,7 @@ LANE_TARGET inline __attribute__((always_inline)) int32 refreshAt(MultiModeState
 
 // The coefficients as the chunk's refreshes leave them, for the next chunk.
 template <class V>
-LANE_TARGET inline __attribute__((always_inline)) void storeCoefficients(MultiModeLanes& m, const typename V::F* c) {
+inline __attribute__((always_inline)) void storeCoefficients(MultiModeLanes& m, const typename V::F* c) {
     for (int32 i = 0; i < MultiModeLanes::kCoefficients; i++)
         V::store(m.coefficient[i], c[i]);
 }
@@ -153,9 +157,9 @@ LANE_TARGET inline __attribute__((always_inline)) void storeCoefficients(MultiMo
 // routine: at each of the chunk's refreshes (in frame order) the voice's lanes flush their states
 // and take the refreshed coefficients, before that frame's sample, as the voice's run would.
 template <class V, class Sum, int32 Quality, int32 Routine, int32 C>
-LANE_TARGET inline __attribute__((always_inline)) void multiModeChunk(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
-                                                                      const MultiModeRefresh* refreshes,
-                                                                      int32 refreshCount, int32 frames, LaneRun y) {
+inline __attribute__((always_inline)) void multiModeChunk(MultiModeLanes& m, LaneReads& r, SvfLane* lanes,
+                                                          const MultiModeRefresh* refreshes, int32 refreshCount,
+                                                          int32 frames, LaneRun y) {
     using F = typename V::F;
     using M = MultiModeLanes;
     MultiModeState<V> s;
@@ -187,4 +191,27 @@ LANE_TARGET inline __attribute__((always_inline)) void multiModeChunk(MultiModeL
     V::store(r.position, p);
 }
 
-} // namespace LANE_SPACE
+// multiModeChunk's filter on given input, for voices of any channel count.
+template <class V, int32 Routine>
+inline __attribute__((always_inline)) void multiModeGiven(MultiModeLanes& m, const MultiModeRefresh* refreshes,
+                                                          int32 refreshCount, int32 frames, LaneRun y) {
+    using F = typename V::F;
+    using M = MultiModeLanes;
+    MultiModeState<V> s;
+    s.load(m);
+    F c[M::kCoefficients];
+    for (int32 i = 0; i < M::kCoefficients; i++)
+        c[i] = V::load(m.coefficient[i]);
+    int32 next = 0;
+    for (int32 k = 0; k < frames; k++) {
+        next = refreshAt<V>(s, c, refreshes, refreshCount, next, k);
+        F out;
+        multiModeStep<V, Routine>(s, c, V::load(y[k]), out);
+        V::store(y[k], out);
+    }
+    s.store(m);
+    storeCoefficients<V>(m, c);
+}
+
+} // namespace
+} // namespace vslanes

@@ -1,15 +1,17 @@
-// A column's vector stages, included three times by VsLaneColumns.cpp: once plain for four frames
-// in SSE registers, then with COLUMN_TARGET giving AVX2 to every function for eight in AVX ones,
-// or AVX-512 for sixteen.
-// Each inclusion names its own namespace in COLUMN_SPACE.
+#pragma once
 
-namespace COLUMN_SPACE {
+// A column's vector stages for a frame width W. Included only by the column stages' units
+// (VsColumns*.cpp), each under its own instruction set, so nothing here has external linkage.
+
+#include "sampler/engine/VsColumnWidths.h"
+
+namespace vscolumns {
+namespace {
 
 // The first count frames of a column (a whole number of vectors; the stages read no further than
 // the vectors that hold their frames). The value passes each store opaque, so the loop stays
 // vector stores instead of becoming a string store, which is slow to start.
-template <class W>
-COLUMN_TARGET inline __attribute__((always_inline)) void fill(float* to, float value, int32 count) {
+template <class W> inline __attribute__((always_inline)) void fill(float* to, float value, int32 count) {
     const typename W::F v = W::set1(value);
     for (int32 k = 0; k < count; k += W::kWidth) {
         typename W::F w = v;
@@ -21,7 +23,7 @@ COLUMN_TARGET inline __attribute__((always_inline)) void fill(float* to, float v
 // A column's rows (applyRowsPerSample a row at a time), volume and pan into the targets, and the
 // gains when both slews hold at them. Frames past count in a column are computed and never read;
 // runs are read only up to count. False when a slew moves: the caller then slews frame by frame.
-template <class W> COLUMN_TARGET inline __attribute__((always_inline)) bool columnChunk(const ColumnChunk& c) {
+template <class W> inline __attribute__((always_inline)) bool columnChunk(const ColumnChunk& c) {
     using F = typename W::F;
     constexpr int32 w = W::kWidth;
     using V = VstSamplerVoice;
@@ -60,7 +62,7 @@ template <class W> COLUMN_TARGET inline __attribute__((always_inline)) bool colu
         // A column of one value is read as its first frame: the held ones are filled no further.
         const bool aSame = (same & bitOf(c.amount[r])) != 0, xSame = (same & bitOf(c.source[r])) != 0;
         const F aFirst = W::set1(a[0]), xFirst = W::set1(x[0]);
-        const auto term = [&](int32 k) COLUMN_TARGET {
+        const auto term = [&](int32 k) {
             return W::mul(W::sub(W::mul(two, aSame ? aFirst : W::loadu(a + k)), one), xSame ? xFirst : W::loadu(x + k));
         };
         int32 k = 0;
@@ -161,8 +163,7 @@ template <class W> COLUMN_TARGET inline __attribute__((always_inline)) bool colu
 // that is no number entry 0 of the upward table, as pitchToRate reads them. A held pitch gives
 // every frame the first vector's step.
 template <class W>
-COLUMN_TARGET inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, const float* bend,
-                                                                     bool held) {
+inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, const float* bend, bool held) {
     using F = typename W::F;
     constexpr int32 w = W::kWidth;
     alignas(64) int32 index[kColumn];
@@ -212,4 +213,5 @@ COLUMN_TARGET inline __attribute__((always_inline)) void columnSteps(const Colum
         c.steps[k] = vsrender::limitStep(rate[k] * c.factor);
 }
 
-} // namespace COLUMN_SPACE
+} // namespace
+} // namespace vscolumns

@@ -1,0 +1,32 @@
+// A column's stages eight frames at a time in AVX2 registers.
+#include "sampler/engine/VsColumnChunk.h"
+
+#include "sampler/engine/VsColumnWidths.h"
+
+// Everything this unit defines from here on is built for AVX2; what it includes above keeps the
+// default, so no inline function or template of another unit comes out of it in AVX2.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+#include "sampler/engine/VsColumnKernel.h"
+
+namespace vscolumns {
+
+bool chunkAvx2(const ColumnChunk& c) {
+    return columnChunk<Wide8>(c);
+}
+
+void stepsAvx2(const ColumnChunk& c, const float* bend, bool held) {
+    columnSteps<Wide8>(c, bend, held);
+}
+
+} // namespace vscolumns
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif

@@ -1,0 +1,335 @@
+#pragma once
+
+// What a group's kernels share with the group's render: a group renders the channels of up to
+// kLanes voices side by side, one lane each, a chunk of frames at a time; its voices' records,
+// filters, reads and refreshes are laid out here. The kernels of each instruction set are built in
+// a unit of their own (VsLanesSse.cpp, VsLanesAvx.cpp, VsLanesAvx2.cpp, VsLanesAvx512.cpp) and
+// reached through its LaneKernels.
+
+#include "sampler/engine/VsRenderFamily.h"
+
+#include <bit>
+#include <utility>
+
+namespace vslanes {
+
+constexpr int32 kLanes = VstSamplerVoice::kLanes;
+// Frames a group renders per pass; the control stage refreshes at most twice in them.
+constexpr int32 kLaneChunk = 64;
+
+// One voice of a group: the values renderSvfFrames keeps in locals, and the current chunk's
+// filter output and control refreshes.
+struct SvfLane {
+    VstSamplerVoice* voice = nullptr;
+    float* left = nullptr;
+    float* right = nullptr;
+    const float* ampRun = nullptr;
+    const float* filterRun = nullptr;
+    const float* envelopeRun = nullptr;
+    int32 envelopeStride = 0;
+    float heldEnvelope = 0.0f;
+    float heldDcf = 0.0f;
+    // The filter's controls of a lane without rows, taken at block start.
+    VstSamplerVoice::SvfControls filterControls{};
+    float targetLeft = 0.0f;
+    float targetRight = 0.0f;
+    float rate = 0.0f;
+    float step = 0.0f;
+    float offset = 0.0f;
+    float position = 0.0f;
+    float slewLeft = 0.0f;
+    float slewRight = 0.0f;
+    float gainLeft = 0.0f;
+    float gainRight = 0.0f;
+    // The filter's coefficients: cutoff and damping, or the ladder's pole, input gain and feedback gain.
+    float cutoff = 0.0f;
+    float damping = 0.0f;
+    float feedback = 0.0f;
+    int32 counter = 0;
+    int32 quality = 0;
+    int32 overlap = 0;
+    double peak = 0.0;
+    bool settled = false;
+    // 1 or 2: a stereo voice takes two lanes, its right channel filtered into outputRight.
+    int32 channels = 1;
+    // With rows, the 24 dB routine and the family's members: the runs of laneControls or
+    // memberLaneControls (gains, steps, refreshes' coefficients).
+    bool controlled = false;
+    const float* controls = nullptr;
+    int32 controlFrames = 0;
+    // A family member: its peak at every frame for two channels, and the first channel's output
+    // left in "Output".
+    bool member = false;
+    // The raw routines leave "Output" as it was.
+    bool writesOutput = true;
+    // The sends routine's buses (left and right of each send) and levels: set and read only where
+    // sends is, and left uninitialised otherwise, as every group makes its lanes at every block.
+    bool sends = false;
+    float* auxBuffers[2 * VstSample::kAuxSendCount];
+    float auxLevels[VstSample::kAuxSendCount];
+    float lastOutput = 0.0f;
+    int32 refreshCount = 0;
+    int32 refreshAt[2] = {};
+    bool refreshChanges[2] = {};
+    float refreshCutoff[2] = {};
+    float refreshDamping[2] = {};
+    float refreshFeedback[2] = {};
+    // Written before they are read: left uninitialised, as the group's scratch.
+    alignas(16) float output[kLaneChunk];
+    alignas(16) float outputRight[kLaneChunk];
+    // The filter output that feeds the right side: the right channel's, or the one channel's.
+    const float* rightOutput() const { return channels == 2 ? outputRight : output; }
+};
+
+// The filters of a group, one lane each, and the tap each lane reads (an all-ones mask in one of
+// the four rows); kept in memory between chunks, in registers through one.
+struct LaneFilter {
+    alignas(64) float state[4][kLanes]; // notch, high-pass, band-pass, low-pass
+    alignas(64) float taps[4][kLanes];
+    alignas(64) float cutoff[kLanes];
+    alignas(64) float damping[kLanes];
+};
+
+// A chunk's filter output of a group, frame by frame, one lane each.
+using LaneRun = float (*)[kLanes];
+
+// What a group's frame loop reads of its lanes: their windows, read positions and steps, window
+// lengths and denormal offsets, one lane each; lanes past the group's voices read silence.
+struct LaneReads {
+    const float* window[kLanes];
+    alignas(64) float position[kLanes];
+    // Each frame's steps of the chunk.
+    alignas(64) float step[kLaneChunk][kLanes];
+    alignas(64) float length[kLanes];
+    alignas(64) float offset[kLanes];
+};
+
+// The coefficient changes of a chunk's refreshes, in frame order.
+struct LaneChange {
+    int32 at, lane;
+    float cutoff, damping, feedback;
+};
+
+// A change's coefficients into the lanes of its voice.
+template <int32 C> inline void applyChange(LaneFilter& f, const LaneChange& change) {
+    for (int32 c = 0; c < C; c++) {
+        f.cutoff[change.lane * C + c] = change.cutoff;
+        f.damping[change.lane * C + c] = change.damping;
+    }
+}
+
+// The ladders of a group, one lane each, kept as LaneFilter is.
+struct LadderFilter {
+    enum : int32 { kPrevIn1, kPrevIn2, kPrevIn3, kPrevIn4, kInput, kStage1, kStage2, kStage3, kStage4, kFeedback };
+    alignas(64) float state[10][kLanes];
+    alignas(64) float pole[kLanes];
+    alignas(64) float inputGain[kLanes];
+    alignas(64) float feedbackGain[kLanes];
+};
+
+template <int32 C> inline void applyChange(LadderFilter& f, const LaneChange& change) {
+    for (int32 c = 0; c < C; c++) {
+        f.pole[change.lane * C + c] = change.cutoff;
+        f.inputGain[change.lane * C + c] = change.damping;
+        f.feedbackGain[change.lane * C + c] = change.feedback;
+    }
+}
+
+// applyChange for voices of a channel count known only at run time.
+inline void applyChangeTo(LaneFilter& f, const LaneChange& change, int32 channels) {
+    for (int32 c = 0; c < channels; c++) {
+        f.cutoff[change.lane * channels + c] = change.cutoff;
+        f.damping[change.lane * channels + c] = change.damping;
+    }
+}
+
+inline void applyChangeTo(LadderFilter& f, const LaneChange& change, int32 channels) {
+    for (int32 c = 0; c < channels; c++) {
+        f.pole[change.lane * channels + c] = change.cutoff;
+        f.inputGain[change.lane * channels + c] = change.damping;
+        f.feedbackGain[change.lane * channels + c] = change.feedback;
+    }
+}
+
+// The multimode filters of a group, one lane each: the channel states s0..s7 and the coefficients
+// the per-sample routines read, kept as LaneFilter is.
+struct MultiModeLanes {
+    enum : int32 { kF, kQ, kInputGain, kGain, kK, kTwoMinusK, kA1, kA2, kB0, kB1, kB2, kCoefficients };
+    alignas(64) float state[8][kLanes];
+    alignas(64) float coefficient[kCoefficients][kLanes];
+};
+
+// A refresh of one of a voice's multimode filters in a chunk: at frame at, before its sample, for
+// its lanes from slot on.
+struct MultiModeRefresh {
+    int32 at;
+    int16 slot, slots;
+    // The refreshed coefficients, in the chunk's list of them; null where the refresh left the
+    // coefficients as the lanes hold them: the states are flushed alone. Kept apart, the records
+    // stay small for the sort into frame order.
+    const float* coefficient;
+};
+static_assert(sizeof(MultiModeRefresh) == 16);
+
+// Each lane's number, for masks of lanes in registers of any width.
+alignas(64) inline constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                                            11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                                            22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+
+// The lanes of full that ran out of their windows refill them, as each voice on its own would at
+// this frame; rare, so out of the frame loop. A voice of C channels refills once, at its first
+// lane, and its other lanes take the position that leaves.
+template <int32 C> [[gnu::noinline, gnu::cold]] void refillLanes(SvfLane* lanes, float* position, uint32 full) {
+    for (; full; full &= full - 1) {
+        const int32 s = std::countr_zero(full);
+        if (s % C == 0)
+            lanes[s / C].voice->refillWindow(position[s], C, lanes[s / C].overlap);
+        else
+            position[s] = position[s - 1];
+    }
+}
+
+// The coefficient changes of a chunk's refreshes, in frame order; answers their count.
+inline int32 laneChanges(const SvfLane* lanes, int32 count, LaneChange* changes) {
+    int32 changeCount = 0;
+    for (int32 l = 0; l < count; l++) {
+        for (int32 c = 0; c < lanes[l].refreshCount; c++) {
+            if (!lanes[l].refreshChanges[c]) continue;
+            LaneChange change{lanes[l].refreshAt[c], l, lanes[l].refreshCutoff[c], lanes[l].refreshDamping[c],
+                              lanes[l].refreshFeedback[c]};
+            int32 i = changeCount++;
+            for (; i > 0 && changes[i - 1].at > change.at; i--)
+                changes[i] = changes[i - 1];
+            changes[i] = change;
+        }
+    }
+    return changeCount;
+}
+
+// A group's chunk routines: interpolation and a filter (state-variable, ladder or multimode), or
+// interpolation alone, into y.
+using LaneChunk = void (*)(LaneFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
+using PlainChunk = void (*)(LaneReads&, SvfLane*, int32, LaneRun);
+using LadderChunk = void (*)(LadderFilter&, LaneReads&, SvfLane*, int32, int32, LaneRun);
+using MultiModeChunk = void (*)(MultiModeLanes&, LaneReads&, SvfLane*, const MultiModeRefresh*, int32, int32, LaneRun);
+// The filters on a chunk's given input in y, for voices of any channel count.
+using SvfGiven = void (*)(LaneFilter&, SvfLane*, int32, int32, int32, LaneRun);
+using LadderGiven = void (*)(LadderFilter&, SvfLane*, int32, int32, int32, LaneRun);
+using MultiModeGiven = void (*)(MultiModeLanes&, const MultiModeRefresh*, int32, int32, LaneRun);
+
+// The kernels of one instruction set and width, each chosen by its constant arguments: quality 0,
+// 2 or any other, tap 0..3 or any other for each lane its own, 1 or 2 channels, the multimode
+// routine (variant x 4 + type). Null where the set has no such kernel.
+struct LaneKernels {
+    LaneChunk (*laneChunk)(int32 quality, int32 tap, int32 channels);
+    PlainChunk (*plainChunk)(int32 quality, int32 channels);
+    LadderChunk (*ladderChunk)(int32 quality, int32 channels);
+    MultiModeChunk (*multiModeChunk)(int32 quality, int32 routine, int32 channels);
+    SvfGiven (*svfGiven)(int32 tap);
+    LadderGiven (*ladderGiven)();
+    MultiModeGiven (*multiModeGiven)(int32 routine);
+};
+
+// Four lanes in SSE2 registers.
+extern const LaneKernels kLanesSse;
+// Four lanes, the double-precision parts in AVX registers.
+extern const LaneKernels kLanesAvx;
+// Eight lanes in AVX2 registers.
+extern const LaneKernels kLanesAvx2;
+// Sixteen lanes of the ladder, as four parts of four, with AVX2.
+extern const LaneKernels kLaddersAvx2;
+// Eight lanes, the double-precision parts in AVX-512 registers.
+extern const LaneKernels kLanesAvx512;
+// Sixteen lanes in AVX-512 registers.
+extern const LaneKernels kLanes16;
+// Thirty-two lanes of the ladder, as four parts of eight, with AVX-512.
+extern const LaneKernels kLadders32;
+
+// E's entry points (LaneEntries of VsLaneEntries.h) at the constant arguments given at run time.
+template <class E> LaneChunk pickLaneChunk(int32 quality, int32 tap, int32 channels) {
+    const auto pick = [&]<int32 Q>() -> LaneChunk {
+        const auto of = [&]<int32 T>() -> LaneChunk {
+            return channels == 2 ? &E::template laneChunk<Q, T, 2> : &E::template laneChunk<Q, T, 1>;
+        };
+        switch (tap) {
+        case 0:
+            return of.template operator()<0>();
+        case 1:
+            return of.template operator()<1>();
+        case 2:
+            return of.template operator()<2>();
+        case 3:
+            return of.template operator()<3>();
+        default:
+            return of.template operator()<-1>();
+        }
+    };
+    if (quality == 0) return pick.template operator()<0>();
+    if (quality == 2) return pick.template operator()<2>();
+    return pick.template operator()<1>();
+}
+
+template <class E> PlainChunk pickPlainChunk(int32 quality, int32 channels) {
+    const auto pick = [&]<int32 Q>() -> PlainChunk {
+        return channels == 2 ? &E::template plainChunk<Q, 2> : &E::template plainChunk<Q, 1>;
+    };
+    if (quality == 0) return pick.template operator()<0>();
+    if (quality == 2) return pick.template operator()<2>();
+    return pick.template operator()<1>();
+}
+
+template <class E> LadderChunk pickLadderChunk(int32 quality, int32 channels) {
+    const auto pick = [&]<int32 Q>() -> LadderChunk {
+        return channels == 2 ? &E::template ladderChunk<Q, 2> : &E::template ladderChunk<Q, 1>;
+    };
+    if (quality == 0) return pick.template operator()<0>();
+    if (quality == 2) return pick.template operator()<2>();
+    return pick.template operator()<1>();
+}
+
+template <class E> MultiModeChunk pickMultiModeChunk(int32 quality, int32 routine, int32 channels) {
+    const auto pick = [&]<int32 Q>() -> MultiModeChunk {
+        const auto of = [&]<int32 R>() -> MultiModeChunk {
+            return channels == 2 ? &E::template multiModeChunk<Q, R, 2> : &E::template multiModeChunk<Q, R, 1>;
+        };
+        return [&]<int32... R>(std::integer_sequence<int32, R...>) {
+            MultiModeChunk chunk = nullptr;
+            ((chunk = routine == R ? of.template operator()<R>() : chunk), ...);
+            return chunk;
+        }
+        (std::make_integer_sequence<int32, 8>{});
+    };
+    if (quality == 0) return pick.template operator()<0>();
+    if (quality == 2) return pick.template operator()<2>();
+    return pick.template operator()<1>();
+}
+
+template <class E> SvfGiven pickSvfGiven(int32 tap) {
+    switch (tap) {
+    case 0:
+        return &E::template svfGiven<0>;
+    case 1:
+        return &E::template svfGiven<1>;
+    case 2:
+        return &E::template svfGiven<2>;
+    case 3:
+        return &E::template svfGiven<3>;
+    default:
+        return &E::template svfGiven<-1>;
+    }
+}
+
+template <class E> LadderGiven pickLadderGiven() {
+    return &E::ladderGiven;
+}
+
+template <class E> MultiModeGiven pickMultiModeGiven(int32 routine) {
+    return [&]<int32... R>(std::integer_sequence<int32, R...>) {
+        MultiModeGiven given = nullptr;
+        ((given = routine == R ? &E::template multiModeGiven<R> : given), ...);
+        return given;
+    }
+    (std::make_integer_sequence<int32, 8>{});
+}
+
+} // namespace vslanes

@@ -1,0 +1,153 @@
+#pragma once
+
+// A group's ladders (the 24 dB filter) over its interpolated input, or over a chunk's given input.
+// One of the group's kernel headers: included only by the kernels' units (VsLanes*.cpp), each
+// under its own instruction set, so nothing here has external linkage.
+
+#include "sampler/engine/VsLaneInputKernel.h"
+
+namespace vslanes {
+namespace {
+
+// The ladders of a group in registers for a chunk: each lane's cascade by the voice's ladderSample,
+// step for step, the stages' sums in double precision. Each stage's input is widened once and
+// kept, times 0.3, as the next sample's carry: kept as the input itself, it would be widened again
+// from the float where registers run short, and the conversions are what the cascade waits on.
+// The previous inputs stored at the end are the stages' float inputs of the last sample.
+//
+// A sample runs in two halves, the input and stages 1 and 2 (front), then the feedback and stages
+// 3 and 4 (back). Stage 4 feeds the input back two samples later, so one frame's back half and the
+// next frame's front half do not wait on each other: run side by side, they give the processor
+// twice the independent work of one whole sample, whose four stages are one chain.
+template <class V, class Sum> struct LadderCascade {
+    using F = typename V::F;
+    using D = typename V::template D<Sum>;
+    using L = LadderFilter;
+    D carry1, carry2, carry3, carry4, gain;
+    F input, stage1, stage2, stage3, stage4, feedback, pole, feedbackGain;
+
+    static inline __attribute__((always_inline)) void wide(const float* from, D& to) {
+        V::template widen<Sum>(V::load(from), to);
+    }
+    static inline __attribute__((always_inline)) void carried(const float* from, D& to) {
+        D in;
+        wide(from, in);
+        V::template carry<Sum>(in, to);
+    }
+    inline __attribute__((always_inline)) void load(const LadderFilter& f) {
+        carried(f.state[L::kPrevIn1], carry1);
+        carried(f.state[L::kPrevIn2], carry2);
+        carried(f.state[L::kPrevIn3], carry3);
+        carried(f.state[L::kPrevIn4], carry4);
+        input = V::load(f.state[L::kInput]);
+        stage1 = V::load(f.state[L::kStage1]);
+        stage2 = V::load(f.state[L::kStage2]);
+        stage3 = V::load(f.state[L::kStage3]);
+        stage4 = V::load(f.state[L::kStage4]);
+        feedback = V::load(f.state[L::kFeedback]);
+        steer(f);
+    }
+    // The coefficients, again after a change.
+    inline __attribute__((always_inline)) void steer(const LadderFilter& f) {
+        pole = V::load(f.pole);
+        wide(f.inputGain, gain);
+        feedbackGain = V::load(f.feedbackGain);
+    }
+    // x in; stages 1 and 2.
+    inline __attribute__((always_inline)) void front(F x) {
+        input = V::sub(x, V::mul(feedbackGain, feedback));
+        D in1;
+        V::template widen<Sum>(input, in1);
+        stage1 = V::template ladderStage<Sum>(pole, gain, stage1, carry1, in1);
+        V::template carry<Sum>(in1, carry1);
+        D in2;
+        V::template widen<Sum>(stage1, in2);
+        stage2 = V::template ladderStage<Sum>(pole, gain, stage2, carry2, in2);
+        V::template carry<Sum>(in2, carry2);
+    }
+    // Stages 3 and 4 of the sample whose front ran last; in is that sample's stage 2. The feedback
+    // is stage 4's output before this sample, clipped; a value that is no number passes as the
+    // voice's comparisons pass it.
+    inline __attribute__((always_inline)) F back(F in) {
+        D in3;
+        V::template widen<Sum>(in, in3);
+        stage3 = V::template ladderStage<Sum>(pole, gain, stage3, carry3, in3);
+        V::template carry<Sum>(in3, carry3);
+        D in4;
+        V::template widen<Sum>(stage3, in4);
+        stage4 = V::template ladderStage<Sum>(pole, gain, stage4, carry4, in4);
+        V::template carry<Sum>(in4, carry4);
+        return stage4;
+    }
+    inline __attribute__((always_inline)) void clipFeedback() {
+        feedback = V::maximum(V::set1(-1.0f), V::minimum(V::set1(1.0f), stage4));
+    }
+    inline __attribute__((always_inline)) void store(LadderFilter& f, int32 frames) const {
+        if (frames > 0) {
+            V::store(f.state[L::kPrevIn1], input);
+            V::store(f.state[L::kPrevIn2], stage1);
+            V::store(f.state[L::kPrevIn3], stage2);
+            V::store(f.state[L::kPrevIn4], stage3);
+        }
+        V::store(f.state[L::kInput], input);
+        V::store(f.state[L::kStage1], stage1);
+        V::store(f.state[L::kStage2], stage2);
+        V::store(f.state[L::kStage3], stage3);
+        V::store(f.state[L::kStage4], stage4);
+        V::store(f.state[L::kFeedback], feedback);
+    }
+};
+
+// The ladders of a group over a chunk's input in y, in place, the chunk's coefficient changes
+// applied by apply at their frames: frame k - 1's back half, then any change at frame k, then
+// frame k's front half.
+template <class V, class Sum, class Apply>
+inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
+                                                      LaneRun y, Apply apply) {
+    LaneChange changes[2 * kLanes];
+    const int32 changeCount = laneChanges(lanes, count, changes);
+    LadderCascade<V, Sum> ladder;
+    ladder.load(f);
+    int32 next = 0;
+    for (int32 k = 0; k < frames; k++) {
+        const auto x = V::load(y[k]);
+        if (k > 0) {
+            const auto in = ladder.stage2;
+            ladder.clipFeedback();
+            V::store(y[k - 1], ladder.back(in));
+        }
+        if (next < changeCount && changes[next].at == k) {
+            for (; next < changeCount && changes[next].at == k; next++)
+                apply(f, changes[next]);
+            ladder.steer(f);
+        }
+        ladder.front(x);
+    }
+    if (frames > 0) {
+        ladder.clipFeedback();
+        V::store(y[frames - 1], ladder.back(ladder.stage2));
+    }
+    ladder.store(f, frames);
+}
+
+// laneChunk for the ladders of a group: the chunk's input first, then the cascade over it. Run in
+// the loop of the interpolation, the cascade's chains fill the processor's window before the next
+// frames' independent work can start.
+template <class V, class Sum, int32 Quality, int32 C>
+inline __attribute__((always_inline)) void ladderChunk(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                       int32 frames, LaneRun y) {
+    plainChunk<V, Sum, Quality, C>(r, lanes, frames, y);
+    ladderOver<V, Sum>(f, lanes, count, frames, y,
+                       [](LadderFilter& g, const LaneChange& change) { applyChange<C>(g, change); });
+}
+
+// ladderChunk's cascade on given input, for voices of any channel count.
+template <class V, class Sum>
+inline __attribute__((always_inline)) void ladderGiven(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                       int32 frames, LaneRun y) {
+    ladderOver<V, Sum>(f, lanes, count, frames, y,
+                       [channels](LadderFilter& g, const LaneChange& change) { applyChangeTo(g, change, channels); });
+}
+
+} // namespace
+} // namespace vslanes

@@ -1,0 +1,129 @@
+#pragma once
+
+// A group's state-variable filters over its interpolated input, or over a chunk's given input.
+// One of the group's kernel headers: included only by the kernels' units (VsLanes*.cpp), each
+// under its own instruction set, so nothing here has external linkage.
+
+#include "sampler/engine/VsLaneInputKernel.h"
+
+namespace vslanes {
+namespace {
+
+// A group's filter states in registers: named, not an array, which the compiler would keep in
+// memory, where the filter's recurrence waits on its stores.
+template <class V> struct SvfState {
+    typename V::F notch, high, band, low;
+    inline __attribute__((always_inline)) void load(const LaneFilter& f) {
+        notch = V::load(f.state[0]);
+        high = V::load(f.state[1]);
+        band = V::load(f.state[2]);
+        low = V::load(f.state[3]);
+    }
+    inline __attribute__((always_inline)) void store(LaneFilter& f) const {
+        V::store(f.state[0], notch);
+        V::store(f.state[1], high);
+        V::store(f.state[2], band);
+        V::store(f.state[3], low);
+    }
+};
+
+// One sample of a group's filters into y: svfStep lane by lane; Tap -1 selects each lane's own
+// tap. Vectors pass by reference, which keeps one calling convention with or without AVX.
+template <class V, int32 Tap>
+inline __attribute__((always_inline)) void filterStep(SvfState<V>& t, const typename V::F* taps, const typename V::F& x,
+                                                      const typename V::F& cutoff, const typename V::F& damping,
+                                                      typename V::F& y) {
+    t.notch = V::sub(x, t.band);
+    t.high = V::sub(V::mul(t.notch, damping), t.low);
+    t.band = V::add(V::mul(t.high, cutoff), t.band);
+    t.low = V::add(V::mul(t.band, cutoff), t.low);
+    if constexpr (Tap == 0)
+        y = t.low;
+    else if constexpr (Tap == 1)
+        y = t.high;
+    else if constexpr (Tap == 2)
+        y = t.band;
+    else if constexpr (Tap == 3)
+        y = t.notch;
+    else
+        y = V::bitOr(V::bitOr(V::bitAnd(taps[0], t.low), V::bitAnd(taps[1], t.high)),
+                     V::bitOr(V::bitAnd(taps[2], t.band), V::bitAnd(taps[3], t.notch)));
+}
+
+// A chunk of every lane: read positions, interpolation and filter frame by frame, one voice's
+// channel per lane, each lane by the same operations as the voice on its own, into y. The
+// interpolation of the next frames does not wait for the filter's recurrence, so the processor
+// overlaps the two.
+template <class V, class Sum, int32 Quality, int32 Tap, int32 C>
+inline __attribute__((always_inline)) void laneChunk(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
+                                                     int32 frames, LaneRun y) {
+    using F = typename V::F;
+    LaneChange changes[2 * kLanes];
+    const int32 changeCount = laneChanges(lanes, count, changes);
+    // In registers through the loop, whatever a refill's call might touch.
+    SvfState<V> t;
+    t.load(f);
+    F taps[4];
+    for (int32 k = 0; k < 4; k++)
+        taps[k] = V::load(f.taps[k]);
+    F cutoff = V::load(f.cutoff);
+    F damping = V::load(f.damping);
+    const F length = V::load(r.length);
+    const F offset = V::load(r.offset);
+    F p = V::load(r.position);
+    int32 next = 0;
+    // Frames between coefficient changes run without looking for one.
+    for (int32 k = 0; k < frames;) {
+        for (; next < changeCount && changes[next].at == k; next++) {
+            applyChange<C>(f, changes[next]);
+            cutoff = V::load(f.cutoff);
+            damping = V::load(f.damping);
+        }
+        for (const int32 end = next < changeCount ? changes[next].at : frames; k < end; k++) {
+            if (const int32 full = V::atLeast(p, length)) {
+                V::store(r.position, p);
+                refillLanes<C>(lanes, r.position, full);
+                p = V::load(r.position);
+            }
+            F x, out;
+            laneInput<V, Sum, Quality, C>(r, p, offset, x);
+            filterStep<V, Tap>(t, taps, x, cutoff, damping, out);
+            V::store(y[k], out);
+            p = V::add(p, V::load(r.step[k]));
+        }
+    }
+    t.store(f);
+    V::store(r.position, p);
+}
+
+// laneChunk's filter on given input, for voices of any channel count.
+template <class V, int32 Tap>
+inline __attribute__((always_inline)) void svfGiven(LaneFilter& f, SvfLane* lanes, int32 count, int32 channels,
+                                                    int32 frames, LaneRun y) {
+    using F = typename V::F;
+    LaneChange changes[2 * kLanes];
+    const int32 changeCount = laneChanges(lanes, count, changes);
+    SvfState<V> t;
+    t.load(f);
+    F taps[4];
+    for (int32 k = 0; k < 4; k++)
+        taps[k] = V::load(f.taps[k]);
+    F cutoff = V::load(f.cutoff);
+    F damping = V::load(f.damping);
+    int32 next = 0;
+    for (int32 k = 0; k < frames; k++) {
+        if (next < changeCount && changes[next].at == k) {
+            for (; next < changeCount && changes[next].at == k; next++)
+                applyChangeTo(f, changes[next], channels);
+            cutoff = V::load(f.cutoff);
+            damping = V::load(f.damping);
+        }
+        F out;
+        filterStep<V, Tap>(t, taps, V::load(y[k]), cutoff, damping, out);
+        V::store(y[k], out);
+    }
+    t.store(f);
+}
+
+} // namespace
+} // namespace vslanes

@@ -1,0 +1,390 @@
+#pragma once
+
+// The lane widths of a group's kernels: four lanes in SSE registers, eight in AVX, eight with
+// AVX-512's double-precision parts, sixteen in AVX-512 ones, each with the operations the kernels
+// call on it. Every function past SSE2 names its instruction set itself. Private to the group's
+// render and its kernels' units: nothing here has external linkage.
+
+#include "sampler/engine/VsLaneGroup.h"
+#include "sampler/engine/VsLaneSimd.h"
+
+#include <immintrin.h>
+
+namespace vslanes {
+namespace {
+
+// The double-precision parts of the mono four-point formula of vsrender::interpolate for four
+// values at a time: SSE2 (part of every x86-64 processor) in two halves, or four wide with AVX.
+// Code built on them takes one as a template argument: the four-lane kernels' SSE2 unit the first,
+// every unit built for AVX or more the second.
+struct FourPointSse {
+    // What a kernel's entry point does last: nothing, with SSE registers alone.
+    static inline void leave() {}
+    // float(double(ab) x 1/3), which for every float is ab / 3 in single precision, flushed or
+    // not: one division instead of a widening and a narrowing, on conversion units the double
+    // sums keep busy.
+    static inline __m128 third(__m128 ab) { return _mm_div_ps(ab, _mm_set1_ps(3.0f)); }
+    // float(double(gb) x 0.5 x s1 - t0 - t2 + t3 + 0).
+    static inline __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
+        const auto half = [&](auto side) {
+            const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(gb), _mm_set1_pd(0.5)), side(s1));
+            return _mm_cvtpd_ps(
+                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t0)), side(t2)), side(t3)), _mm_setzero_pd()));
+        };
+        return _mm_movelh_ps(half([](__m128 v) { return _mm_cvtps_pd(v); }),
+                             half([](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }));
+    }
+    // Four values in double precision.
+    struct Doubles {
+        __m128d lo, hi;
+    };
+    static inline void widen(__m128 v, Doubles& d) {
+        d.lo = _mm_cvtps_pd(v);
+        d.hi = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+    }
+    static inline __m128 narrow(const Doubles& d) { return _mm_movelh_ps(_mm_cvtpd_ps(d.lo), _mm_cvtpd_ps(d.hi)); }
+    // One ladder stage of four channels: float(double(a x out) + g x (in + 0.3 x prevIn)), with g,
+    // in and carry = 0.3 x prevIn given in double, as the voice's ladderSample.
+    static inline __m128 ladderStage(__m128 a, const Doubles& g, __m128 out, const Doubles& carry, const Doubles& in) {
+        Doubles held;
+        widen(_mm_mul_ps(a, out), held);
+        const auto half = [](__m128d h, __m128d gain, __m128d q, __m128d i) {
+            return _mm_cvtpd_ps(_mm_add_pd(h, _mm_mul_pd(gain, _mm_add_pd(i, q))));
+        };
+        return _mm_movelh_ps(half(held.lo, g.lo, carry.lo, in.lo), half(held.hi, g.hi, carry.hi, in.hi));
+    }
+    // A stage's input, as the next sample's carry: 0.3 x in.
+    static inline void carry(const Doubles& in, Doubles& q) {
+        q.lo = _mm_mul_pd(_mm_set1_pd(0.3), in.lo);
+        q.hi = _mm_mul_pd(_mm_set1_pd(0.3), in.hi);
+    }
+};
+
+struct FourPointAvx {
+    // The callers' SSE code then finds the upper halves clear and pays no state transition.
+    static inline __attribute__((target("avx"))) void leave() { _mm256_zeroupper(); }
+    static inline __attribute__((target("avx"))) __m128 third(__m128 ab) { return FourPointSse::third(ab); }
+    static inline __attribute__((target("avx"))) __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
+        const __m256d t1 = _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtps_pd(gb), _mm256_set1_pd(0.5)), _mm256_cvtps_pd(s1));
+        return _mm256_cvtpd_ps(
+            _mm256_add_pd(_mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(t1, _mm256_cvtps_pd(t0)), _mm256_cvtps_pd(t2)),
+                                        _mm256_cvtps_pd(t3)),
+                          _mm256_setzero_pd()));
+    }
+    using Doubles = __m256d;
+    static inline __attribute__((target("avx"))) void widen(__m128 v, Doubles& d) { d = _mm256_cvtps_pd(v); }
+    static inline __attribute__((target("avx"))) __m128 narrow(const Doubles& d) { return _mm256_cvtpd_ps(d); }
+    static inline __attribute__((target("avx"))) __m128 ladderStage(__m128 a, const Doubles& g, __m128 out,
+                                                                    const Doubles& carry, const Doubles& in) {
+        const __m256d sum = _mm256_add_pd(in, carry);
+        return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_mul_ps(a, out)), _mm256_mul_pd(g, sum)));
+    }
+    static inline __attribute__((target("avx"))) void carry(const Doubles& in, Doubles& q) {
+        q = _mm256_mul_pd(_mm256_set1_pd(0.3), in);
+    }
+};
+
+// The mono four-point formula for four values at fractions x of their frames s0..s3, value by
+// value the same operations in the same order as the scalar formula (without the offset).
+template <class Sum> inline __m128 fourPoint(__m128 x, __m128 s0, __m128 s1, __m128 s2, __m128 s3) {
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(x, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
+    const __m128 b = _mm_sub_ps(x, _mm_set1_ps(2.0f));
+    const __m128 c = _mm_sub_ps(x, _mm_set1_ps(3.0f));
+    const __m128 g = _mm_mul_ps(x, c);
+    const __m128 e = Sum::third(_mm_mul_ps(a, b));
+    return Sum::sum(_mm_mul_ps(g, b), s1, _mm_mul_ps(_mm_mul_ps(e, c), s0), _mm_mul_ps(_mm_mul_ps(g, a), s2),
+                    _mm_mul_ps(_mm_mul_ps(e, x), s3));
+}
+
+// Frames i..i+3 of eight mono lanes, at[l] the index i of lane l, as four registers of frame
+// i + k: each row register holds lanes j and j + 4 and is turned within its halves.
+__attribute__((target("avx2"), always_inline)) inline void monoFrames8(const float* const* window, const int32* at,
+                                                                       __m256* s) {
+    __m256 row[4];
+    for (int32 j = 0; j < 4; j++)
+        row[j] = _mm256_loadu2_m128(window[j + 4] + at[j + 4], window[j] + at[j]);
+    const __m256 t0 = _mm256_unpacklo_ps(row[0], row[1]), t1 = _mm256_unpacklo_ps(row[2], row[3]);
+    const __m256 t2 = _mm256_unpackhi_ps(row[0], row[1]), t3 = _mm256_unpackhi_ps(row[2], row[3]);
+    s[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    s[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    s[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    s[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+// A lane's magnitude, and an all-ones mask where a is at least b (never for no number), in each
+// width's registers.
+inline __m128 laneMagnitude(__m128 x) {
+    return _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+}
+inline __m128 laneAtLeast(__m128 a, __m128 b) {
+    return _mm_cmpge_ps(a, b);
+}
+__attribute__((target("avx2"))) inline __m256 laneMagnitude(__m256 x) {
+    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
+}
+__attribute__((target("avx2"))) inline __m256 laneAtLeast(__m256 a, __m256 b) {
+    return _mm256_cmp_ps(a, b, _CMP_GE_OQ);
+}
+VS_SIMD_WIDE inline __m512 laneMagnitude(__m512 x) {
+    return _mm512_castsi512_ps(_mm512_and_epi32(_mm512_castps_si512(x), _mm512_set1_epi32(0x7fffffff)));
+}
+VS_SIMD_WIDE inline __m512 laneAtLeast(__m512 a, __m512 b) {
+    return _mm512_castsi512_ps(_mm512_maskz_set1_epi32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OQ), -1));
+}
+
+// Four lanes in SSE registers. The stereo four-point formula of vsrender::interpolate runs in
+// single precision, the mono one's double parts through Sum.
+struct Lanes4 : VsSimd4 {
+    // The lanes in double precision, in Sum's registers; given back by reference, which keeps one
+    // calling convention with or without AVX.
+    template <class Sum> using D = typename Sum::Doubles;
+    template <class Sum> static void widen(F v, D<Sum>& d) { Sum::widen(v, d); }
+    template <class Sum> static F narrow(const D<Sum>& d) { return Sum::narrow(d); }
+    template <class Sum> static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
+        return Sum::ladderStage(a, g, out, carry, in);
+    }
+    template <class Sum> static void carry(const D<Sum>& in, D<Sum>& q) { Sum::carry(in, q); }
+    static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
+    // Frames i..i+3 of each lane, as four registers of frame i + k.
+    template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
+        alignas(16) int32 at[4];
+        x = split(p, at);
+        // Read back from memory, not taken out of the register lane by lane.
+        asm("" : "+m"(at));
+        framesAt<C>(r.window, at, s);
+    }
+    // The fractions of read positions p, their whole frames into at.
+    static F split(F p, int32* at) {
+        const __m128i i = _mm_cvttps_epi32(p);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+        return _mm_sub_ps(p, _mm_cvtepi32_ps(i));
+    }
+    // frames' reads of four lanes from their windows at whole frames at.
+    template <int32 C> static void framesAt(const float* const* window, const int32* at, F* s) {
+        if constexpr (C == 1) {
+            for (int32 l = 0; l < 4; l++)
+                s[l] = _mm_loadu_ps(window[l] + at[l]);
+        } else {
+            for (int32 v = 0; v < 2; v++) {
+                const float* w = window[2 * v] + 2 * at[2 * v];
+                const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
+                s[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+                s[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+        }
+        _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
+    }
+    template <class Sum> static F fourPointDouble(F x, const F* s) { return fourPoint<Sum>(x, s[0], s[1], s[2], s[3]); }
+    static F third(F ab) { return FourPointSse::third(ab); }
+};
+
+// Eight lanes in AVX registers; every operation is the four-lane one on both halves.
+struct Lanes8 : VsSimd8 {
+    __attribute__((target("avx2"))) static int32 atLeast(F a, F b) {
+        return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS));
+    }
+    // As Lanes4's, eight lanes at a time.
+    template <int32 C> __attribute__((target("avx2"))) static void frames(const LaneReads& r, F p, F& x, F* s) {
+        alignas(32) int32 at[8];
+        x = split(p, at);
+        asm("" : "+m"(at));
+        framesAt<C>(r.window, at, s);
+    }
+    __attribute__((target("avx2"))) static F split(F p, int32* at) {
+        const __m256i i = _mm256_cvttps_epi32(p);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+        return _mm256_sub_ps(p, _mm256_cvtepi32_ps(i));
+    }
+    template <int32 C>
+    __attribute__((target("avx2"))) static void framesAt(const float* const* window, const int32* at, F* s) {
+        if constexpr (C == 1) {
+            monoFrames8(window, at, s);
+        } else {
+            __m128 row[8];
+            for (int32 v = 0; v < 4; v++) {
+                const float* w = window[2 * v] + 2 * at[2 * v];
+                const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
+                row[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+                row[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+            _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
+            _MM_TRANSPOSE4_PS(row[4], row[5], row[6], row[7]);
+            for (int32 k = 0; k < 4; k++)
+                s[k] = _mm256_set_m128(row[4 + k], row[k]);
+        }
+    }
+    template <class Sum> __attribute__((target("avx2"))) static F fourPointDouble(F x, const F* s) {
+        return join(fourPoint<Sum>(low(x), low(s[0]), low(s[1]), low(s[2]), low(s[3])),
+                    fourPoint<Sum>(high(x), high(s[0]), high(s[1]), high(s[2]), high(s[3])));
+    }
+    __attribute__((target("avx2"))) static F third(F ab) { return _mm256_div_ps(ab, _mm256_set1_ps(3.0f)); }
+    template <class Sum> struct D { typename Sum::Doubles lo, hi; };
+    template <class Sum> __attribute__((target("avx2"))) static void widen(F v, D<Sum>& d) {
+        Sum::widen(low(v), d.lo);
+        Sum::widen(high(v), d.hi);
+    }
+    template <class Sum> __attribute__((target("avx2"))) static F narrow(const D<Sum>& d) {
+        return join(Sum::narrow(d.lo), Sum::narrow(d.hi));
+    }
+    template <class Sum>
+    __attribute__((target("avx2"))) static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry,
+                                                         const D<Sum>& in) {
+        return join(Sum::ladderStage(low(a), g.lo, low(out), carry.lo, in.lo),
+                    Sum::ladderStage(high(a), g.hi, high(out), carry.hi, in.hi));
+    }
+    template <class Sum> __attribute__((target("avx2"))) static void carry(const D<Sum>& in, D<Sum>& q) {
+        Sum::carry(in.lo, q.lo);
+        Sum::carry(in.hi, q.hi);
+    }
+};
+
+// Lanes8 with the double-precision parts of the ladder and the mono four-point formula in one
+// AVX-512 register of eight doubles instead of two halves: the same operations on each lane, so
+// the same bits, in half the instructions and without splitting and joining the halves.
+struct Lanes8W : Lanes8 {
+    template <class Sum> using D = __m512d;
+    VS_SIMD_WIDE static __m512d up(F v) { return VsSimd16::up(v); }
+    VS_SIMD_WIDE static F down(__m512d d) { return VsSimd16::down(d); }
+    template <class Sum> VS_SIMD_WIDE static void widen(F v, D<Sum>& d) { d = up(v); }
+    template <class Sum> VS_SIMD_WIDE static F narrow(const D<Sum>& d) { return down(d); }
+    // float(double(a x out) + g x (in + carry)), as FourPointSse::ladderStage.
+    template <class Sum>
+    VS_SIMD_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
+        const __m512d sum = _mm512_add_pd(in, carry);
+        return down(_mm512_add_pd(up(_mm256_mul_ps(a, out)), _mm512_mul_pd(g, sum)));
+    }
+    template <class Sum> VS_SIMD_WIDE static void carry(const D<Sum>& in, D<Sum>& q) {
+        q = _mm512_mul_pd(_mm512_set1_pd(0.3), in);
+    }
+    VS_SIMD_WIDE static F third(F ab) { return _mm256_div_ps(ab, _mm256_set1_ps(3.0f)); }
+    // fourPoint's operations, eight lanes at once.
+    template <class Sum> VS_SIMD_WIDE static F fourPointDouble(F x, const F* s) {
+        const F a = _mm256_mul_ps(_mm256_sub_ps(x, _mm256_set1_ps(1.0f)), _mm256_set1_ps(0.5f));
+        const F b = _mm256_sub_ps(x, _mm256_set1_ps(2.0f));
+        const F c = _mm256_sub_ps(x, _mm256_set1_ps(3.0f));
+        const F g = _mm256_mul_ps(x, c);
+        const F e = third(_mm256_mul_ps(a, b));
+        const F t0 = _mm256_mul_ps(_mm256_mul_ps(e, c), s[0]);
+        const F t2 = _mm256_mul_ps(_mm256_mul_ps(g, a), s[2]);
+        const F t3 = _mm256_mul_ps(_mm256_mul_ps(e, x), s[3]);
+        const __m512d t1 = _mm512_mul_pd(_mm512_mul_pd(up(_mm256_mul_ps(g, b)), _mm512_set1_pd(0.5)), up(s[1]));
+        return down(_mm512_add_pd(_mm512_add_pd(_mm512_sub_pd(_mm512_sub_pd(t1, up(t0)), up(t2)), up(t3)),
+                                  _mm512_setzero_pd()));
+    }
+};
+
+// Sixteen lanes in AVX-512 registers, the double-precision parts Lanes8W's on both halves.
+struct Lanes16 : VsSimd16 {
+    VS_SIMD_WIDE static int32 atLeast(F a, F b) { return int32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OS)); }
+    template <int32 C> VS_SIMD_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
+        const __m512i i = _mm512_maskz_cvttps_epi32(0xFFFF, p);
+        x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
+        alignas(64) int32 at[16];
+        _mm512_store_si512(at, i);
+        asm("" : "+m"(at));
+        __m128 row[16];
+        if constexpr (C == 1) {
+            __m256 lo[4], hi[4];
+            monoFrames8(r.window, at, lo);
+            monoFrames8(r.window + 8, at + 8, hi);
+            for (int32 k = 0; k < 4; k++)
+                s[k] = join(lo[k], hi[k]);
+            return;
+        } else {
+            for (int32 v = 0; v < 8; v++) {
+                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
+                row[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+                row[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+        }
+        for (int32 q = 0; q < 16; q += 4)
+            _MM_TRANSPOSE4_PS(row[q], row[q + 1], row[q + 2], row[q + 3]);
+        for (int32 k = 0; k < 4; k++)
+            s[k] = join(_mm256_set_m128(row[4 + k], row[k]), _mm256_set_m128(row[12 + k], row[8 + k]));
+    }
+    template <class Sum> VS_SIMD_WIDE static F fourPointDouble(F x, const F* s) {
+        const H lo[4] = {low(s[0]), low(s[1]), low(s[2]), low(s[3])};
+        const H hi[4] = {high(s[0]), high(s[1]), high(s[2]), high(s[3])};
+        return join(Lanes8W::fourPointDouble<Sum>(low(x), lo), Lanes8W::fourPointDouble<Sum>(high(x), hi));
+    }
+    VS_SIMD_WIDE static F third(F ab) { return join(Lanes8W::third(low(ab)), Lanes8W::third(high(ab))); }
+};
+
+// Sixteen lanes as two halves of Lanes8W that are never joined: for the ladder, whose cascade is
+// a chain of dependent steps, a join and a split at every stage would lengthen the chain.
+struct Lanes16Halves {
+    using H = Lanes8W;
+    struct F {
+        __m256 lo, hi;
+    };
+    template <class Sum> struct D { __m512d lo, hi; };
+    VS_SIMD_WIDE static F load(const float* p) { return {H::load(p), H::load(p + 8)}; }
+    VS_SIMD_WIDE static void store(float* p, F v) {
+        H::store(p, v.lo);
+        H::store(p + 8, v.hi);
+    }
+    VS_SIMD_WIDE static F add(F a, F b) { return {H::add(a.lo, b.lo), H::add(a.hi, b.hi)}; }
+    VS_SIMD_WIDE static F sub(F a, F b) { return {H::sub(a.lo, b.lo), H::sub(a.hi, b.hi)}; }
+    VS_SIMD_WIDE static F mul(F a, F b) { return {H::mul(a.lo, b.lo), H::mul(a.hi, b.hi)}; }
+    VS_SIMD_WIDE static F minimum(F a, F b) { return {H::minimum(a.lo, b.lo), H::minimum(a.hi, b.hi)}; }
+    VS_SIMD_WIDE static F maximum(F a, F b) { return {H::maximum(a.lo, b.lo), H::maximum(a.hi, b.hi)}; }
+    VS_SIMD_WIDE static F set1(float v) { return {H::set1(v), H::set1(v)}; }
+    VS_SIMD_WIDE static F zero() { return {H::zero(), H::zero()}; }
+    VS_SIMD_WIDE static int32 atLeast(F a, F b) { return H::atLeast(a.lo, b.lo) | H::atLeast(a.hi, b.hi) << 8; }
+    // Lanes16's frames, left in halves.
+    template <int32 C> VS_SIMD_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
+        const __m256i lo = _mm256_cvttps_epi32(p.lo), hi = _mm256_cvttps_epi32(p.hi);
+        x.lo = _mm256_sub_ps(p.lo, _mm256_cvtepi32_ps(lo));
+        x.hi = _mm256_sub_ps(p.hi, _mm256_cvtepi32_ps(hi));
+        alignas(64) int32 at[16];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), lo);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), hi);
+        asm("" : "+m"(at));
+        __m128 row[16];
+        if constexpr (C == 1) {
+            __m256 low[4], high[4];
+            monoFrames8(r.window, at, low);
+            monoFrames8(r.window + 8, at + 8, high);
+            for (int32 k = 0; k < 4; k++)
+                s[k] = {low[k], high[k]};
+            return;
+        } else {
+            for (int32 v = 0; v < 8; v++) {
+                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const __m128 a = _mm_loadu_ps(w), b = _mm_loadu_ps(w + 4);
+                row[2 * v] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+                row[2 * v + 1] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+        }
+        for (int32 q = 0; q < 16; q += 4)
+            _MM_TRANSPOSE4_PS(row[q], row[q + 1], row[q + 2], row[q + 3]);
+        for (int32 k = 0; k < 4; k++)
+            s[k] = {_mm256_set_m128(row[4 + k], row[k]), _mm256_set_m128(row[12 + k], row[8 + k])};
+    }
+    template <class Sum> VS_SIMD_WIDE static F fourPointDouble(F x, const F* s) {
+        const __m256 lo[4] = {s[0].lo, s[1].lo, s[2].lo, s[3].lo};
+        const __m256 hi[4] = {s[0].hi, s[1].hi, s[2].hi, s[3].hi};
+        return {H::fourPointDouble<Sum>(x.lo, lo), H::fourPointDouble<Sum>(x.hi, hi)};
+    }
+    VS_SIMD_WIDE static F third(F ab) { return {H::third(ab.lo), H::third(ab.hi)}; }
+    template <class Sum> VS_SIMD_WIDE static void widen(F v, D<Sum>& d) {
+        H::widen<Sum>(v.lo, d.lo);
+        H::widen<Sum>(v.hi, d.hi);
+    }
+    template <class Sum> VS_SIMD_WIDE static F narrow(const D<Sum>& d) {
+        return {H::narrow<Sum>(d.lo), H::narrow<Sum>(d.hi)};
+    }
+    template <class Sum>
+    VS_SIMD_WIDE static F ladderStage(F a, const D<Sum>& g, F out, const D<Sum>& carry, const D<Sum>& in) {
+        return {H::ladderStage<Sum>(a.lo, g.lo, out.lo, carry.lo, in.lo),
+                H::ladderStage<Sum>(a.hi, g.hi, out.hi, carry.hi, in.hi)};
+    }
+    template <class Sum> VS_SIMD_WIDE static void carry(const D<Sum>& in, D<Sum>& q) {
+        H::carry<Sum>(in.lo, q.lo);
+        H::carry<Sum>(in.hi, q.hi);
+    }
+};
+
+} // namespace
+} // namespace vslanes
