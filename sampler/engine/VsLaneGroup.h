@@ -332,4 +332,10 @@ template <class E> MultiModeGiven pickMultiModeGiven(int32 routine) {
     (std::make_integer_sequence<int32, 8>{});
 }
 
+// Every kernel of one set of entries.
+template <class E> constexpr LaneKernels allLaneKernels() {
+    return {&pickLaneChunk<E>, &pickPlainChunk<E>,  &pickLadderChunk<E>,   &pickMultiModeChunk<E>,
+            &pickSvfGiven<E>,  &pickLadderGiven<E>, &pickMultiModeGiven<E>};
+}
+
 } // namespace vslanes

@@ -29,9 +29,7 @@ using Entries = LaneEntries<Lanes8, FourPointAvx>;
 using Ladders = LaneEntries<LaneParts<Lanes4, 4>, FourPointAvx>;
 } // namespace
 
-const LaneKernels kLanesAvx2 = {&pickLaneChunk<Entries>,      &pickPlainChunk<Entries>, &pickLadderChunk<Entries>,
-                                &pickMultiModeChunk<Entries>, &pickSvfGiven<Entries>,   &pickLadderGiven<Entries>,
-                                &pickMultiModeGiven<Entries>};
+const LaneKernels kLanesAvx2 = allLaneKernels<Entries>();
 
 const LaneKernels kLaddersAvx2 = {.laneChunk = nullptr,
                                   .plainChunk = nullptr,

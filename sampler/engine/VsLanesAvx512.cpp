@@ -40,9 +40,7 @@ const LaneKernels kLanesAvx512 = {.laneChunk = &pickLaneChunk<Eights>,
                                   .ladderGiven = &pickLadderGiven<Eights>,
                                   .multiModeGiven = nullptr};
 
-const LaneKernels kLanes16 = {&pickLaneChunk<Sixteens>,      &pickPlainChunk<Sixteens>, &pickLadderChunk<Sixteens>,
-                              &pickMultiModeChunk<Sixteens>, &pickSvfGiven<Sixteens>,   &pickLadderGiven<Sixteens>,
-                              &pickMultiModeGiven<Sixteens>};
+const LaneKernels kLanes16 = allLaneKernels<Sixteens>();
 
 const LaneKernels kLadders32 = {.laneChunk = nullptr,
                                 .plainChunk = nullptr,

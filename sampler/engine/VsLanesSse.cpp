@@ -9,8 +9,6 @@ namespace {
 using Entries = LaneEntries<Lanes4, FourPointSse>;
 } // namespace
 
-const LaneKernels kLanesSse = {&pickLaneChunk<Entries>,      &pickPlainChunk<Entries>, &pickLadderChunk<Entries>,
-                               &pickMultiModeChunk<Entries>, &pickSvfGiven<Entries>,   &pickLadderGiven<Entries>,
-                               &pickMultiModeGiven<Entries>};
+const LaneKernels kLanesSse = allLaneKernels<Entries>();
 
 } // namespace vslanes
