@@ -145,6 +145,26 @@ void int16Mono(const void* src, float* dst, int32 samples, float scale) {
         dst[i] = load(in + int64(i) * 2) * scale;
 }
 
+bool cpuHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// int16Mono sixteen samples a step, for the long runs a voice pitched up converts.
+__attribute__((target("avx2"))) void int16MonoAvx2(const void* src, float* dst, int32 samples, float scale) {
+    const uint8* in = static_cast<const uint8*>(src);
+    const __m256 factor = _mm256_set1_ps(scale);
+    int32 i = 0;
+    for (; i + 16 <= samples; i += 16) {
+        const __m128i* at = reinterpret_cast<const __m128i*>(in + int64(i) * 2);
+        const __m256i lo = _mm256_cvtepi16_epi32(_mm_loadu_si128(at));
+        const __m256i hi = _mm256_cvtepi16_epi32(_mm_loadu_si128(at + 1));
+        _mm256_storeu_ps(dst + i, _mm256_mul_ps(_mm256_cvtepi32_ps(lo), factor));
+        _mm256_storeu_ps(dst + i + 8, _mm256_mul_ps(_mm256_cvtepi32_ps(hi), factor));
+    }
+    if (i < samples) int16Mono(in + int64(i) * 2, dst + i, samples - i, scale);
+}
+
 void int16Stereo(const void* src, float* left, float* right, int32 frames, float scaleLeft, float scaleRight) {
     const uint8* in = static_cast<const uint8*>(src);
     const __m128 factorLeft = _mm_set1_ps(scaleLeft);
@@ -428,7 +448,9 @@ void IntFloatConverterGeneric::uint8StereoToFloat(const void* src, float* left, 
 
 void IntFloatConverterGeneric::int16LEToFloat(const void* src, float* dst, int32 samples, float gain) {
 #if defined(__x86_64__)
-    if (samples > 0 && src && dst && usesShuffles()) return int16Mono(src, dst, samples, gain * kScale16);
+    if (samples > 0 && src && dst && usesShuffles())
+        return samples >= 16 && cpuHasAvx2() ? int16MonoAvx2(src, dst, samples, gain * kScale16)
+                                             : int16Mono(src, dst, samples, gain * kScale16);
 #endif
     toMono(src, dst, samples, gain * kScale16, LoadInt16LE());
 }

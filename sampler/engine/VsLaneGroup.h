@@ -177,15 +177,17 @@ alignas(64) inline constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  
                                                                             22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
-// this frame; rare, so out of the frame loop. A voice of C channels refills once, at its first
+// this frame (their windows may move); rare, so out of the frame loop. A voice of C channels refills once, at its first
 // lane, and its other lanes take the position that leaves.
-template <int32 C> [[gnu::noinline, gnu::cold]] void refillLanes(SvfLane* lanes, float* position, uint32 full) {
+template <int32 C> [[gnu::noinline, gnu::cold]] void refillLanes(SvfLane* lanes, LaneReads& r, uint32 full) {
     for (; full; full &= full - 1) {
         const int32 s = std::countr_zero(full);
+        VstSamplerVoice* voice = lanes[s / C].voice;
         if (s % C == 0)
-            lanes[s / C].voice->refillWindow(position[s], C, lanes[s / C].overlap);
+            voice->refillWindow(r.position[s], C, lanes[s / C].overlap);
         else
-            position[s] = position[s - 1];
+            r.position[s] = r.position[s - 1];
+        r.window[s] = voice->windowFront;
     }
 }
 

@@ -52,7 +52,7 @@ inline __attribute__((always_inline)) void plainChunk(LaneReads& r, SvfLane* lan
     for (int32 k = 0; k < frames; k++) {
         if (const int32 full = V::atLeast(p, length)) {
             V::store(r.position, p);
-            refillLanes<C>(lanes, r.position, full);
+            refillLanes<C>(lanes, r, full);
             p = V::load(r.position);
         }
         F x;

@@ -176,7 +176,7 @@ inline __attribute__((always_inline)) void multiModeChunk(MultiModeLanes& m, Lan
         for (const int32 end = next < refreshCount ? refreshes[next].at : frames; k < end; k++) {
             if (const int32 full = V::atLeast(p, length)) {
                 V::store(r.position, p);
-                refillLanes<C>(lanes, r.position, full);
+                refillLanes<C>(lanes, r, full);
                 p = V::load(r.position);
             }
             F x, out;

@@ -82,7 +82,7 @@ inline __attribute__((always_inline)) void laneChunk(LaneFilter& f, LaneReads& r
         for (const int32 end = next < changeCount ? changes[next].at : frames; k < end; k++) {
             if (const int32 full = V::atLeast(p, length)) {
                 V::store(r.position, p);
-                refillLanes<C>(lanes, r.position, full);
+                refillLanes<C>(lanes, r, full);
                 p = V::load(r.position);
             }
             F x, out;

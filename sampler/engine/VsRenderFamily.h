@@ -215,7 +215,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
     float auxLevels[VstSample::kAuxSendCount];
     for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
         auxLevels[k] = z.getAuxSend(k);
-    const float* window = sampleWindow;
+    const float* window = windowFront;
     constexpr bool localLadder = Kind == kKindLadder && !multi;
     LadderRun<localLadder ? Channels : 1> ladder;
     const auto ladderCoefficients = [&] {
@@ -243,7 +243,10 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
         MultiModeRuns<Kind, Channels, multi> runs(multiModeFilters);
         for (int32 j = 0; j < frames; j++) {
             // P1, P2
-            if (position >= windowLength) refillWindow(position, n, overlap);
+            if (position >= windowLength) {
+                refillWindow(position, n, overlap);
+                window = windowFront;
+            }
             const int32 i = int32(position);
             const float x = position - float(i);
             // P3 .. P8
@@ -461,12 +464,22 @@ inline void VstSamplerVoice::blockIncrement() {
     incrementKnown = true;
 }
 
-// P1: the overlap frames to the front, the next window of frames after them.
+// P1: the window after the current one; where the room holds none, the overlap frames to its
+// front and the windows of frames after them.
 inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32 overlap) {
     streamFrame += windowFrames;
-    std::memmove(sampleWindow, sampleWindow + windowFrames * channels, sizeof(float) * size_t(overlap * channels));
-    stream->read(streamReader, sampleWindow + overlap * channels, streamFrame, windowFrames);
     position -= windowLength;
+    if (windowAhead > 0) {
+        windowAhead--;
+        windowFront += windowFrames * channels;
+        return;
+    }
+    std::memmove(sampleWindow, windowFront + windowFrames * channels, sizeof(float) * size_t(overlap * channels));
+    windowFront = sampleWindow;
+    const int32 room = kWindowFloats / channels - overlap;
+    windowAhead = stream->readWindow(streamReader, sampleWindow + overlap * channels, streamFrame, windowFrames, room) /
+                      windowFrames -
+                  1;
 }
 
 // P3: the per-block runs of the used sources into their slots; a source not loaded keeps its value.

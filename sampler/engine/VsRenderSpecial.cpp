@@ -280,7 +280,7 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
             }
         }
     }
-    const float* window = sampleWindow;
+    const float* window = windowFront;
     float* left = outputs[outputIndex[0]];
     float* right = outputs[outputIndex[1]];
     float position = readPosition;
@@ -289,7 +289,10 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
     MultiModeRuns<filtered ? Kind : kKindNone, Channels, Channels == 0> runs(multiModeFilters);
     for (int32 j = 0; j < frames; j++) {
         // P1, P2
-        if (position >= windowLength) refillWindow(position, channels, overlap);
+        if (position >= windowLength) {
+            refillWindow(position, channels, overlap);
+            window = windowFront;
+        }
         const int32 i = int32(position);
         const float x = position - float(i);
         // Gains of the sample; the right side runs only for one or two channels.
@@ -396,7 +399,7 @@ VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, f
                                    float offset) {
     using namespace vsrender;
     constexpr int32 kChunk = 32;
-    const float* window = sampleWindow;
+    const float* window = windowFront;
     if constexpr (FourPoint && Channels == 1) {
         // Read positions first; the frames before a refill are interpolated before it moves the window.
         int32 index[kChunk];
@@ -407,6 +410,7 @@ VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, f
                 interpolateFourPoint(window, index + done, fraction + done, input + done, k - done, offset);
                 done = k;
                 refillWindow(position, Channels, overlap);
+                window = windowFront;
             }
             index[k] = int32(position);
             fraction[k] = position - float(index[k]);
@@ -416,7 +420,10 @@ VstSamplerVoice::interpolateFrames(float* input, int32 count, float& position, f
         return;
     }
     for (int32 k = 0; k < count; k++) {
-        if (position >= windowLength) refillWindow(position, Channels, overlap);
+        if (position >= windowLength) {
+            refillWindow(position, Channels, overlap);
+            window = windowFront;
+        }
         const int32 i = int32(position);
         const float x = position - float(i);
         const Weights w = weightsOf(x);
@@ -1041,11 +1048,14 @@ void shapeLanes(LaneRun y, const SvfLane* lanes, const bool* shaped, int32 count
 void multiChannelInput(const SvfLane& l, int32 lane, int32 channels, int32 from, int32 frames, float* position,
                        LaneRun y) {
     VstSamplerVoice& v = *l.voice;
-    const float* window = v.sampleWindow;
+    const float* window = v.windowFront;
     const float* steps = l.controls + 2 * l.controlFrames + from;
     float p = position[lane * channels];
     for (int32 k = 0; k < frames; k++) {
-        if (p >= v.windowLength) v.refillWindow(p, channels, l.overlap);
+        if (p >= v.windowLength) {
+            v.refillWindow(p, channels, l.overlap);
+            window = v.windowFront;
+        }
         const int32 i = int32(p);
         const vsrender::Weights w = vsrender::weightsOf(p - float(i));
         for (int32 c = 0; c < channels; c++)
@@ -1832,7 +1842,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     alignas(64) float stepRow[kLanes];
     for (int32 s = 0; s < used; s++) {
         const SvfLane& l = lanes[s / channels];
-        reads.window[s] = l.voice->sampleWindow;
+        reads.window[s] = l.voice->windowFront;
         reads.position[s] = l.position;
         stepRow[s] = l.step;
         reads.length[s] = l.voice->windowLength;

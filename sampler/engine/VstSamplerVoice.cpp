@@ -19,9 +19,8 @@
 #include <cstring>
 
 namespace {
-// The sample window: kWindowFrames frames of eight floats and three frames of overlap.
 constexpr int32 kWindowFrames = 128;
-constexpr size_t kWindowBytes = size_t(kWindowFrames + 3) * 8 * sizeof(float);
+constexpr size_t kWindowBytes = size_t(VstSamplerVoice::kWindowFloats) * sizeof(float);
 
 // Curve index per "Mod Func" value 0..9; 10..15 read the first.
 constexpr int32 kModCurveTables[10] = {kLfoSawtooth, kLfoLogPos,   kLfoLogNeg,  kLfoSine,    kLfoTriangle,
@@ -59,6 +58,7 @@ VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer, B
     voiceFlags = flagStopping;
     windowFrames = kWindowFrames;
     sampleWindow = static_cast<float*>(block.place(kWindowBytes));
+    windowFront = sampleWindow;
     renderRoutine = &VstSamplerVoice::renderRaw;
     lfo2.setRetrigger(false);
     for (int32 c = 0; c < kMaxChannels; c++) {

@@ -33,6 +33,9 @@ public:
     static constexpr int32 kRowCounts = 13;
     static constexpr int32 kModValueCount = 49;
     static constexpr int32 kMaxChannels = 8;
+    // The sample window's room: 128 frames of eight channels and three frames of overlap; a voice
+    // of fewer channels holds the windows that follow its current one there too.
+    static constexpr int32 kWindowFloats = (128 + 3) * kMaxChannels;
     static constexpr int32 kMultiModeFilterCount = 6;
     static constexpr int32 kEmptySlot = 12;
     // MXCSR's flush-to-zero and denormals-are-zero bits, set while a routine runs.
@@ -290,6 +293,8 @@ public:
     // B14's amplitude envelope, when the voice has one: time scales, trigger unless releasing, the
     // first block and its first value into "DCA Envelope". True when it ran.
     bool startAmpEnvelope(int32 frames);
+    // The next window of frames from windowFront: the one already held after it, or else a read
+    // of as many as the room holds.
     void refillWindow(float& position, int32 channels, int32 overlap);
     // "increment" from "blockPitch" and "rateFactor": a look-up in the large rate tables, which a
     // held pitch does again only when one of them changed.
@@ -379,6 +384,9 @@ public:
     bool incrementKnown = false;
     RenderRoutine renderRoutine = nullptr;
     float* sampleWindow = nullptr;
+    // The current window in sampleWindow's room, and how many whole windows follow it there.
+    float* windowFront = nullptr;
+    int32 windowAhead = 0;
     // The block buffers the envelopes render into (see beginRender).
     float* ampEnvelopeRun = nullptr;
     float* filterEnvelopeRun = nullptr;

@@ -541,8 +541,7 @@ void AFileStream::closeAccessor(AFsAccessor* accessor) {
             // The streaming thread finishes the release and gives the buffers back, and may free
             // the stream as soon as it sees the close: the count goes down before the close shows.
             streamingReaders.fetch_sub(1, std::memory_order_relaxed);
-            if (accessor->state.compare_exchange_weak(state, AFsAccessor::kClosing, std::memory_order_acq_rel))
-                return;
+            if (accessor->state.compare_exchange_weak(state, AFsAccessor::kClosing, std::memory_order_acq_rel)) return;
             streamingReaders.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
@@ -770,6 +769,41 @@ bool AFileStream::readInLoop(AFsAccessor* a, float* out, int32 rel, int32 frames
     rel += frames;
     a->pitchOffset.store(rel >= loop->start ? loop->tune : 0.0, std::memory_order_relaxed);
     return true;
+}
+
+int32 AFileStream::readWindow(AFsStream* reader, float* out, int32 position, int32 frames, int32 most) {
+    if (out && reader && reader->accessor && frames > 0 && most >= 2 * frames) {
+        AFsAccessor* a = reader->accessor;
+        ReadEntry entry(*this, reader);
+        if (!entry.refused && preloadReady && !a->ended.load(std::memory_order_relaxed) &&
+            a->state.load(std::memory_order_acquire) != AFsAccessor::kClosing && a->generation == preloadGeneration) {
+            const int32 rel = position - a->loopOffset.load(std::memory_order_relaxed);
+            if (const int32 n = framesInLoop(a, rel, frames, most)) {
+                a->readPos.store(position + n, std::memory_order_release);
+                a->inCrossfade = false;
+                a->pitchOffset.store(0.0, std::memory_order_relaxed);
+                convertFrames(out, a->current->data, rel - a->current->start, n);
+                return n;
+            }
+        }
+    }
+    read(reader, out, position, frames);
+    return frames;
+}
+
+// Frames before the loop's end and crossfade, held in memory for good, with no tune to take at the
+// loop's start: a release, which reads them outside the loop, reads the same, and what readInLoop
+// would leave (the pitch offset, no crossfade) is the same whichever read came last.
+int32 AFileStream::framesInLoop(const AFsAccessor* a, int32 rel, int32 frames, int32 most) const {
+    if (reverse || !inMemory || !a->inMemory || a->memoryOnly || !a->looping.load(std::memory_order_relaxed) ||
+        a->loopBeyondPreload.load(std::memory_order_relaxed) || a->leaveLoop.load(std::memory_order_relaxed))
+        return 0;
+    const AFsBuffer* buffer = a->current;
+    const AFsLoop* loop = loops[a->loopIndex.load(std::memory_order_relaxed) & 3];
+    if (!buffer || !buffer->holds(rel) || !loop->active || loop->tune != 0.0 || rel >= loop->wrapFrame()) return 0;
+    const int32 end = minInt(minInt(buffer->end, loop->crossfadeFrame()), minInt(loop->endFrame(), rangeEnd));
+    const int32 n = minInt(most, end - rel) / frames * frames;
+    return n >= 2 * frames ? n : 0;
 }
 
 bool AFileStream::switchAccessor(AFsStream* reader) {

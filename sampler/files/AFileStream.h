@@ -90,6 +90,9 @@ public:
     // frames x channels interleaved floats for play positions position .. position + frames - 1;
     // false once the stream has ended for this reader (the frames are then completed with zeros).
     bool read(AFsStream* reader, float* out, int32 position, int32 frames);
+    // read's frames, and after them, up to most frames in all, whole windows of frames that any
+    // later read of theirs would give the same (a memory-held loop's body); answers the frames given.
+    int32 readWindow(AFsStream* reader, float* out, int32 position, int32 frames, int32 most);
     AFsAccessor* releaseLoop(AFsStream* reader);
     bool hasEnded(AFsStream* reader) const {
         const AFsAccessor* accessor = reader ? reader->accessor : nullptr;
@@ -148,6 +151,9 @@ private:
     // readPasses's one pass of a window that lies inside the buffer the last one came from and
     // inside a loop's body, before its crossfade; false, with nothing read or changed, otherwise.
     bool readInLoop(AFsAccessor* accessor, float* out, int32 rel, int32 frames);
+    // The frames from rel that readWindow may give at once, in whole windows of frames, up to most;
+    // 0 where it should read as read does.
+    int32 framesInLoop(const AFsAccessor* accessor, int32 rel, int32 frames, int32 most) const;
     bool readReverse(AFsAccessor* accessor, float* out, int32 rel, int32 frames);
     bool switchAccessor(AFsStream* reader);
     // Closes an accessor as closeReader does; the reference it held is dropped only when

@@ -717,3 +717,87 @@ TEST_F(AFileStreamTest, ThreadedReadersWhileTheStreamerIsReconfigured) {
 }
 
 } // namespace
+
+// readWindow, read as a voice reads it: a window of 128 frames at a time, taken from what the last
+// readWindow gave ahead while that lasts. Its frames and the reader's tuning after every window are
+// those of plain reads; ahead only where a memory-held loop's body allows.
+struct WindowCase {
+    const char* name;
+    int32 channels;
+    double tune;
+    int32 crossfade;
+    int32 release; // the play position the loop is released at, or -1
+    bool readsAhead;
+};
+
+class AFileStreamWindowTest : public AFileStreamTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(AFileStreamWindowTest, WindowsAheadEqualPlainReads) {
+    const WindowCase& c = GetParam();
+    streamer->setPreloadTime(60.0);
+    AFileStream* stream = rampStream({16, true, c.channels}, 20000);
+    ASSERT_TRUE(stream->isInMemory());
+    ASSERT_TRUE(stream->setLoop(0, 1000, 3000, c.tune, c.crossfade, 1));
+    AFsStream* plain = stream->openReader();
+    AFsStream* ahead = stream->openReader();
+    ASSERT_TRUE(plain && ahead);
+    constexpr int32 kMost = 8 * kWindow;
+    std::vector<float> want(size_t(kWindow * c.channels)), held(size_t(kMost * c.channels));
+    int32 heldFrames = 0, at = 0, reads = 0, windows = 0;
+    for (int32 position = 0; position < 12000; position += kWindow, windows++) {
+        if (position == c.release) {
+            stream->releaseLoop(plain);
+            stream->releaseLoop(ahead);
+        }
+        stream->read(plain, want.data(), position, kWindow);
+        if (heldFrames == 0) {
+            heldFrames = stream->readWindow(ahead, held.data(), position, kWindow, kMost);
+            ASSERT_TRUE(heldFrames >= kWindow && heldFrames <= kMost && heldFrames % kWindow == 0) << heldFrames;
+            at = 0;
+            reads++;
+        }
+        const float* got = held.data() + size_t(at * c.channels);
+        for (int32 i = 0; i < kWindow * c.channels; i++)
+            ASSERT_EQ(got[i], want[size_t(i)]) << "position " << position << " sample " << i;
+        ASSERT_EQ(stream->getReaderPitchOffset(ahead), stream->getReaderPitchOffset(plain)) << position;
+        ASSERT_EQ(stream->hasEnded(ahead), stream->hasEnded(plain)) << position;
+        at += kWindow;
+        heldFrames -= kWindow;
+    }
+    // After a release the frames past the loop are read plainly.
+    if (c.readsAhead)
+        EXPECT_LT(c.release < 0 ? 2 * reads : reads, windows);
+    else
+        EXPECT_EQ(reads, windows);
+    stream->closeReader(plain);
+    stream->closeReader(ahead);
+}
+
+const WindowCase kWindowCases[] = {
+    {"Mono", 1, 0.0, 0, -1, true},
+    {"StereoCrossfaded", 2, 0.0, 300, -1, true},
+    {"ReleasedInTheLoop", 1, 0.0, 200, 2560, true},
+    {"ThreeChannelsReleased", 3, 0.0, 0, 4096, true},
+    {"TunedLoopReadsPlainly", 1, 0.25, 0, 2560, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, AFileStreamWindowTest, ::testing::ValuesIn(kWindowCases),
+                         [](const ::testing::TestParamInfo<WindowCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(AFileStreamTest, WindowsFromDiskAndWithoutALoopAreReadPlainly) {
+    AFileStream* stream = rampStream({16, true, 1}, 9000);
+    ASSERT_FALSE(stream->isInMemory());
+    ASSERT_TRUE(stream->setLoop(0, 100, 900, 0.0, 0, 1));
+    AFsStream* reader = stream->openReader();
+    std::vector<float> out(8 * kWindow);
+    EXPECT_EQ(stream->readWindow(reader, out.data(), 0, kWindow, 8 * kWindow), kWindow);
+    stream->closeReader(reader);
+    streamer->setPreloadTime(60.0);
+    AFileStream* whole = rampStream({16, true, 1}, 9000);
+    ASSERT_TRUE(whole->isInMemory());
+    reader = whole->openReader();
+    EXPECT_EQ(whole->readWindow(reader, out.data(), 0, kWindow, 8 * kWindow), kWindow);
+    expectFrames(out, 1, 16, 1 << 30, kWindow, [](int32 p) { return p; });
+    whole->closeReader(reader);
+}
