@@ -458,26 +458,23 @@ public:
     float* modSource[12] = {};
     float* modAmount[12] = {};
     float* modDest[12] = {};
-    // The filters' state, then what only some routines or the start read.
-    float svfNotch[kMaxChannels] = {};
-    float svfHighPass[kMaxChannels] = {};
-    float svfBandPass[kMaxChannels] = {};
-    float svfLowPass[kMaxChannels] = {};
-    float lp24Pole = 0.0f;
+    // The filters' state, one record per channel, so that a block of a mono or stereo voice
+    // reads and writes one line of it: the state-variable filter's outputs, and the ladder's
+    // coefficients and what it last computed them from before its channels.
+    struct SvfChannel {
+        float notch, highPass, bandPass, lowPass;
+    };
+    struct LadderChannel {
+        float prevIn1, prevIn2, prevIn3, prevIn4, input, stage1, stage2, stage3, stage4, feedback;
+    };
+    alignas(64) SvfChannel svfState[kMaxChannels] = {};
+    alignas(64) float lp24Pole = 0.0f;
     float lp24InputGain = 0.0f;
     float lp24FeedbackGain = 0.0f;
     float lp24LastCutoff = 0.0f;
     float lp24LastResonance = 0.0f;
-    float lp24PrevIn1[kMaxChannels] = {};
-    float lp24PrevIn2[kMaxChannels] = {};
-    float lp24PrevIn3[kMaxChannels] = {};
-    float lp24PrevIn4[kMaxChannels] = {};
-    float lp24Input[kMaxChannels] = {};
-    float lp24Stage1[kMaxChannels] = {};
-    float lp24Stage2[kMaxChannels] = {};
-    float lp24Stage3[kMaxChannels] = {};
-    float lp24Stage4[kMaxChannels] = {};
-    float lp24Feedback[kMaxChannels] = {};
+    LadderChannel lp24State[kMaxChannels] = {};
+    // What only some routines or the start read.
     float shaperSmoothGain = 0.0f;
     float shaperWetGain = 0.0f;
     float shaperDryGain = 0.0f;
