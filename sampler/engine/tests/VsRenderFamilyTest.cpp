@@ -809,6 +809,17 @@ TEST_F(VsRenderFamilyTest, LadderCoefficientsKeepUnityGainAtDcAndTheirLimits) {
     }
 }
 
+// A group's block gathers and scatters a mono voice's ladder (its coefficients and channel 0) and
+// a stereo voice's state-variable filter from one cache line each.
+TEST_F(VsRenderFamilyTest, AMonoLaddersAndAStereoFiltersBlockStateShareOneLine) {
+    VstSamplerVoice* v = start(0, 60, loadedZone(6000, 1));
+    ASSERT_NE(v, nullptr);
+    const auto line = [](const void* p) { return reinterpret_cast<uintptr_t>(p) / 64; };
+    EXPECT_EQ(line(&v->lp24Pole), line(&v->lp24State[0].feedback));
+    EXPECT_EQ(line(&v->lp24Pole), line(&v->lp24FeedbackGain));
+    EXPECT_EQ(line(&v->svfState[0].notch), line(&v->svfState[1].lowPass));
+}
+
 TEST_F(VsRenderFamilyTest, LadderFeedbackStartsAtAThirdAndReturnsTwoSamplesLate) {
     VstSamplerVoice* v = start(0, 60, loadedZone(6000, 1));
     ASSERT_NE(v, nullptr);
