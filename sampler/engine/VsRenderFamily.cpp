@@ -180,13 +180,14 @@ void VstSamplerVoice::setupFilter() {
     laneAnswer = {};
     if (!zone) return;
     const VstSample& z = *zone;
-    float* taps[4] = {svfLowPass, svfHighPass, svfBandPass, svfNotch};
-    float* tap = taps[z.filterType >= 1 && z.filterType <= 3 ? z.filterType : 0];
+    using Tap = float SvfChannel::*;
+    constexpr Tap taps[4] = {&SvfChannel::lowPass, &SvfChannel::highPass, &SvfChannel::bandPass, &SvfChannel::notch};
+    const Tap tap = taps[z.filterType >= 1 && z.filterType <= 3 ? z.filterType : 0];
     const int32 channels = sampleChannels();
     if (channels > 2) {
         for (int32 c = 0; c < channels && c < kMaxChannels; c++) {
             if ((voiceFlags & flagFilterOn) && !(voiceFlags & flagMultiModeFilter))
-                filterOutput[c] = voiceFlags & flagFilter24dB ? &lp24Stage4[c] : &tap[c];
+                filterOutput[c] = voiceFlags & flagFilter24dB ? &lp24State[c].stage4 : &(svfState[c].*tap);
             shaperState[c] = 0.0f;
         }
         if (!(voiceFlags & flagFilterOn)) return;
@@ -194,11 +195,11 @@ void VstSamplerVoice::setupFilter() {
         if (!(voiceFlags & flagFilterOn)) return;
         if (channels == 2) {
             if (!(voiceFlags & (flagFilter24dB | flagMultiModeFilter))) {
-                filterOutput[0] = &tap[0];
-                filterOutput[1] = &tap[1];
+                filterOutput[0] = &(svfState[0].*tap);
+                filterOutput[1] = &(svfState[1].*tap);
             }
         } else if (!(voiceFlags & flagMultiModeFilter)) {
-            filterOutput[0] = voiceFlags & flagFilter24dB ? &lp24Stage4[0] : &tap[0];
+            filterOutput[0] = voiceFlags & flagFilter24dB ? &lp24State[0].stage4 : &(svfState[0].*tap);
         }
     }
     filterResonance = z.resonance;

@@ -226,16 +226,16 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
     if constexpr (localLadder) {
         ladderCoefficients();
         for (int32 c = 0; c < Channels; c++) {
-            ladder.prevIn1[c] = lp24PrevIn1[c];
-            ladder.prevIn2[c] = lp24PrevIn2[c];
-            ladder.prevIn3[c] = lp24PrevIn3[c];
-            ladder.prevIn4[c] = lp24PrevIn4[c];
-            ladder.input[c] = lp24Input[c];
-            ladder.stage1[c] = lp24Stage1[c];
-            ladder.stage2[c] = lp24Stage2[c];
-            ladder.stage3[c] = lp24Stage3[c];
-            ladder.stage4[c] = lp24Stage4[c];
-            ladder.feedback[c] = lp24Feedback[c];
+            ladder.prevIn1[c] = lp24State[c].prevIn1;
+            ladder.prevIn2[c] = lp24State[c].prevIn2;
+            ladder.prevIn3[c] = lp24State[c].prevIn3;
+            ladder.prevIn4[c] = lp24State[c].prevIn4;
+            ladder.input[c] = lp24State[c].input;
+            ladder.stage1[c] = lp24State[c].stage1;
+            ladder.stage2[c] = lp24State[c].stage2;
+            ladder.stage3[c] = lp24State[c].stage3;
+            ladder.stage4[c] = lp24State[c].stage4;
+            ladder.feedback[c] = lp24State[c].feedback;
         }
     }
     // The runs end, giving their states back to the filters, before the end of the block.
@@ -350,16 +350,16 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
     }
     if constexpr (localLadder) {
         for (int32 c = 0; c < Channels; c++) {
-            lp24PrevIn1[c] = ladder.prevIn1[c];
-            lp24PrevIn2[c] = ladder.prevIn2[c];
-            lp24PrevIn3[c] = ladder.prevIn3[c];
-            lp24PrevIn4[c] = ladder.prevIn4[c];
-            lp24Input[c] = ladder.input[c];
-            lp24Stage1[c] = ladder.stage1[c];
-            lp24Stage2[c] = ladder.stage2[c];
-            lp24Stage3[c] = ladder.stage3[c];
-            lp24Stage4[c] = ladder.stage4[c];
-            lp24Feedback[c] = ladder.feedback[c];
+            lp24State[c].prevIn1 = ladder.prevIn1[c];
+            lp24State[c].prevIn2 = ladder.prevIn2[c];
+            lp24State[c].prevIn3 = ladder.prevIn3[c];
+            lp24State[c].prevIn4 = ladder.prevIn4[c];
+            lp24State[c].input = ladder.input[c];
+            lp24State[c].stage1 = ladder.stage1[c];
+            lp24State[c].stage2 = ladder.stage2[c];
+            lp24State[c].stage3 = ladder.stage3[c];
+            lp24State[c].stage4 = ladder.stage4[c];
+            lp24State[c].feedback = ladder.feedback[c];
         }
     }
     readPosition = position;
@@ -528,7 +528,8 @@ inline void VstSamplerVoice::SvfControls::coefficients(float dcf, float& cutoff,
 }
 
 inline float VstSamplerVoice::svfSample(int32 c, float x) {
-    vsrender::svfStep(x, dampingCoeff, cutoffCoeff, svfNotch[c], svfHighPass[c], svfBandPass[c], svfLowPass[c]);
+    vsrender::svfStep(x, dampingCoeff, cutoffCoeff, svfState[c].notch, svfState[c].highPass, svfState[c].bandPass,
+                      svfState[c].lowPass);
     return *filterOutput[c];
 }
 
@@ -568,14 +569,16 @@ inline float VstSamplerVoice::ladderSample(int32 ch, float x) {
         prevIn = in;
         return out;
     };
-    const float in = x - lp24FeedbackGain * lp24Feedback[ch];
-    lp24Input[ch] = in;
-    const float s1 = stage(lp24Stage1[ch], lp24PrevIn1[ch], in);
-    const float s2 = stage(lp24Stage2[ch], lp24PrevIn2[ch], s1);
-    const float s3 = stage(lp24Stage3[ch], lp24PrevIn3[ch], s2);
-    lp24Feedback[ch] = lp24Stage4[ch];
-    const float y = stage(lp24Stage4[ch], lp24PrevIn4[ch], s3);
-    lp24Feedback[ch] = lp24Feedback[ch] > 1.0f ? 1.0f : lp24Feedback[ch] < -1.0f ? -1.0f : lp24Feedback[ch];
+    const float in = x - lp24FeedbackGain * lp24State[ch].feedback;
+    lp24State[ch].input = in;
+    const float s1 = stage(lp24State[ch].stage1, lp24State[ch].prevIn1, in);
+    const float s2 = stage(lp24State[ch].stage2, lp24State[ch].prevIn2, s1);
+    const float s3 = stage(lp24State[ch].stage3, lp24State[ch].prevIn3, s2);
+    lp24State[ch].feedback = lp24State[ch].stage4;
+    const float y = stage(lp24State[ch].stage4, lp24State[ch].prevIn4, s3);
+    lp24State[ch].feedback = lp24State[ch].feedback > 1.0f    ? 1.0f
+                             : lp24State[ch].feedback < -1.0f ? -1.0f
+                                                              : lp24State[ch].feedback;
     return y;
 }
 

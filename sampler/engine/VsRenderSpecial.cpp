@@ -390,7 +390,8 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
 
 int32 VstSamplerVoice::svfTapOf(int32 c) const {
     const float* p = filterOutput[c];
-    return p == &svfLowPass[c] ? 0 : p == &svfHighPass[c] ? 1 : p == &svfBandPass[c] ? 2 : p == &svfNotch[c] ? 3 : -1;
+    const SvfChannel& s = svfState[c];
+    return p == &s.lowPass ? 0 : p == &s.highPass ? 1 : p == &s.bandPass ? 2 : p == &s.notch ? 3 : -1;
 }
 
 template <int32 Channels, bool FourPoint>
@@ -469,10 +470,10 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     double peak = amplitude;
     float notch[Channels], highPass[Channels], bandPass[Channels], lowPass[Channels];
     for (int32 c = 0; c < Channels; c++) {
-        notch[c] = svfNotch[c];
-        highPass[c] = svfHighPass[c];
-        bandPass[c] = svfBandPass[c];
-        lowPass[c] = svfLowPass[c];
+        notch[c] = svfState[c].notch;
+        highPass[c] = svfState[c].highPass;
+        bandPass[c] = svfState[c].bandPass;
+        lowPass[c] = svfState[c].lowPass;
     }
     float v[Channels] = {};
     float* left = outputs[outputIndex[0]];
@@ -540,10 +541,10 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     }
 
     for (int32 c = 0; c < Channels; c++) {
-        svfNotch[c] = notch[c];
-        svfHighPass[c] = highPass[c];
-        svfBandPass[c] = bandPass[c];
-        svfLowPass[c] = lowPass[c];
+        svfState[c].notch = notch[c];
+        svfState[c].highPass = highPass[c];
+        svfState[c].bandPass = bandPass[c];
+        svfState[c].lowPass = lowPass[c];
     }
     if (filterRun) modValues[kSlotDcfEnvelope] = filterRun[frames - 1];
     if (ampRun) modValues[kSlotDcaEnvelope] = ampRun[frames - 1];
@@ -1746,25 +1747,25 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             }
             if (ladder) {
                 using L = LadderFilter;
-                ladders.state[L::kPrevIn1][s] = v.lp24PrevIn1[c];
-                ladders.state[L::kPrevIn2][s] = v.lp24PrevIn2[c];
-                ladders.state[L::kPrevIn3][s] = v.lp24PrevIn3[c];
-                ladders.state[L::kPrevIn4][s] = v.lp24PrevIn4[c];
-                ladders.state[L::kInput][s] = v.lp24Input[c];
-                ladders.state[L::kStage1][s] = v.lp24Stage1[c];
-                ladders.state[L::kStage2][s] = v.lp24Stage2[c];
-                ladders.state[L::kStage3][s] = v.lp24Stage3[c];
-                ladders.state[L::kStage4][s] = v.lp24Stage4[c];
-                ladders.state[L::kFeedback][s] = v.lp24Feedback[c];
+                ladders.state[L::kPrevIn1][s] = v.lp24State[c].prevIn1;
+                ladders.state[L::kPrevIn2][s] = v.lp24State[c].prevIn2;
+                ladders.state[L::kPrevIn3][s] = v.lp24State[c].prevIn3;
+                ladders.state[L::kPrevIn4][s] = v.lp24State[c].prevIn4;
+                ladders.state[L::kInput][s] = v.lp24State[c].input;
+                ladders.state[L::kStage1][s] = v.lp24State[c].stage1;
+                ladders.state[L::kStage2][s] = v.lp24State[c].stage2;
+                ladders.state[L::kStage3][s] = v.lp24State[c].stage3;
+                ladders.state[L::kStage4][s] = v.lp24State[c].stage4;
+                ladders.state[L::kFeedback][s] = v.lp24State[c].feedback;
                 ladders.pole[s] = v.lp24Pole;
                 ladders.inputGain[s] = v.lp24InputGain;
                 ladders.feedbackGain[s] = v.lp24FeedbackGain;
                 continue;
             }
-            f.state[0][s] = v.svfNotch[c];
-            f.state[1][s] = v.svfHighPass[c];
-            f.state[2][s] = v.svfBandPass[c];
-            f.state[3][s] = v.svfLowPass[c];
+            f.state[0][s] = v.svfState[c].notch;
+            f.state[1][s] = v.svfState[c].highPass;
+            f.state[2][s] = v.svfState[c].bandPass;
+            f.state[3][s] = v.svfState[c].lowPass;
             f.cutoff[s] = v.cutoffCoeff;
             f.damping[s] = v.dampingCoeff;
             const int32 t = v.laneTap(c);
@@ -1974,22 +1975,22 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             }
             if (ladder) {
                 using L = LadderFilter;
-                v.lp24PrevIn1[c] = ladders.state[L::kPrevIn1][s];
-                v.lp24PrevIn2[c] = ladders.state[L::kPrevIn2][s];
-                v.lp24PrevIn3[c] = ladders.state[L::kPrevIn3][s];
-                v.lp24PrevIn4[c] = ladders.state[L::kPrevIn4][s];
-                v.lp24Input[c] = ladders.state[L::kInput][s];
-                v.lp24Stage1[c] = ladders.state[L::kStage1][s];
-                v.lp24Stage2[c] = ladders.state[L::kStage2][s];
-                v.lp24Stage3[c] = ladders.state[L::kStage3][s];
-                v.lp24Stage4[c] = ladders.state[L::kStage4][s];
-                v.lp24Feedback[c] = ladders.state[L::kFeedback][s];
+                v.lp24State[c].prevIn1 = ladders.state[L::kPrevIn1][s];
+                v.lp24State[c].prevIn2 = ladders.state[L::kPrevIn2][s];
+                v.lp24State[c].prevIn3 = ladders.state[L::kPrevIn3][s];
+                v.lp24State[c].prevIn4 = ladders.state[L::kPrevIn4][s];
+                v.lp24State[c].input = ladders.state[L::kInput][s];
+                v.lp24State[c].stage1 = ladders.state[L::kStage1][s];
+                v.lp24State[c].stage2 = ladders.state[L::kStage2][s];
+                v.lp24State[c].stage3 = ladders.state[L::kStage3][s];
+                v.lp24State[c].stage4 = ladders.state[L::kStage4][s];
+                v.lp24State[c].feedback = ladders.state[L::kFeedback][s];
                 continue;
             }
-            v.svfNotch[c] = f.state[0][s];
-            v.svfHighPass[c] = f.state[1][s];
-            v.svfBandPass[c] = f.state[2][s];
-            v.svfLowPass[c] = f.state[3][s];
+            v.svfState[c].notch = f.state[0][s];
+            v.svfState[c].highPass = f.state[1][s];
+            v.svfState[c].bandPass = f.state[2][s];
+            v.svfState[c].lowPass = f.state[3][s];
         }
         endLane(lanes[l], frames);
         v.amplitude = lanes[l].peak;

@@ -170,12 +170,10 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
             }
             for (int32 c = 0; c < channels; c++) {
                 if (voiceFlags & flagFilter24dB) {
-                    for (float* a : {lp24PrevIn1, lp24PrevIn2, lp24PrevIn3, lp24PrevIn4, lp24Input, lp24Stage1,
-                                     lp24Stage2, lp24Stage3, lp24Stage4})
-                        a[c] = 0.0f;
-                    lp24Feedback[c] = channels > 2 ? 0.0f : 1.0f / 3.0f;
+                    lp24State[c] = {};
+                    lp24State[c].feedback = channels > 2 ? 0.0f : 1.0f / 3.0f;
                 } else if (!(voiceFlags & flagMultiModeFilter)) {
-                    svfNotch[c] = svfHighPass[c] = svfBandPass[c] = svfLowPass[c] = 0.0f;
+                    svfState[c].notch = svfState[c].highPass = svfState[c].bandPass = svfState[c].lowPass = 0.0f;
                 }
             }
             setupFilter();

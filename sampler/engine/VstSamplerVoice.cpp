@@ -62,7 +62,7 @@ VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer, B
     renderRoutine = &VstSamplerVoice::renderRaw;
     lfo2.setRetrigger(false);
     for (int32 c = 0; c < kMaxChannels; c++) {
-        filterOutput[c] = &svfLowPass[c];
+        filterOutput[c] = &svfState[c].lowPass;
         outputIndex[c] = c;
     }
     for (int32 i = 0; i < 16; i++)

@@ -466,31 +466,30 @@ public:
     float* modSource[12] = {};
     float* modAmount[12] = {};
     float* modDest[12] = {};
-    // The filters' state, then what only some routines or the start read.
-    float svfNotch[kMaxChannels] = {};
-    float svfHighPass[kMaxChannels] = {};
-    float svfBandPass[kMaxChannels] = {};
-    float svfLowPass[kMaxChannels] = {};
-    float lp24Pole = 0.0f;
-    float lp24InputGain = 0.0f;
-    float lp24FeedbackGain = 0.0f;
+    // The shaper's state and what the single-voice ladder last computed its coefficients from:
+    // they fill the line before the filters' state, so that the fields after it lie as before.
     float lp24LastCutoff = 0.0f;
     float lp24LastResonance = 0.0f;
-    float lp24PrevIn1[kMaxChannels] = {};
-    float lp24PrevIn2[kMaxChannels] = {};
-    float lp24PrevIn3[kMaxChannels] = {};
-    float lp24PrevIn4[kMaxChannels] = {};
-    float lp24Input[kMaxChannels] = {};
-    float lp24Stage1[kMaxChannels] = {};
-    float lp24Stage2[kMaxChannels] = {};
-    float lp24Stage3[kMaxChannels] = {};
-    float lp24Stage4[kMaxChannels] = {};
-    float lp24Feedback[kMaxChannels] = {};
     float shaperSmoothGain = 0.0f;
     float shaperWetGain = 0.0f;
     float shaperDryGain = 0.0f;
     float shaperDirectGain = 0.0f;
     float shaperState[kMaxChannels] = {};
+    // The filters' state, one record per channel, so that a block of a mono voice reads and
+    // writes one line of it (a stereo voice's state-variable filter too): the state-variable
+    // filter's outputs, then the ladder's coefficients before its channels.
+    struct SvfChannel {
+        float notch, highPass, bandPass, lowPass;
+    };
+    struct LadderChannel {
+        float prevIn1, prevIn2, prevIn3, prevIn4, input, stage1, stage2, stage3, stage4, feedback;
+    };
+    alignas(64) SvfChannel svfState[kMaxChannels] = {};
+    float lp24Pole = 0.0f;
+    float lp24InputGain = 0.0f;
+    float lp24FeedbackGain = 0.0f;
+    LadderChannel lp24State[kMaxChannels] = {};
+    // What only some routines or the start read.
     VsLFO lfo1;
     VsLFO lfo2;
     VsNoise noise;

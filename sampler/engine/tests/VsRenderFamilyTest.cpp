@@ -139,11 +139,10 @@ struct ReferenceVoice {
             return s0 + (s1 - s0) * x + d;
         case 2:
             if (multi)
-                return float(0.5 * double(g * b) * s1 - double(e * cc * s0) - double(g * a * s2) +
-                             double(e * x * s3) + double(d));
+                return float(0.5 * double(g * b) * s1 - double(e * cc * s0) - double(g * a * s2) + double(e * x * s3) +
+                             double(d));
             if (channels == 1)
-                return float(0.5 * double(g * b) * s1 - double(e * cc * s0) - double(g * a * s2) +
-                             double(e * x * s3)) +
+                return float(0.5 * double(g * b) * s1 - double(e * cc * s0) - double(g * a * s2) + double(e * x * s3)) +
                        d;
             return g * b * 0.5f * s1 - e * cc * s0 - g * a * s2 + e * x * s3 + d;
         default:
@@ -330,11 +329,10 @@ protected:
         }
         v->amountRefreshCount = 0;
         for (int32 c = 0; c < VstSamplerVoice::kMaxChannels; c++) {
-            v->shaperState[c] = v->svfNotch[c] = v->svfHighPass[c] = v->svfBandPass[c] = v->svfLowPass[c] = 0.0f;
-            for (float* a : {v->lp24PrevIn1, v->lp24PrevIn2, v->lp24PrevIn3, v->lp24PrevIn4, v->lp24Input,
-                             v->lp24Stage1, v->lp24Stage2, v->lp24Stage3, v->lp24Stage4})
-                a[c] = 0.0f;
-            v->lp24Feedback[c] = ref.feedback[c] = ref.multi ? 0.0f : 1.0f / 3.0f;
+            v->shaperState[c] = v->svfState[c].notch = v->svfState[c].highPass = v->svfState[c].bandPass =
+                v->svfState[c].lowPass = 0.0f;
+            v->lp24State[c] = {};
+            v->lp24State[c].feedback = ref.feedback[c] = ref.multi ? 0.0f : 1.0f / 3.0f;
             if (ref.multi) v->outputIndex[c] = ref.bus[c] = int32(random() % 4);
         }
         if (ref.filtered) {
@@ -481,7 +479,8 @@ TEST_F(VsRenderFamilyTest, SetupFilterGivesTheCutoffResonanceAndCompensationValu
         {1.0f, 1.0f, 0, 1.0f, 0.984387f, 8.0f},  {1.0f, 0.5f, 2, 0.92505f, 0.5f, 1.0f},
         {0.5f, 1.0f, 3, -1.0f, 0.984387f, 1.0f}, {0.5f, 0.75f, 0, -1.0f, -1.0f, 8.0f * 0.75f * 0.75f * 0.75f},
     };
-    float* taps[4] = {v->svfLowPass, v->svfHighPass, v->svfBandPass, v->svfNotch};
+    float* taps[4] = {&v->svfState[0].lowPass, &v->svfState[0].highPass, &v->svfState[0].bandPass,
+                      &v->svfState[0].notch};
     for (const Case& c : cases) {
         zone->cutoff = c.cutoff;
         zone->resonance = c.resonance;
@@ -497,7 +496,7 @@ TEST_F(VsRenderFamilyTest, SetupFilterGivesTheCutoffResonanceAndCompensationValu
             EXPECT_NEAR(v->filterResonance, c.filterResonance, 2e-6f);
         }
         EXPECT_FLOAT_EQ(v->filterGainComp, c.gainComp);
-        EXPECT_EQ(v->filterOutput[0], &taps[c.type][0]);
+        EXPECT_EQ(v->filterOutput[0], taps[c.type]);
     }
     v->finish();
 }
@@ -810,36 +809,45 @@ TEST_F(VsRenderFamilyTest, LadderCoefficientsKeepUnityGainAtDcAndTheirLimits) {
     }
 }
 
+// A group's block gathers and scatters a mono voice's ladder (its coefficients and channel 0) and
+// a stereo voice's state-variable filter from one cache line each.
+TEST_F(VsRenderFamilyTest, AMonoLaddersAndAStereoFiltersBlockStateShareOneLine) {
+    VstSamplerVoice* v = start(0, 60, loadedZone(6000, 1));
+    ASSERT_NE(v, nullptr);
+    const auto line = [](const void* p) { return reinterpret_cast<uintptr_t>(p) / 64; };
+    EXPECT_EQ(line(&v->lp24Pole), line(&v->lp24State[0].feedback));
+    EXPECT_EQ(line(&v->lp24Pole), line(&v->lp24FeedbackGain));
+    EXPECT_EQ(line(&v->svfState[0].notch), line(&v->svfState[1].lowPass));
+}
+
 TEST_F(VsRenderFamilyTest, LadderFeedbackStartsAtAThirdAndReturnsTwoSamplesLate) {
     VstSamplerVoice* v = start(0, 60, loadedZone(6000, 1));
     ASSERT_NE(v, nullptr);
     const auto clear = [v] {
-        for (float* a : {v->lp24PrevIn1, v->lp24PrevIn2, v->lp24PrevIn3, v->lp24PrevIn4, v->lp24Input, v->lp24Stage1,
-                         v->lp24Stage2, v->lp24Stage3, v->lp24Stage4})
-            a[0] = 0.0f;
-        v->lp24Feedback[0] = 1.0f / 3.0f;
+        v->lp24State[0] = {};
+        v->lp24State[0].feedback = 1.0f / 3.0f;
     };
     clear();
     v->computeLadderCoefficients(0.5f, 0.875f);
     const float k = v->lp24FeedbackGain;
     v->ladderSample(0, 0.25f);
-    EXPECT_EQ(v->lp24Input[0], 0.25f - k * (1.0f / 3.0f));
+    EXPECT_EQ(v->lp24State[0].input, 0.25f - k * (1.0f / 3.0f));
     v->ladderSample(0, 0.25f);
-    EXPECT_EQ(v->lp24Input[0], 0.25f); // the cleared stage 4
+    EXPECT_EQ(v->lp24State[0].input, 0.25f); // the cleared stage 4
     // An impulse: its output at sample 0 comes back into the input at sample 2.
     clear();
-    v->lp24Feedback[0] = 0.0f;
+    v->lp24State[0].feedback = 0.0f;
     const float y0 = v->ladderSample(0, 1.0f);
     v->ladderSample(0, 0.0f);
-    EXPECT_EQ(v->lp24Input[0], 0.0f);
+    EXPECT_EQ(v->lp24State[0].input, 0.0f);
     v->ladderSample(0, 0.0f);
-    EXPECT_EQ(v->lp24Input[0], -k * y0);
+    EXPECT_EQ(v->lp24State[0].input, -k * y0);
     // A closed filter holds its output; only the feedback path is clipped.
-    v->lp24Stage4[0] = 5.0f;
+    v->lp24State[0].stage4 = 5.0f;
     v->computeLadderCoefficients(0.0f, 0.0f);
     EXPECT_EQ(v->ladderSample(0, 0.7f), 5.0f);
     EXPECT_EQ(v->ladderSample(0, -0.3f), 5.0f);
-    EXPECT_EQ(v->lp24Feedback[0], 1.0f);
+    EXPECT_EQ(v->lp24State[0].feedback, 1.0f);
 }
 
 TEST_F(VsRenderFamilyTest, LadderControlTakesNoNumberToTheLowerBoundAndRecomputesOnlyOnChange) {
@@ -883,9 +891,7 @@ TEST_F(VsRenderFamilyTest, LadderAtFullResonanceStaysBoundedOnWhiteNoise) {
     std::mt19937 random(3);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
     for (float c : {0.05f, 0.3f, 0.7f, 1.0f}) {
-        for (float* a : {v->lp24PrevIn1, v->lp24PrevIn2, v->lp24PrevIn3, v->lp24PrevIn4, v->lp24Input, v->lp24Stage1,
-                         v->lp24Stage2, v->lp24Stage3, v->lp24Stage4, v->lp24Feedback})
-            a[0] = 0.0f;
+        v->lp24State[0] = {};
         v->computeLadderCoefficients(c, 0.875f);
         float largest = 0.0f;
         for (int32 j = 0; j < 200000; j++)

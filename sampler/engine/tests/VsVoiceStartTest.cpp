@@ -72,7 +72,7 @@ TEST_F(VsVoiceStartTest, TheLadderFilterStartsItsFeedbackAtAThirdUpToTwoChannels
         ASSERT_NE(v, nullptr);
         ASSERT_TRUE(v->voiceFlags & VstSamplerVoice::flagFilter24dB) << channels;
         for (int32 c = 0; c < channels; c++)
-            EXPECT_EQ(v->lp24Feedback[c], feedback) << channels << " " << c;
+            EXPECT_EQ(v->lp24State[c].feedback, feedback) << channels << " " << c;
         v->finish();
     }
 }
