@@ -24,7 +24,7 @@ int32 nextCounter(int32 counter, int32 count) {
 
 } // namespace
 
-bool VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
+void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
     ColumnPlan& p = columnPlan;
     p.usable = false;
@@ -63,13 +63,13 @@ bool VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
         source[r] = slotOf(modSource[r]);
         amount[r] = slotOf(modAmount[r]);
         destination[r] = slotOf(modDest[r]);
-        if (source[r] < 0 || amount[r] < 0 || destination[r] < 0) return false;
+        if (source[r] < 0 || amount[r] < 0 || destination[r] < 0) return;
         destinations |= bitOf(destination[r]);
         p.source[r] = int8(source[r]);
         p.amount[r] = int8(amount[r]);
         p.destination[r] = int8(destination[r]);
     }
-    if (destinations & (loaded | bitOf(kSlotGainLeft) | bitOf(kSlotGainRight))) return false;
+    if (destinations & (loaded | bitOf(kSlotGainLeft) | bitOf(kSlotGainRight))) return;
     // Each frame writes these; a row that reads one before the frame has written it reads the
     // last frame's value, which only the frame-by-frame order gives.
     const SlotMask written = loaded | cleared | destinations;
@@ -77,7 +77,7 @@ bool VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     for (int32 r = 1; r < rows; r++)
         defined |= bitOf(destination[r]);
     for (int32 r = 0; r < rows; r++) {
-        if ((written & ~defined) & (bitOf(source[r]) | bitOf(amount[r]))) return false;
+        if ((written & ~defined) & (bitOf(source[r]) | bitOf(amount[r]))) return;
         defined |= bitOf(destination[r]);
     }
     SlotMask read = bitOf(kSlotPan) | bitOf(kSlotDcaEnvelope) | bitOf(kSlotCutoff) | bitOf(kSlotResonance) |
@@ -92,7 +92,6 @@ bool VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.written = written;
     p.heldFilled = held & filled;
     p.heldFirst = held & ~filled;
-    p.uniform = held;
     // The cleared slots. One that a row writes before any row reads it needs no clearing: its
     // first row writes every frame that is read without reading the column.
     SlotMask open = cleared;
@@ -108,7 +107,6 @@ bool VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     // At a refresh the filter reads these slots from the voice.
     p.refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
     p.usable = true;
-    return true;
 }
 
 bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows) {
@@ -175,7 +173,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         const int32 s = std::countr_zero(own);
         in[s] = column[s];
     }
-    SlotMask uniform = plan.uniform;
+    SlotMask uniform = plan.heldFilled | plan.heldFirst;
     for (int32 i = 0; i < loadCount; i++) {
         if (!loads[i].run) {
             fillSse(column[loads[i].slot], 0.0f, heldFrames);

@@ -277,7 +277,7 @@ struct Lanes8W : Lanes8 {
 struct Lanes16 : VsSimd16 {
     VS_SIMD_WIDE static int32 atLeast(F a, F b) { return int32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OS)); }
     template <int32 C> VS_SIMD_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
-        const __m512i i = _mm512_maskz_cvttps_epi32(0xFFFF, p);
+        const __m512i i = truncate(p);
         x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
         alignas(64) int32 at[16];
         _mm512_store_si512(at, i);

@@ -118,13 +118,7 @@ void VstSamplerVoice::blockGains() {
 
 void VstSamplerVoice::baseGains() {
     const VstSample& z = *zone;
-    const double master = getMasterVolume();
-    const GainInputs in{noteLevel, z.effectiveGain, levelFactor, z.velocityAmount, panLeft, panRight,
-                        master,    velocityValue,   z.pan};
-    if (gainsKnown && std::memcmp(&in, &gainInputs, sizeof(in)) == 0) return;
-    gainInputs = in;
-    gainsKnown = true;
-    float g = float(double(noteLevel) * master * double(z.effectiveGain)) * levelFactor;
+    float g = float(double(noteLevel) * getMasterVolume() * double(z.effectiveGain)) * levelFactor;
     g = float(double(g) * (1.0 - double(z.velocityAmount) * (1.0 - velocityValue * velocityValue)));
     baseGainLeft = float(double(g * panLeft) * (1.0 - z.pan));
     baseGainRight = float(double(panRight * g) * z.pan);

@@ -76,8 +76,7 @@ __attribute__((target("avx"), flatten)) void fourPointFramesAvx(const float* win
                                                                 const float* fraction, float* out, int32 count,
                                                                 float offset) {
     fourPointFrames<FourPointAvx>(window, index, fraction, out, count, offset);
-    // The callers' SSE code then finds the upper halves clear and pays no state transition.
-    _mm256_zeroupper();
+    FourPointAvx::leave();
 }
 
 std::atomic<bool> avxAllowed{true};
@@ -575,7 +574,7 @@ int32 VstSamplerVoice::laneKind() const {
     if (!streamReader || !zone) return kLaneAlone;
     // Asked of every voice at every block.
     LaneAnswer& a = laneAnswer;
-    const int32 channels = zone->channelCount > 0 ? zone->channelCount : 1;
+    const int32 channels = sampleChannels();
     const int32 width = laneWidth();
     if (renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels && width == a.width)
         return a.kind;

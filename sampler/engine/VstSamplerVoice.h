@@ -232,8 +232,6 @@ public:
     // slots the frame has written before it or that hold through the block, and no glide moves;
     // false, with nothing changed, otherwise.
     bool memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows = false);
-    // columnPlan for the voice's rows and sources; false when the columns cannot run them.
-    bool makeColumnPlan(bool fewRows, bool noiseRuns);
     // The same for the raw and volume-row routines; multi for their loop of more than two channels.
     template <int32 Routine> void plainLaneControls(int32 frames, float* runs, bool multi = false);
     // Whether the voice plays the raw or the volume-row routine.
@@ -427,14 +425,6 @@ private:
     };
     mutable LaneAnswer laneAnswer;
     int32 laneTap(int32 c) const;
-    // What baseGains last read: they change at a note's start or by an edit, and are asked at
-    // every block.
-    struct GainInputs {
-        float noteLevel, gain, levelFactor, velocityAmount, panLeft, panRight;
-        double master, velocity, pan;
-    };
-    GainInputs gainInputs{};
-    bool gainsKnown = false;
     int32 findLaneKind() const;
     // What memberColumnControls makes of the rows and the sources a voice plays, kept through its
     // note: the slots each row reads and writes and the slot sets the stages take, made again when
@@ -450,7 +440,7 @@ private:
         int8 source[12] = {};
         int8 amount[12] = {};
         int8 destination[12] = {};
-        uint64 loaded = 0, written = 0, uniform = 0, refreshed = 0;
+        uint64 loaded = 0, written = 0, refreshed = 0;
         // The slots the frames clear and the later rows' destinations, and those of them the
         // columns fill with 0 first.
         uint64 clearedSame = 0, cleared = 0;
@@ -458,6 +448,8 @@ private:
         uint64 heldFilled = 0, heldFirst = 0;
     };
     ColumnPlan columnPlan;
+    // columnPlan for the voice's rows and sources; not usable when the columns cannot run them.
+    void makeColumnPlan(bool fewRows, bool noiseRuns);
 
 public:
     float modValues[kModValueCount] = {};

@@ -328,8 +328,7 @@ bool AFileStream::refreshPreload() {
         if (streamer) streamer->demandBuffers();
     }
     bool kept = false;
-    startBuffers[0] = ensureStartBuffer(startBuffers[0], views[0], rangeStart, preloadLength, &kept);
-    preloadReady = startBuffers[0] && startBuffers[0]->loaded;
+    setPreload(ensureStartBuffer(startBuffers[0], views[0], rangeStart, preloadLength, &kept));
     refreshLoopStartBuffers();
     return !kept;
 }
@@ -417,9 +416,10 @@ void AFileStream::setReverse(bool on) {
     setRange(rangeStart, rangeEnd, preloadExtra, true);
     int32 length = views[0]->end - views[0]->start;
     if (views[0]->data && length != 0)
-        startBuffers[0] =
-            ensureStartBuffer(startBuffers[0], views[0], reverse ? rangeEnd - length : rangeStart, length, nullptr);
-    preloadReady = startBuffers[0] && startBuffers[0]->loaded;
+        setPreload(
+            ensureStartBuffer(startBuffers[0], views[0], reverse ? rangeEnd - length : rangeStart, length, nullptr));
+    else
+        setPreload(startBuffers[0]);
     settingReverse = was;
     hold(false);
 }
@@ -755,12 +755,18 @@ bool AFileStream::readPasses(AFsStream* reader, float* out, int32 rel, int32 fra
     return true;
 }
 
-bool AFileStream::readInLoop(AFsAccessor* a, float* out, int32 rel, int32 frames) {
-    if (reverse || a->memoryOnly || !a->looping.load(std::memory_order_relaxed)) return false;
-    AFsBuffer* buffer = a->current;
-    if (!buffer || !buffer->holds(rel) || rel + frames > buffer->end) return false;
+const AFsLoop* AFileStream::loopBodyAt(const AFsAccessor* a, int32 rel) const {
+    if (reverse || a->memoryOnly || !a->looping.load(std::memory_order_relaxed)) return nullptr;
+    const AFsBuffer* buffer = a->current;
     const AFsLoop* loop = loops[a->loopIndex.load(std::memory_order_relaxed) & 3];
-    if (!loop->active || rel >= loop->wrapFrame() || (loop->crossfade > 0 && rel >= loop->crossfadeFrame()) ||
+    return buffer && buffer->holds(rel) && loop->active && rel < loop->wrapFrame() ? loop : nullptr;
+}
+
+bool AFileStream::readInLoop(AFsAccessor* a, float* out, int32 rel, int32 frames) {
+    const AFsLoop* loop = loopBodyAt(a, rel);
+    if (!loop) return false;
+    AFsBuffer* buffer = a->current;
+    if (rel + frames > buffer->end || (loop->crossfade > 0 && rel >= loop->crossfadeFrame()) ||
         frames > loop->crossfadeFrame() - rel)
         return false;
     if (a->leaveLoop.load(std::memory_order_relaxed) && !a->inCrossfade && rel <= loop->endFrame()) return false;
@@ -795,12 +801,12 @@ int32 AFileStream::readWindow(AFsStream* reader, float* out, int32 position, int
 // loop's start: a release, which reads them outside the loop, reads the same, and what readInLoop
 // would leave (the pitch offset, no crossfade) is the same whichever read came last.
 int32 AFileStream::framesInLoop(const AFsAccessor* a, int32 rel, int32 frames, int32 most) const {
-    if (reverse || !inMemory || !a->inMemory || a->memoryOnly || !a->looping.load(std::memory_order_relaxed) ||
-        a->loopBeyondPreload.load(std::memory_order_relaxed) || a->leaveLoop.load(std::memory_order_relaxed))
+    if (!inMemory || !a->inMemory || a->loopBeyondPreload.load(std::memory_order_relaxed) ||
+        a->leaveLoop.load(std::memory_order_relaxed))
         return 0;
+    const AFsLoop* loop = loopBodyAt(a, rel);
+    if (!loop || loop->tune != 0.0) return 0;
     const AFsBuffer* buffer = a->current;
-    const AFsLoop* loop = loops[a->loopIndex.load(std::memory_order_relaxed) & 3];
-    if (!buffer || !buffer->holds(rel) || !loop->active || loop->tune != 0.0 || rel >= loop->wrapFrame()) return 0;
     const int32 end = minInt(minInt(buffer->end, loop->crossfadeFrame()), minInt(loop->endFrame(), rangeEnd));
     const int32 n = minInt(most, end - rel) / frames * frames;
     return n >= 2 * frames ? n : 0;

@@ -154,6 +154,9 @@ private:
     // The frames from rel that readWindow may give at once, in whole windows of frames, up to most;
     // 0 where it should read as read does.
     int32 framesInLoop(const AFsAccessor* accessor, int32 rel, int32 frames, int32 most) const;
+    // The loop whose body the reader plays at rel, inside the buffer its last window came from;
+    // null otherwise (reversed, memory-only or not looping readers too).
+    const AFsLoop* loopBodyAt(const AFsAccessor* accessor, int32 rel) const;
     bool readReverse(AFsAccessor* accessor, float* out, int32 rel, int32 frames);
     bool switchAccessor(AFsStream* reader);
     // Closes an accessor as closeReader does; the reference it held is dropped only when
@@ -197,6 +200,10 @@ private:
     // Whether startBuffers[0] is there and loaded; set with it, so that a read looks at the
     // stream alone.
     bool preloadReady = false;
+    void setPreload(AFsStartBuffer* buffer) {
+        startBuffers[0] = buffer;
+        preloadReady = buffer && buffer->loaded;
+    }
     AFsStartBuffer* startBuffers[4] = {};
     AFsLoop* loops[4] = {};
     AFileStreamer* streamer;
