@@ -120,15 +120,11 @@ void invertSelection(VstSamplerPatch* node) {
 // The editor's own commands: one row each, with its key and what performs it. A row without a
 // function is performed by the handlers of the object its category names.
 struct KorvelEditor::EditorCommands {
-    // When a row's function is asked: kFirst before the objects' handlers (an edit the editor takes
-    // is not the zone's), kLast after them (moves and the page's own commands).
-    enum Order : uint8 { kFirst, kLast };
     struct Row {
         const char* category;
         const char* name;
         UKeyCode key;
         bool (*perform)(KorvelEditor& editor, const Row& row);
-        Order order;
         // The page, the step or the key and velocity changes the row's function takes.
         int32 values[4];
     };
@@ -356,80 +352,79 @@ struct KorvelEditor::EditorCommands {
         }
         return true;
     }
-    static bool focusField(KorvelEditor& editor, const Row& row) { return focus(editor, row.name); }
 };
 
 const KorvelEditor::EditorCommands::Row KorvelEditor::EditorCommands::kRows[] = {
-    {"Page", "Global", fKey(6), showPage, kFirst, {kGlobalPage}},
-    {"Page", "Keyzone", fKey(7), showPage, kFirst, {kKeyZonesPage}},
-    {"Page", "Loop", fKey(8), showPage, kFirst, {kLoopPage}},
-    {"Page", "Sound", fKey(9), showPage, kFirst, {kSoundPage}},
-    {"Page", "Browser", fKey(10), showPage, kFirst, {kImportPage}},
-    {"Page", "Options", fKey(11), showPage, kFirst, {kOptionsPage}},
-    {"Page", "Macro", fKey(12), showPage, kFirst, {kMacroPage}},
-    {"Page", "Envelope", fKey(9, kShift), showEnvelopes, kFirst, {}},
-    {"Page", "Modulation", fKey(10, kShift), showModulation, kFirst, {}},
-    {"Page", "Megatrig", fKey(11, kShift), showModulation, kFirst, {}},
-    {"Page", "FX", fKey(12, kShift), showEffects, kFirst, {}},
-    {"Page", "QuickControls", {}, showQuickControls, kFirst, {}},
-    {"Edit", "Key Activate", cKey('A', kShift | kOption), toggleKeyActivate, kFirst, {}},
-    {"Edit", "Select None", cKey('A', kShift | kCommand), selectNone, kLast, {}},
-    {"Edit", "Select All", cKey('A', kCommand), selectAll, kFirst, {}},
-    {"Edit", "Inverse Selection", {}, inverseSelection, kFirst, {}},
-    {"Edit", "Undo", cKey('Z', kCommand), undo, kFirst, {}},
-    {"Edit", "Copy", cKey('C', kCommand), copy, kFirst, {}},
-    {"Edit", "Cut", cKey('X', kCommand), cut, kFirst, {}},
-    {"Edit", "Paste", cKey('V', kCommand), paste, kFirst, {}},
-    {"Edit", "Delete", vKey(kDel), remove, kFirst, {}},
-    {"Edit", "Delete", vKey(kBackspace), remove, kFirst, {}},
-    {"Navigate", "Zoom In", cKey('H'), zoom, kLast, {1}},
-    {"Navigate", "Zoom Out", cKey('G'), zoom, kLast, {-1}},
-    {"Navigate", "Zoom In Vertical", cKey('H', kShift), zoomVertical, kLast, {-10}},
-    {"Navigate", "Zoom Out Vertical", cKey('G', kShift), zoomVertical, kLast, {10}},
-    {"Navigate", "Left", vKey(kLeft), scroll, kLast, {-1}},
-    {"Navigate", "Right", vKey(kRight), scroll, kLast, {1}},
-    {"Navigate", "Select Left", vKey(kUp), selectZone, kLast, {-1}},
-    {"Navigate", "Select Right", vKey(kDown), selectZone, kLast, {1}},
+    {"Page", "Global", fKey(6), showPage, {kGlobalPage}},
+    {"Page", "Keyzone", fKey(7), showPage, {kKeyZonesPage}},
+    {"Page", "Loop", fKey(8), showPage, {kLoopPage}},
+    {"Page", "Sound", fKey(9), showPage, {kSoundPage}},
+    {"Page", "Browser", fKey(10), showPage, {kImportPage}},
+    {"Page", "Options", fKey(11), showPage, {kOptionsPage}},
+    {"Page", "Macro", fKey(12), showPage, {kMacroPage}},
+    {"Page", "Envelope", fKey(9, kShift), showEnvelopes, {}},
+    {"Page", "Modulation", fKey(10, kShift), showModulation, {}},
+    {"Page", "Megatrig", fKey(11, kShift), showModulation, {}},
+    {"Page", "FX", fKey(12, kShift), showEffects, {}},
+    {"Page", "QuickControls", {}, showQuickControls, {}},
+    {"Edit", "Key Activate", cKey('A', kShift | kOption), toggleKeyActivate, {}},
+    {"Edit", "Select None", cKey('A', kShift | kCommand), selectNone, {}},
+    {"Edit", "Select All", cKey('A', kCommand), selectAll, {}},
+    {"Edit", "Inverse Selection", {}, inverseSelection, {}},
+    {"Edit", "Undo", cKey('Z', kCommand), undo, {}},
+    {"Edit", "Copy", cKey('C', kCommand), copy, {}},
+    {"Edit", "Cut", cKey('X', kCommand), cut, {}},
+    {"Edit", "Paste", cKey('V', kCommand), paste, {}},
+    {"Edit", "Delete", vKey(kDel), remove, {}},
+    {"Edit", "Delete", vKey(kBackspace), remove, {}},
+    {"Navigate", "Zoom In", cKey('H'), zoom, {1}},
+    {"Navigate", "Zoom Out", cKey('G'), zoom, {-1}},
+    {"Navigate", "Zoom In Vertical", cKey('H', kShift), zoomVertical, {-10}},
+    {"Navigate", "Zoom Out Vertical", cKey('G', kShift), zoomVertical, {10}},
+    {"Navigate", "Left", vKey(kLeft), scroll, {-1}},
+    {"Navigate", "Right", vKey(kRight), scroll, {1}},
+    {"Navigate", "Select Left", vKey(kUp), selectZone, {-1}},
+    {"Navigate", "Select Right", vKey(kDown), selectZone, {1}},
     // Key change, velocity change; the part step of up and down.
-    {"Navigate", "Move Left", vKey(kLeft, kShift), moveZones, kLast, {-1, 0}},
-    {"Navigate", "Move Right", vKey(kRight, kShift), moveZones, kLast, {1, 0}},
-    {"Navigate", "Move Up", vKey(kUp, kShift), moveZonesOrPart, kLast, {0, 1, -1}},
-    {"Navigate", "Move Down", vKey(kDown, kShift), moveZonesOrPart, kLast, {0, -1, 1}},
+    {"Navigate", "Move Left", vKey(kLeft, kShift), moveZones, {-1, 0}},
+    {"Navigate", "Move Right", vKey(kRight, kShift), moveZones, {1, 0}},
+    {"Navigate", "Move Up", vKey(kUp, kShift), moveZonesOrPart, {0, 1, -1}},
+    {"Navigate", "Move Down", vKey(kDown, kShift), moveZonesOrPart, {0, -1, 1}},
     // Low key, high key, low velocity, high velocity changes.
-    {"Navigate", "Size HiKey Left", vKey(kLeft, kOption), resizeZones, kLast, {0, -1, 0, 0}},
-    {"Navigate", "Size HiKey Right", vKey(kRight, kOption), resizeZones, kLast, {0, 1, 0, 0}},
-    {"Navigate", "Size LoKey Left", vKey(kLeft, kCommand), resizeZones, kLast, {-1, 0, 0, 0}},
-    {"Navigate", "Size LoKey Right", vKey(kRight, kCommand), resizeZones, kLast, {1, 0, 0, 0}},
-    {"Navigate", "Size HiVel Up", vKey(kUp, kOption), resizeZones, kLast, {0, 0, 0, 1}},
-    {"Navigate", "Size HiVel Down", vKey(kDown, kOption), resizeZones, kLast, {0, 0, 0, -1}},
-    {"Navigate", "Size LoVel Up", vKey(kUp, kCommand), resizeZones, kLast, {0, 0, 1, 0}},
-    {"Navigate", "Size LoVel Down", vKey(kDown, kCommand), resizeZones, kLast, {0, 0, -1, 0}},
-    {"Navigate", "Focus LoKey", {}, focusField, kLast, {}},
-    {"Navigate", "Focus HiKey", {}, focusField, kLast, {}},
-    {"Navigate", "Focus LoVel", {}, focusField, kLast, {}},
-    {"Navigate", "Focus HiVel", {}, focusField, kLast, {}},
-    {"Navigate", "Focus RootKey", {}, focusField, kLast, {}},
-    {"Global", "Clear All", {}, nullptr, kFirst, {}},
-    {"Global", "Clear Current Program", {}, nullptr, kFirst, {}},
-    {"Global", "Save All Programs with Samples", {}, nullptr, kFirst, {}},
-    {"Global", "Save All Programs without Sample", {}, nullptr, kFirst, {}},
-    {"Global", "Save 16 CH Programs with Samples", {}, nullptr, kFirst, {}},
-    {"Global", "Save 16 CH Programs without Sample", {}, nullptr, kFirst, {}},
-    {"Global", "Save Bank", {}, nullptr, kFirst, {}},
-    {"Global", "Save as Default Bank", {}, nullptr, kFirst, {}},
-    {"Global", "Save Content File", {}, nullptr, kFirst, {}},
-    {"Global", "Save Content File (16 CH Programs)", {}, nullptr, kFirst, {}},
-    {"Global", "Search in Directories", {}, nullptr, kFirst, {}},
-    {"Global", "Help", {}, nullptr, kFirst, {}},
-    {"Global", "History", {}, nullptr, kFirst, {}},
-    {"Global", "Upgrade", {}, nullptr, kFirst, {}},
-    {"Global", "HomePage Morvantic", {}, nullptr, kFirst, {}},
-    {"Global", "HomePage Product", {}, nullptr, kFirst, {}},
-    {"Global", "Product Update", {}, nullptr, kFirst, {}},
-    {"Global", "Users Forum", {}, nullptr, kFirst, {}},
-    {"Global", "HomePage IMSTA", {}, nullptr, kFirst, {}},
-    {"Global", "About Content", {}, nullptr, kFirst, {}},
-    {"Global", "About", {}, nullptr, kFirst, {}},
+    {"Navigate", "Size HiKey Left", vKey(kLeft, kOption), resizeZones, {0, -1, 0, 0}},
+    {"Navigate", "Size HiKey Right", vKey(kRight, kOption), resizeZones, {0, 1, 0, 0}},
+    {"Navigate", "Size LoKey Left", vKey(kLeft, kCommand), resizeZones, {-1, 0, 0, 0}},
+    {"Navigate", "Size LoKey Right", vKey(kRight, kCommand), resizeZones, {1, 0, 0, 0}},
+    {"Navigate", "Size HiVel Up", vKey(kUp, kOption), resizeZones, {0, 0, 0, 1}},
+    {"Navigate", "Size HiVel Down", vKey(kDown, kOption), resizeZones, {0, 0, 0, -1}},
+    {"Navigate", "Size LoVel Up", vKey(kUp, kCommand), resizeZones, {0, 0, 1, 0}},
+    {"Navigate", "Size LoVel Down", vKey(kDown, kCommand), resizeZones, {0, 0, -1, 0}},
+    {"Navigate", "Focus LoKey", {}, nullptr, {}},
+    {"Navigate", "Focus HiKey", {}, nullptr, {}},
+    {"Navigate", "Focus LoVel", {}, nullptr, {}},
+    {"Navigate", "Focus HiVel", {}, nullptr, {}},
+    {"Navigate", "Focus RootKey", {}, nullptr, {}},
+    {"Global", "Clear All", {}, nullptr, {}},
+    {"Global", "Clear Current Program", {}, nullptr, {}},
+    {"Global", "Save All Programs with Samples", {}, nullptr, {}},
+    {"Global", "Save All Programs without Sample", {}, nullptr, {}},
+    {"Global", "Save 16 CH Programs with Samples", {}, nullptr, {}},
+    {"Global", "Save 16 CH Programs without Sample", {}, nullptr, {}},
+    {"Global", "Save Bank", {}, nullptr, {}},
+    {"Global", "Save as Default Bank", {}, nullptr, {}},
+    {"Global", "Save Content File", {}, nullptr, {}},
+    {"Global", "Save Content File (16 CH Programs)", {}, nullptr, {}},
+    {"Global", "Search in Directories", {}, nullptr, {}},
+    {"Global", "Help", {}, nullptr, {}},
+    {"Global", "History", {}, nullptr, {}},
+    {"Global", "Upgrade", {}, nullptr, {}},
+    {"Global", "HomePage Morvantic", {}, nullptr, {}},
+    {"Global", "HomePage Product", {}, nullptr, {}},
+    {"Global", "Product Update", {}, nullptr, {}},
+    {"Global", "Users Forum", {}, nullptr, {}},
+    {"Global", "HomePage IMSTA", {}, nullptr, {}},
+    {"Global", "About Content", {}, nullptr, {}},
+    {"Global", "About", {}, nullptr, {}},
 };
 
 const KorvelEditor::EditorCommands::Row* KorvelEditor::EditorCommands::find(const char* category, const char* name) {
@@ -523,14 +518,11 @@ bool KorvelEditor::performCommand(const char* category, const char* name) {
         contextProgram = nullptr;
     }
     const EditorCommands::Row* row = EditorCommands::find(category, name);
-    auto performs = [&](EditorCommands::Order order) {
-        return row && row->perform && row->order == order && row->perform(*this, *row);
-    };
-    if (performs(EditorCommands::kFirst)) return true;
+    // An edit the editor takes is not the zone's: a row's function comes before the objects' handlers.
+    if (row && row->perform && row->perform(*this, *row)) return true;
     if (EditorCommands::performOnObjects(*this, category, name)) return true;
-    if (performs(EditorCommands::kLast)) return true;
-    // Focus names the top editor does not know are its to ignore.
-    if (!row && is(category, "Navigate") && std::strncmp(name, "Focus ", 6) == 0 && EditorCommands::focus(*this, name))
+    // Focus names, the rows' and those the top editor does not know, are its to take or ignore.
+    if (is(category, "Navigate") && std::strncmp(name, "Focus ", 6) == 0 && EditorCommands::focus(*this, name))
         return true;
     // The loop page takes what is left.
     if (currentPage != kLoopPage) return false;

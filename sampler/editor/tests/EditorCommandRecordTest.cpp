@@ -239,15 +239,7 @@ TEST_F(EditorCommandRecordTest, TablesMenusAndDispatchMatchTheRecord) {
 
     const std::string made = out.str();
     const auto file = golden::sourcePath(__FILE__).parent_path() / "data" / "editor-commands.txt";
-    if (const char* update = std::getenv("UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << made;
-    }
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in) << file;
-    std::stringstream kept;
-    kept << in.rdbuf();
-    EXPECT_EQ(kept.str(), made) << "run with UPDATE_GOLDEN=1 to write " << file;
+    EXPECT_TRUE(golden::matchesTextRecord(file, made));
 }
 
 } // namespace

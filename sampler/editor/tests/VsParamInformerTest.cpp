@@ -124,17 +124,7 @@ TEST_F(VsParamInformerTest, TheSelectValueChoosesTargetsAndShowsEffectNames) {
 TEST(VsParamInformerDescriptionTest, TheBundleDescriptionMatchesTheZoneParameterTable) {
     const std::string made = VsParamInformer::makeDescription();
     const auto file = golden::sourcePath(__FILE__).parent_path().parent_path() / "resources" / "userparams.vstxml";
-    if (const char* update = std::getenv("UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        // A rewrite is no comparison: only the checks below run on it.
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << made;
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        ASSERT_TRUE(in) << file;
-        std::stringstream kept;
-        kept << in.rdbuf();
-        EXPECT_EQ(kept.str(), made) << "run with UPDATE_GOLDEN=1 to write " << file;
-    }
+    EXPECT_TRUE(golden::matchesTextRecord(file, made));
 
     // It reads, and every target it offers is a zone parameter with the table's name.
     VSTParamStructure structure;

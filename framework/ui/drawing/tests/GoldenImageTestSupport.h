@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,9 @@ inline std::filesystem::path sourcePath(const char* file) {
     return path;
 }
 
-inline std::filesystem::path dataFolder() { return sourcePath(__FILE__).parent_path() / "data"; }
+inline std::filesystem::path dataFolder() {
+    return sourcePath(__FILE__).parent_path() / "data";
+}
 
 // Set before main, so the first font lookup reads the fixture.
 inline const bool fontsPinned = [] {
@@ -44,6 +48,34 @@ inline const bool fontsPinned = [] {
 // The goldens of a test source: data/golden beside it (pass __FILE__).
 inline std::filesystem::path goldenFolderBeside(const char* testFile) {
     return sourcePath(testFile).parent_path() / "data" / "golden";
+}
+
+// A text kept in the repository: text must equal the file's bytes. UPDATE_GOLDEN=1 writes it
+// instead, which is no comparison.
+inline ::testing::AssertionResult matchesTextRecord(const std::filesystem::path& file, const std::string& text) {
+    if (const char* update = std::getenv("UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        std::filesystem::create_directories(file.parent_path());
+        if (!(std::ofstream(file, std::ios::binary) << text))
+            return ::testing::AssertionFailure() << "cannot write " << file;
+        return ::testing::AssertionSuccess();
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return ::testing::AssertionFailure() << "no record at " << file;
+    std::stringstream kept;
+    kept << in.rdbuf();
+    if (kept.str() == text) return ::testing::AssertionSuccess();
+    // The first line that differs is what a reader needs.
+    std::istringstream a(kept.str()), b(text);
+    std::string wanted, got;
+    int line = 0;
+    for (bool same = true; same;) {
+        line++;
+        if (!std::getline(a, wanted)) wanted = "(end)";
+        if (!std::getline(b, got)) got = "(end)";
+        same = wanted == got && wanted != "(end)";
+    }
+    return ::testing::AssertionFailure() << file << " differs at line " << line << "\nkept: " << wanted
+                                         << "\nmade: " << got << "\nrun with UPDATE_GOLDEN=1 to write it";
 }
 
 constexpr int kChannelTolerance = 8;
