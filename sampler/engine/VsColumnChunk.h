@@ -24,9 +24,9 @@ struct ColumnChunk {
     float (*column)[kColumn];
     const float* const* in;
     int32 rows;
-    const int32* source;
-    const int32* amount;
-    const int32* destination;
+    const int8* source;
+    const int8* amount;
+    const int8* destination;
     // The slots read from the block's runs, which end at the block's end.
     SlotMask loaded;
     // The slots whose columns hold one value through the block.

@@ -144,12 +144,6 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     Loaded loads[6];
     for (int32 i = 0; i < loadCount; i++)
         loads[i] = {plan.loadSlot[i], runOf[plan.loadRun[i]]};
-    int32 source[12], amount[12], destination[12];
-    for (int32 r = 0; r < rows; r++) {
-        source[r] = plan.source[r];
-        amount[r] = plan.amount[r];
-        destination[r] = plan.destination[r];
-    }
     const SlotMask loaded = plan.loaded;
     const SlotMask written = plan.written;
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
@@ -197,9 +191,9 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     c.column = column;
     c.in = in;
     c.rows = rows;
-    c.source = source;
-    c.amount = amount;
-    c.destination = destination;
+    c.source = plan.source;
+    c.amount = plan.amount;
+    c.destination = plan.destination;
     c.loaded = loaded;
     c.uniform = uniform;
     c.clearedSame = plan.clearedSame;
