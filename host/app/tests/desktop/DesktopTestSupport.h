@@ -258,14 +258,23 @@ public:
     Display* get() const { return display; }
 
     // The windows the window manager lists, oldest first.
-    std::vector<::Window> clients() {
+    std::vector<::Window> clients() { return rootWindowList("_NET_CLIENT_LIST"); }
+    // The same windows from the bottom to the top, as the window manager stacks them.
+    std::vector<::Window> stacking() { return rootWindowList("_NET_CLIENT_LIST_STACKING"); }
+    // Whether the window manager stacks upper over lower.
+    bool stackedOver(::Window upper, ::Window lower) {
+        const std::vector<::Window> order = stacking();
+        const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
+        return u != order.end() && l != order.end() && u > l;
+    }
+    std::vector<::Window> rootWindowList(const char* property) {
         std::vector<::Window> out;
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, root, atom("_NET_CLIENT_LIST"), 0, 1024, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data) == Success &&
+        if (XGetWindowProperty(display, root, atom(property), 0, 1024, False, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
             data) {
             const auto* ids = reinterpret_cast<const unsigned long*>(data);
             out.assign(ids, ids + count);

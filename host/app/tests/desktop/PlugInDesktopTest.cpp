@@ -175,28 +175,6 @@ TEST_F(PlugInOnDesktop, TheEditorsButtonsOpenTheirWindowsOverTheHost) {
     }
 }
 
-namespace {
-
-// Whether the window manager stacks the first listed window over the second.
-bool stackedOver(Desktop& desktop, ::Window upper, ::Window lower) {
-    std::vector<::Window> order;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(desktop.get(), DefaultRootWindow(desktop.get()), desktop.atom("_NET_CLIENT_LIST_STACKING"),
-                           0, 1024, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        order.assign(ids, ids + count);
-        XFree(data);
-    }
-    const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
-    return u != order.end() && l != order.end() && u > l;
-}
-
-} // namespace
-
 TEST_F(PlugInOnDesktop, TheModulationPanelStaysOverTheHostAfterAClickInTheEditor) {
     focusHost();
     const auto before = desk().clients();
@@ -204,7 +182,7 @@ TEST_F(PlugInOnDesktop, TheModulationPanelStaysOverTheHostAfterAClickInTheEditor
     desk().click(hostBounds().left + 646, hostBounds().top + 18);
     const ::Window panel = desk().waitForClient("Modulation", known);
     ASSERT_NE(panel, 0u) << "Mod opens no window \"Modulation\"";
-    EXPECT_TRUE(stackedOver(desk(), panel, state->window)) << "the panel opened under the host's window";
+    EXPECT_TRUE(desk().stackedOver(panel, state->window)) << "the panel opened under the host's window";
     // A click on an empty part of the editor, away from the panel.
     const Rect panelBounds = desk().bounds(panel).grown(8);
     const Rect host = hostBounds();
@@ -218,7 +196,7 @@ TEST_F(PlugInOnDesktop, TheModulationPanelStaysOverTheHostAfterAClickInTheEditor
     const Image shown = desk().settled(desk().bounds(panel));
     desk().click(x, y);
     sleepMs(300);
-    EXPECT_TRUE(stackedOver(desk(), panel, state->window)) << "a click in the editor buried the panel";
+    EXPECT_TRUE(desk().stackedOver(panel, state->window)) << "a click in the editor buried the panel";
     const Image after = desk().settled(desk().bounds(panel));
     if (differingShare(shown, after) > golden::kPixelShare)
         writeImage(failureFolder() / "plugin-buried-panel.png", after);

@@ -669,30 +669,6 @@ void quickClick(Desktop& desktop, int x, int y) {
     XSync(desktop.get(), False);
 }
 
-// The listed windows from the bottom to the top, as the window manager stacks them.
-std::vector<::Window> stacking(Desktop& desktop) {
-    std::vector<::Window> out;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(desktop.get(), DefaultRootWindow(desktop.get()), desktop.atom("_NET_CLIENT_LIST_STACKING"),
-                           0, 1024, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        out.assign(ids, ids + count);
-        XFree(data);
-    }
-    return out;
-}
-
-// Whether the window manager stacks the first window over the second.
-bool stackedOver(Desktop& desktop, ::Window upper, ::Window lower) {
-    const auto order = stacking(desktop);
-    const auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
-    return u != order.end() && l != order.end() && u > l;
-}
-
 } // namespace
 
 TEST_F(FullOnDesktop, AQuickClickInThePreferencesTempoBoxLeavesTheTempo) {
@@ -744,7 +720,7 @@ TEST_F(FullOnDesktop, TheModulationPanelStaysOverTheEditorAfterAClickInTheEditor
     clickMain({646, 40});
     const ::Window panel = desk().waitForClient("Modulation", known);
     ASSERT_NE(panel, 0u) << "Mod opens no window \"Modulation\"";
-    EXPECT_TRUE(stackedOver(desk(), panel, mainWindow())) << "the panel opened under the editor";
+    EXPECT_TRUE(desk().stackedOver(panel, mainWindow())) << "the panel opened under the editor";
     // A click on an empty part of the editor's window, away from the panel.
     const Rect panelBounds = desk().bounds(panel).grown(8);
     const Point empty = [&] {
@@ -755,7 +731,7 @@ TEST_F(FullOnDesktop, TheModulationPanelStaysOverTheEditorAfterAClickInTheEditor
     const Image shown = desk().settled(desk().bounds(panel));
     clickMain(empty);
     sleepMs(300);
-    EXPECT_TRUE(stackedOver(desk(), panel, mainWindow())) << "a click in the editor buried the panel";
+    EXPECT_TRUE(desk().stackedOver(panel, mainWindow())) << "a click in the editor buried the panel";
     const Image after = desk().settled(desk().bounds(panel));
     if (differingShare(shown, after) > golden::kPixelShare)
         writeImage(failureFolder() / "full-buried-panel.png", after);
