@@ -282,7 +282,11 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
     std::vector<double> blockSeconds(static_cast<size_t>(blocks));
     // The render thread's own time in each block: without the offline mode's waits for the
     // streamer and without the streaming thread that shares the pinned core.
-    std::vector<double> blockCpuSeconds(static_cast<size_t>(blocks));
+    // A thread clock read is a system call of about a microsecond here, which at short blocks
+    // would weigh on the engine's figure against the peer's loop, timed once: without the
+    // eviction the thread's time is read at one block in `stride` (one in 8 at 32 frames).
+    const int32 stride = evictBytes > 0 ? 1 : std::max(1, 256 / block);
+    std::vector<double> blockCpuSeconds(static_cast<size_t>((blocks + stride - 1) / stride));
     double cpu = 0.0;
     int32 sounding = 0;
     for (auto _ : state) {
@@ -292,9 +296,13 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
         for (int32 b = 0; b < blocks; b++) {
             evictCaches(evict, evicted);
             const double t0 = wallSeconds();
-            const double c0 = threadSeconds();
-            engine.render();
-            blockCpuSeconds[size_t(b)] = threadSeconds() - c0;
+            if (b % stride == 0) {
+                const double c0 = threadSeconds();
+                engine.render();
+                blockCpuSeconds[size_t(b / stride)] = threadSeconds() - c0;
+            } else {
+                engine.render();
+            }
             blockSeconds[size_t(b)] = wallSeconds() - t0;
         }
         // With the eviction, only the blocks' own times.
@@ -309,6 +317,8 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
     std::sort(blockSeconds.begin(), blockSeconds.end());
     std::sort(blockCpuSeconds.begin(), blockCpuSeconds.end());
     const size_t p999 = size_t(double(blocks - 1) * 0.999);
+    const size_t timed = blockCpuSeconds.size();
+    const size_t p999Cpu = size_t(double(timed - 1) * 0.999);
     const double voiceSamples = double(sounding) * double(blocks) * block;
     state.counters["voices_asked"] = notes;
     state.counters["voices_limit"] = voices->getMaxVoices();
@@ -319,11 +329,11 @@ void heldNotesIn(benchmark::State& state, int32 block, size_t evictBytes = 0, in
     state.counters["voices_per_core"] = double(sounding) * seconds / cpu;
     state.counters["deadline_share_p999"] = blockSeconds[p999] * kRate / block;
     state.counters["p999_block_us"] = blockSeconds[p999] * 1e6;
-    state.counters["deadline_share_p999_cpu"] = blockCpuSeconds[p999] * kRate / block;
-    state.counters["p999_block_cpu_us"] = blockCpuSeconds[p999] * 1e6;
+    state.counters["deadline_share_p999_cpu"] = blockCpuSeconds[p999Cpu] * kRate / block;
+    state.counters["p999_block_cpu_us"] = blockCpuSeconds[p999Cpu] * 1e6;
     state.counters["cpu_s"] = cpu;
     // The tenth-percentile block: the code's own cost, steadier than the mean on a shared machine.
-    state.counters["p10_block_cpu_us"] = blockCpuSeconds[size_t(double(blocks - 1) * 0.1)] * 1e6;
+    state.counters["p10_block_cpu_us"] = blockCpuSeconds[size_t(double(timed - 1) * 0.1)] * 1e6;
     state.counters["mean_block_cpu_us"] = cpu * 1e6 / blocks;
 }
 // In blocks of SAMPLER_BENCH_BLOCK frames (1 to 4096) where it is given.
