@@ -118,7 +118,16 @@ void VstSamplerVoice::blockGains() {
 
 void VstSamplerVoice::baseGains() {
     const VstSample& z = *zone;
-    float g = float(double(noteLevel) * getMasterVolume() * double(z.effectiveGain)) * levelFactor;
+    const GainSource in{z.effectiveGain, z.velocityAmount, z.pan, getMasterVolume()};
+    // Bit for bit, so that a value that is no number is worked out again too.
+    if (!gainsStale && std::bit_cast<uint32>(in.gain) == std::bit_cast<uint32>(gainSource.gain) &&
+        std::bit_cast<uint32>(in.velocityAmount) == std::bit_cast<uint32>(gainSource.velocityAmount) &&
+        std::bit_cast<uint64>(in.pan) == std::bit_cast<uint64>(gainSource.pan) &&
+        std::bit_cast<uint64>(in.master) == std::bit_cast<uint64>(gainSource.master))
+        return;
+    gainSource = in;
+    gainsStale = false;
+    float g = float(double(noteLevel) * in.master * double(z.effectiveGain)) * levelFactor;
     g = float(double(g) * (1.0 - double(z.velocityAmount) * (1.0 - velocityValue * velocityValue)));
     baseGainLeft = float(double(g * panLeft) * (1.0 - z.pan));
     baseGainRight = float(double(panRight * g) * z.pan);
@@ -221,4 +230,5 @@ void VstSamplerVoice::setupFilter() {
     }
     panLeft = float(filterGainComp * leftGain);
     panRight = float(filterGainComp * rightGain);
+    gainsStale = true;
 }
