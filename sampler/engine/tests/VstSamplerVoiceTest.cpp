@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 class VstSamplerVoiceTest : public EngineTest {
@@ -180,4 +182,57 @@ TEST_F(VstSamplerVoiceTest, PanFollowsThePartPanUnlessItIsCentred) {
     sampler.partPan[1] = 0.8f;
     voice->setPan(0.25);
     EXPECT_DOUBLE_EQ(voice->getPan(), double(0.8f));
+}
+
+TEST_F(VstSamplerVoiceTest, AHeldVoicesBaseGainsFollowEveryEditOfWhatTheyAreMadeOf) {
+    VstSample* zone = loadedZone(200000);
+    zone->loops[0].mode = 1;
+    zone->spread = 0.0f;
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay | VstSampleParameters::kFlagDcfBypass);
+    zone->filterVendor = 0;
+    zone->filterSlope = 0.0f;
+    zone->updatePlaybackFeatures();
+    VstSamplerVoice* held = start(0, 60, zone);
+    ASSERT_EQ(held->getState(), Voice::kPlaying);
+    render(64);
+    // An edit of the program or engine, or with perVoice one of the voices' own (given to the fresh
+    // voice too).
+    struct Edit {
+        const char* what;
+        std::function<void(VstSamplerVoice*)> apply;
+        bool perVoice = false;
+    };
+    const Edit edits[] = {
+        {"zone volume",
+         [&](VstSamplerVoice*) {
+             zone->volumeGain = 0.5;
+             zone->updateEffectiveGain();
+         }},
+        {"velocity amount", [&](VstSamplerVoice*) { zone->velocityAmount = 0.9f; }},
+        {"zone pan", [&](VstSamplerVoice*) { zone->pan = 0.2; }},
+        {"master volume", [&](VstSamplerVoice*) { sampler.masterVolume = 0.25; }},
+        {"filter resonance",
+         [&](VstSamplerVoice*) {
+             zone->resonance = 0.9f;
+             voices->updateZoneFilter(zone);
+         }},
+        // Last: the held voice keeps them.
+        {"voice volume", [](VstSamplerVoice* v) { v->setVolume(0.3); }, true},
+        {"voice pan", [](VstSamplerVoice* v) { v->setPan(0.3); }, true},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const std::pair before(held->baseGainLeft, held->baseGainRight);
+        edit.apply(held);
+        render(64);
+        // A voice started now works its gains out from the same inputs afresh.
+        VstSamplerVoice* fresh = start(0, 62, zone);
+        ASSERT_EQ(fresh->getState(), Voice::kPlaying);
+        if (edit.perVoice) edit.apply(fresh);
+        render(64);
+        EXPECT_NE(before, std::pair(held->baseGainLeft, held->baseGainRight));
+        EXPECT_EQ(held->baseGainLeft, fresh->baseGainLeft);
+        EXPECT_EQ(held->baseGainRight, fresh->baseGainRight);
+        fresh->finish();
+    }
 }
