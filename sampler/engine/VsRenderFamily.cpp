@@ -111,6 +111,13 @@ void VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw) {
     if (raw || !(voiceFlags & flagFirstBlock)) ampEnvelope->render(ampEnvelopeRun, frames);
 }
 
+void VstSamplerVoice::lookUpIncrement() {
+    increment = vsrender::limitStep(voices->pitchToRate(blockPitch) * rateFactor);
+    incrementPitch = blockPitch;
+    incrementRate = rateFactor;
+    incrementKnown = true;
+}
+
 void VstSamplerVoice::blockGains() {
     baseGains();
     refreshAmounts();

@@ -454,14 +454,12 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     (std::make_integer_sequence<int32, VstSamplerVoice::kRowCounts>{});
 }
 
-inline void VstSamplerVoice::blockIncrement() {
+// The held pitch's test inline, the look-up apart: most blocks end at the test.
+[[gnu::always_inline]] inline void VstSamplerVoice::blockIncrement() {
     if (incrementKnown && std::bit_cast<uint32>(blockPitch) == std::bit_cast<uint32>(incrementPitch) &&
         std::bit_cast<uint32>(rateFactor) == std::bit_cast<uint32>(incrementRate))
         return;
-    increment = vsrender::limitStep(voices->pitchToRate(blockPitch) * rateFactor);
-    incrementPitch = blockPitch;
-    incrementRate = rateFactor;
-    incrementKnown = true;
+    lookUpIncrement();
 }
 
 // P1: the window after the current one; where the room holds none, the overlap frames to its

@@ -317,6 +317,7 @@ public:
     // "increment" from "blockPitch" and "rateFactor": a look-up in the large rate tables, which a
     // held pitch does again only when one of them changed.
     void blockIncrement();
+    void lookUpIncrement();
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void volumeAndPan();
