@@ -90,25 +90,20 @@ void VstSamplerVoice::renderFilterEnvelope(double tempo, int32 frames) {
     filterEnvelope->render(filterEnvelopeRun, frames);
 }
 
-void VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw) {
+void VstSamplerVoice::releaseAmpEnvelope(bool raw) {
     VstSamplerVoices& vr = *voices;
-    ampEnvelope->setTempo(tempo);
-    ampEnvelope->setSampleRate(vr.sampleRate * vr.activeRenderRate);
-    if (voiceFlags & flagReleasePending) {
-        voiceFlags &= ~uint32(flagReleasePending);
-        if (!raw && (modFlags & VstSample::kFeatureEnvelopeRelease)) {
-            applyRowsBlock();
-            ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
-        }
-        // A note-off before the first block finds the envelope not yet started, and a release of
-        // an idle envelope does nothing: start it here so the first block plays the release
-        // instead of a note that never ends.
-        if ((voiceFlags & flagFirstBlock) && ampEnvelope->isIdle()) ampEnvelope->trigger(0);
-        ampEnvelope->release(false);
-        gainSlewRate =
-            1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime.load()) * float(vr.sampleRate));
+    voiceFlags &= ~uint32(flagReleasePending);
+    if (!raw && (modFlags & VstSample::kFeatureEnvelopeRelease)) {
+        applyRowsBlock();
+        ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
     }
-    if (raw || !(voiceFlags & flagFirstBlock)) ampEnvelope->render(ampEnvelopeRun, frames);
+    // A note-off before the first block finds the envelope not yet started, and a release of an
+    // idle envelope does nothing: start it here so the first block plays the release instead of a
+    // note that never ends.
+    if ((voiceFlags & flagFirstBlock) && ampEnvelope->isIdle()) ampEnvelope->trigger(0);
+    ampEnvelope->release(false);
+    gainSlewRate =
+        1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime.load()) * float(vr.sampleRate));
 }
 
 void VstSamplerVoice::lookUpIncrement() {
@@ -123,15 +118,8 @@ void VstSamplerVoice::blockGains() {
     refreshAmounts();
 }
 
-void VstSamplerVoice::baseGains() {
+void VstSamplerVoice::workOutBaseGains(const GainSource& in) {
     const VstSample& z = *zone;
-    const GainSource in{z.effectiveGain, z.velocityAmount, z.pan, getMasterVolume()};
-    // Bit for bit, so that a value that is no number is worked out again too.
-    if (!gainsStale && std::bit_cast<uint32>(in.gain) == std::bit_cast<uint32>(gainSource.gain) &&
-        std::bit_cast<uint32>(in.velocityAmount) == std::bit_cast<uint32>(gainSource.velocityAmount) &&
-        std::bit_cast<uint64>(in.pan) == std::bit_cast<uint64>(gainSource.pan) &&
-        std::bit_cast<uint64>(in.master) == std::bit_cast<uint64>(gainSource.master))
-        return;
     gainSource = in;
     gainsStale = false;
     float g = float(double(noteLevel) * in.master * double(z.effectiveGain)) * levelFactor;

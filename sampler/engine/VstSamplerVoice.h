@@ -303,6 +303,8 @@ public:
     // Tempo and rate, a pending release, then the block. A raw voice scales no release time and
     // renders its first block too: its start triggered the envelope.
     void ampEnvelopeBlock(double tempo, int32 frames, bool raw);
+    // Its pending release: the rows' release time, the release and the gains' slew.
+    void releaseAmpEnvelope(bool raw);
     // B11 and B12.
     void blockGains();
     void baseGains();
@@ -429,6 +431,8 @@ public:
         double pan, master;
     };
     GainSource gainSource{};
+    // baseGains' work when one of its inputs changed.
+    void workOutBaseGains(const GainSource& in);
 
 private:
     // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the
