@@ -236,3 +236,34 @@ TEST_F(VstSamplerVoiceTest, AHeldVoicesBaseGainsFollowEveryEditOfWhatTheyAreMade
         fresh->finish();
     }
 }
+
+TEST_F(VstSamplerVoiceTest, AHeldVoicesLaneGroupFollowsTheInstructionSetSwitches) {
+    VstSample* zone = loadedZone(200000);
+    zone->loops[0].mode = 1;
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay | VstSampleParameters::kFlagDcfBypass);
+    zone->filterVendor = 0;
+    zone->filterSlope = 0.0f;
+    zone->updatePlaybackFeatures();
+    VstSamplerVoice* v = start(0, 60, zone);
+    ASSERT_EQ(v->getState(), Voice::kPlaying);
+    render(64);
+    int32 channels = 0, width = 0;
+    const int32 kind = v->laneGroup(channels, width);
+    ASSERT_NE(kind, VstSamplerVoice::kLaneAlone);
+    // Both switches on again, whatever the checks find.
+    struct Restore {
+        ~Restore() {
+            VstSamplerVoice::allowAvx(true);
+            VstSamplerVoice::allowAvx512(true);
+        }
+    } restore;
+    // The voice asked before each switch answers the width the switch allows after it.
+    for (const auto& [avx, avx512] : {std::pair(false, false), std::pair(true, false), std::pair(true, true)}) {
+        SCOPED_TRACE(testing::Message() << "AVX " << avx << ", AVX-512 " << avx512);
+        VstSamplerVoice::allowAvx(avx);
+        VstSamplerVoice::allowAvx512(avx512);
+        EXPECT_EQ(v->laneGroup(channels, width), kind);
+        EXPECT_EQ(width, VstSamplerVoice::groupWidth(kind, channels));
+        render(64);
+    }
+}
