@@ -476,6 +476,11 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     workOutBaseGains(in);
 }
 
+// The block's tempo, which the voicer asks once for all its voices; else the engine's now.
+inline double VstSamplerVoice::getTempo() const {
+    return voices->blockTempoKnown ? voices->blockTempo : sampler->getTempo(nullptr);
+}
+
 // The held pitch's test inline, the look-up apart: most blocks end at the test.
 [[gnu::always_inline]] inline void VstSamplerVoice::blockIncrement() {
     if (incrementKnown && std::bit_cast<uint32>(blockPitch) == std::bit_cast<uint32>(incrementPitch) &&

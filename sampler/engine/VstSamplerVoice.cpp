@@ -321,10 +321,6 @@ void VstSamplerVoice::setAuxBuffers(int32 rightOffset) {
     }
 }
 
-double VstSamplerVoice::getTempo() const {
-    return sampler->getTempo(nullptr);
-}
-
 double VstSamplerVoice::getMasterVolume() const {
     return sampler->masterVolume;
 }

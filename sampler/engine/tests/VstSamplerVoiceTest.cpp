@@ -267,3 +267,27 @@ TEST_F(VstSamplerVoiceTest, AHeldVoicesLaneGroupFollowsTheInstructionSetSwitches
         render(64);
     }
 }
+
+TEST_F(VstSamplerVoiceTest, TheEnvelopesTakeEachBlocksTempoAndARenderOutsideABlockAsksTheEngine) {
+    VstSample* zone = loadedZone(200000);
+    zone->loops[0].mode = 1;
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay | VstSampleParameters::kFlagDcfBypass |
+                           VstSampleParameters::kFlagEnv2Bypass);
+    zone->filterVendor = 0;
+    zone->filterSlope = 0.0f;
+    zone->updatePlaybackFeatures();
+    VstSamplerVoice* v = start(0, 60, zone);
+    ASSERT_EQ(v->getState(), Voice::kPlaying);
+    ASSERT_TRUE(v->voiceFlags & VstSamplerVoice::flagAmpEnvelope);
+    for (const float tempo : {90.0f, 150.0f}) {
+        sampler.ownTempo = tempo;
+        render(64);
+        ASSERT_EQ(v->getState(), Voice::kPlaying);
+        EXPECT_EQ(v->ampEnvelope->getTempo(), tempo);
+    }
+    sampler.ownTempo = 60.0f;
+    std::vector<float> left(64), right(64);
+    float* outs[2] = {left.data(), right.data()};
+    v->process(nullptr, outs, 64, 0);
+    EXPECT_EQ(v->ampEnvelope->getTempo(), 60.0);
+}
