@@ -4,24 +4,24 @@
 
 // Plays one multi-point envelope for one voice on the audio thread: its own copy of the
 // envelope, the playing state and the attack and release time factors that modulation sets.
-// Final, so that a voice's calls bind directly and a block inside a straight segment is rendered
-// inline.
+// Final and without virtual calls, so that a voice's calls bind directly, a block inside a
+// straight segment or the sustain is rendered inline, and what a block reads lies in one line.
 class MPEProcessor final {
 public:
     enum State { kIdle = 0, kRunning = 1, kSustaining = 2, kReleasing = 3 };
 
     explicit MPEProcessor(double sampleRate = 44100.0);
-    virtual ~MPEProcessor();
+    ~MPEProcessor();
 
     // Starts a run; an offset above 0 fast-forwards that many samples.
-    virtual void trigger(int offset);
+    void trigger(int offset);
     // The level offset samples into a run.
-    virtual double getValueAt(int offset);
+    double getValueAt(int offset);
     // Note-off (fast: the 10 ms fade of a stolen voice).
-    virtual void release(bool fast);
+    void release(bool fast);
     // Writes count values; false once the envelope has ended.
     inline bool render(float* out, int count);
-    virtual bool isIdle() const { return mState == kIdle; }
+    bool isIdle() const { return mState == kIdle; }
 
     void load(const MultiPointEnvelope& envelope);
     // Continues another processor's run (legato); the next trigger is then skipped.
@@ -68,31 +68,34 @@ private:
             out[k] = base + static_cast<float>(k) * step;
     }
 
+    // What a block in a straight segment or the sustain reads, and the rate and tempo set before
+    // it, first: one cache line.
     double mCurrent = 0.0;
-    double mSampleRate = 44100.0;
-    double mTimeUnit = 10.0;
-    double mTempo = 120.0;
     double mPosition = 0.0;
     double mSegmentStart = 0.0;
+    double mStraightLength = 0.0;
+    double mStraightSlope = 0.0;
+    double mSampleRate = 44100.0;
+    double mTempo = 120.0;
+    int16_t mIndex = -1;
+    int8_t mState = kIdle;
+    // Set while the run is inside a straight segment whose length and slope above still hold:
+    // a block that ends before the segment does then skips the full state walk. Every change to
+    // the state, the envelope, the rate, the tempo or a time factor clears it.
+    bool mStraightRun = false;
+    bool mReleaseActive = false;
+    bool mInLoop = false;
+    bool mKeepState = false;
+    double mTimeUnit = 10.0;
     float mAttackFactor = 1.0f;
     float mReleaseFactor = 1.0f;
     MpPoint mReleaseSegment;
     MultiPointEnvelope mEnvelope;
-    int mIndex = -1;
-    int mState = kIdle;
-    bool mReleaseActive = false;
-    bool mInLoop = false;
-    bool mKeepState = false;
-    // Set while the run is inside a straight segment whose length and slope below still hold:
-    // a block that ends before the segment does then skips the full state walk. Every change to
-    // the state, the envelope, the rate, the tempo or a time factor clears it.
-    bool mStraightRun = false;
-    double mStraightLength = 0.0;
-    double mStraightSlope = 0.0;
 };
 
 bool MPEProcessor::render(float* out, int count) {
-    if (mStraightRun && out && count > 0) {
+    if (!out || count <= 0) return renderSegments(out, count);
+    if (mStraightRun) {
         // The same arithmetic as the full walk for a block inside a straight segment.
         const double remaining = mStraightLength - (mPosition - mSegmentStart);
         if (remaining > count) {
@@ -101,6 +104,12 @@ bool MPEProcessor::render(float* out, int count) {
             mPosition += count;
             return true;
         }
+    } else if (mState == kSustaining && mIndex >= 0 && mIndex < MultiPointEnvelope::kMaxPoints) {
+        // A sustaining run has points: only load and copyState change them, and load stops it.
+        const float level = static_cast<float>(mCurrent);
+        for (int k = 0; k < count; k++)
+            out[k] = level;
+        return true;
     }
     return renderSegments(out, count);
 }

@@ -90,25 +90,27 @@ void VstSamplerVoice::renderFilterEnvelope(double tempo, int32 frames) {
     filterEnvelope->render(filterEnvelopeRun, frames);
 }
 
-void VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw) {
+void VstSamplerVoice::releaseAmpEnvelope(bool raw) {
     VstSamplerVoices& vr = *voices;
-    ampEnvelope->setTempo(tempo);
-    ampEnvelope->setSampleRate(vr.sampleRate * vr.activeRenderRate);
-    if (voiceFlags & flagReleasePending) {
-        voiceFlags &= ~uint32(flagReleasePending);
-        if (!raw && (modFlags & VstSample::kFeatureEnvelopeRelease)) {
-            applyRowsBlock();
-            ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
-        }
-        // A note-off before the first block finds the envelope not yet started, and a release of
-        // an idle envelope does nothing: start it here so the first block plays the release
-        // instead of a note that never ends.
-        if ((voiceFlags & flagFirstBlock) && ampEnvelope->isIdle()) ampEnvelope->trigger(0);
-        ampEnvelope->release(false);
-        gainSlewRate =
-            1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime.load()) * float(vr.sampleRate));
+    voiceFlags &= ~uint32(flagReleasePending);
+    if (!raw && (modFlags & VstSample::kFeatureEnvelopeRelease)) {
+        applyRowsBlock();
+        ampEnvelope->setReleaseTimeScale(modValues[kSlotEnvelopeRelease]);
     }
-    if (raw || !(voiceFlags & flagFirstBlock)) ampEnvelope->render(ampEnvelopeRun, frames);
+    // A note-off before the first block finds the envelope not yet started, and a release of an
+    // idle envelope does nothing: start it here so the first block plays the release instead of a
+    // note that never ends.
+    if ((voiceFlags & flagFirstBlock) && ampEnvelope->isIdle()) ampEnvelope->trigger(0);
+    ampEnvelope->release(false);
+    gainSlewRate =
+        1.0f / (std::min(float(ampEnvelope->getReleaseTime()), vr.smoothVolumeTime.load()) * float(vr.sampleRate));
+}
+
+void VstSamplerVoice::lookUpIncrement() {
+    increment = vsrender::limitStep(voices->pitchToRate(blockPitch) * rateFactor);
+    incrementPitch = blockPitch;
+    incrementRate = rateFactor;
+    incrementKnown = true;
 }
 
 void VstSamplerVoice::blockGains() {
@@ -116,9 +118,11 @@ void VstSamplerVoice::blockGains() {
     refreshAmounts();
 }
 
-void VstSamplerVoice::baseGains() {
+void VstSamplerVoice::workOutBaseGains(const GainSource& in) {
     const VstSample& z = *zone;
-    float g = float(double(noteLevel) * getMasterVolume() * double(z.effectiveGain)) * levelFactor;
+    gainSource = in;
+    gainsStale = false;
+    float g = float(double(noteLevel) * in.master * double(z.effectiveGain)) * levelFactor;
     g = float(double(g) * (1.0 - double(z.velocityAmount) * (1.0 - velocityValue * velocityValue)));
     baseGainLeft = float(double(g * panLeft) * (1.0 - z.pan));
     baseGainRight = float(double(panRight * g) * z.pan);
@@ -221,4 +225,5 @@ void VstSamplerVoice::setupFilter() {
     }
     panLeft = float(filterGainComp * leftGain);
     panRight = float(filterGainComp * rightGain);
+    gainsStale = true;
 }

@@ -12,6 +12,7 @@
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/AFileStream.h"
 #include "sampler/model/VstSample.h"
+#include "sampler/plugin/VstSampler.h"
 
 #include <algorithm>
 #include <bit>
@@ -454,14 +455,38 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     (std::make_integer_sequence<int32, VstSamplerVoice::kRowCounts>{});
 }
 
-inline void VstSamplerVoice::blockIncrement() {
+// The per-block tests inline, the work apart: most blocks of a held note end at the tests.
+[[gnu::always_inline]] inline void VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw) {
+    VstSamplerVoices& vr = *voices;
+    ampEnvelope->setTempo(tempo);
+    ampEnvelope->setSampleRate(vr.sampleRate * vr.activeRenderRate);
+    if (voiceFlags & flagReleasePending) releaseAmpEnvelope(raw);
+    if (raw || !(voiceFlags & flagFirstBlock)) ampEnvelope->render(ampEnvelopeRun, frames);
+}
+
+[[gnu::always_inline]] inline void VstSamplerVoice::baseGains() {
+    const VstSample& z = *zone;
+    const GainSource in{z.effectiveGain, z.velocityAmount, z.pan, sampler->masterVolume};
+    // Bit for bit, so that a value that is no number is worked out again too.
+    if (!gainsStale && std::bit_cast<uint32>(in.gain) == std::bit_cast<uint32>(gainSource.gain) &&
+        std::bit_cast<uint32>(in.velocityAmount) == std::bit_cast<uint32>(gainSource.velocityAmount) &&
+        std::bit_cast<uint64>(in.pan) == std::bit_cast<uint64>(gainSource.pan) &&
+        std::bit_cast<uint64>(in.master) == std::bit_cast<uint64>(gainSource.master))
+        return;
+    workOutBaseGains(in);
+}
+
+// The block's tempo, which the voicer asks once for all its voices; else the engine's now.
+inline double VstSamplerVoice::getTempo() const {
+    return voices->blockTempoKnown ? voices->blockTempo : sampler->getTempo(nullptr);
+}
+
+// The held pitch's test inline, the look-up apart: most blocks end at the test.
+[[gnu::always_inline]] inline void VstSamplerVoice::blockIncrement() {
     if (incrementKnown && std::bit_cast<uint32>(blockPitch) == std::bit_cast<uint32>(incrementPitch) &&
         std::bit_cast<uint32>(rateFactor) == std::bit_cast<uint32>(incrementRate))
         return;
-    increment = vsrender::limitStep(voices->pitchToRate(blockPitch) * rateFactor);
-    incrementPitch = blockPitch;
-    incrementRate = rateFactor;
-    incrementKnown = true;
+    lookUpIncrement();
 }
 
 // P1: the window after the current one; where the room holds none, the overlap frames to its

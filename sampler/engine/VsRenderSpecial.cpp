@@ -564,32 +564,25 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
 
 void VstSamplerVoice::allowAvx(bool allowed) {
     avxAllowed.store(allowed, std::memory_order_relaxed);
+    laneSettings.fetch_add(1, std::memory_order_relaxed);
 }
 
 void VstSamplerVoice::allowAvx512(bool allowed) {
     avx512Allowed.store(allowed, std::memory_order_relaxed);
+    laneSettings.fetch_add(1, std::memory_order_relaxed);
 }
 
-int32 VstSamplerVoice::laneKind() const {
+int32 VstSamplerVoice::findLaneAnswer() const {
     if (!streamReader || !zone) return kLaneAlone;
-    // Asked of every voice at every block.
     LaneAnswer& a = laneAnswer;
     const int32 channels = sampleChannels();
-    const int32 width = laneWidth();
-    if (renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels && width == a.width)
-        return a.kind;
-    a = {renderRoutine, modRowCount, channels, width, findLaneKind()};
+    // Read before the width, so that a change between the two is seen at the next block.
+    const uint32 settings = laneSettings.load(std::memory_order_relaxed);
+    a = {renderRoutine, modRowCount, channels, laneWidth(), settings, findLaneKind()};
     a.groupWidth = a.kind == kLaneAlone ? 0 : groupWidth(a.kind, channels);
     a.taps[0] = int8(svfTapOf(0));
     a.taps[1] = int8(channels > 1 ? svfTapOf(1) : -1);
     return a.kind;
-}
-
-int32 VstSamplerVoice::laneGroup(int32& channels, int32& width) const {
-    const int32 kind = laneKind();
-    channels = laneAnswer.channels;
-    width = laneAnswer.groupWidth;
-    return kind;
 }
 
 int32 VstSamplerVoice::laneTap(int32 c) const {
@@ -660,14 +653,13 @@ bool VstSamplerVoice::plainSpecial() const {
             modRowCount == 1);
 }
 
-int32 VstSamplerVoice::memberLaneFilter() const {
+int32 VstSamplerVoice::findMemberLaneFilter() const {
     const int32 channels = sampleChannels();
     if (channels < 1 || channels > kMaxChannels || modRowCount >= kRowCounts || !zone ||
         renderRoutine == &VstSamplerVoice::renderNotBuilt)
         return -1;
     // The table is fixed: the same routine, rows and channels find the same entry.
     MemberAnswer& a = memberAnswer;
-    if (renderRoutine == a.routine && modRowCount == a.rows && channels == a.channels) return a.kind;
     a = {renderRoutine, modRowCount, channels, -1};
     const int32 layout = std::min(channels - 1, 2);
     for (const int32 kind :
@@ -2007,6 +1999,8 @@ VstSamplerVoice::RenderRoutine VstSamplerVoice::chooseRenderRoutine(int32 channe
         baseGains();
         modValues[kSlotGainLeft] = baseGainLeft;
         modValues[kSlotGainRight] = baseGainRight;
+        // The voicer may still set levelFactor after the start.
+        gainsStale = true;
     };
     const bool sends = (modFlags & VstSample::kFeatureAuxSends) != 0;
     if (voiceFlags & flagRawPlay) {

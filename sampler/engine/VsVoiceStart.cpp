@@ -60,6 +60,7 @@ void VstSamplerVoice::routeToEffects(VstSamplerPatch* program, int32 channels) {
 void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     amplitude = 1.0;
     levelFactor = 1.0f;
+    gainsStale = true;
     renderedFrames = 0;
     laneAnswer = {};
     voiceFlags = (voiceFlags & ~uint32(flagRendering | flagStopping | flagReleasePending)) | flagFirstBlock;
@@ -118,6 +119,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     if (p < 0) p = z.output;
     VstSamplerPatch* program = z.getPatch() ? z.getPatch()->getProgram() : nullptr;
     if (program) noteLevel *= program->getLevel();
+    gainsStale = true;
     if (z.output < 0) {
         routeToEffects(program, channels);
     } else if (channels < 3) {

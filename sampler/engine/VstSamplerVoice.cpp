@@ -105,10 +105,6 @@ VstSamplerVoice::~VstSamplerVoice() {
     stepEnvelope->~StepEnvelope();
 }
 
-int32 VstSamplerVoice::sampleChannels() const {
-    return zone && zone->channelCount > 0 ? zone->channelCount : 1;
-}
-
 const uint16* VstSamplerVoice::userCurve(int32 slot) const {
     return zone ? zone->getCrossfadeTable(slot) : nullptr;
 }
@@ -233,6 +229,7 @@ void VstSamplerVoice::setVolume(double value) {
     rightGain = a * 2.0 * gain;
     panLeft = float(filterGainComp * leftGain);
     panRight = float(filterGainComp * rightGain);
+    gainsStale = true;
 }
 
 void VstSamplerVoice::setPan(double value) {
@@ -322,10 +319,6 @@ void VstSamplerVoice::setAuxBuffers(int32 rightOffset) {
         auxBase[2 * k] = bus;
         auxBase[2 * k + 1] = bus ? bus + rightOffset : nullptr;
     }
-}
-
-double VstSamplerVoice::getTempo() const {
-    return sampler->getTempo(nullptr);
 }
 
 double VstSamplerVoice::getMasterVolume() const {

@@ -5,7 +5,10 @@
 #include "sampler/dsp/Voice.h"
 #include "sampler/engine/VsLFO.h"
 #include "sampler/engine/VsNoise.h"
+#include "sampler/model/VstSample.h"
 #include "sampler/plugin/VstPlugObject.h"
+
+#include <atomic>
 
 class AFileStream;
 class AFsStream;
@@ -156,11 +159,23 @@ public:
     // The filter a voice's lanes run, which the voices of a group share: the multimode filter's
     // kinds follow kLaneMultiMode, one per filter routine (variant x 4 + type).
     enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3, kLaneMultiMode = 4 };
-    int32 laneKind() const;
+    // Asked of every voice at every block: the answer is kept while what it was found from holds.
+    int32 laneKind() const {
+        const LaneAnswer& a = laneAnswer;
+        if (renderRoutine == a.routine && modRowCount == a.rows && streamReader && zone &&
+            sampleChannels() == a.channels && laneSettings.load(std::memory_order_relaxed) == a.settings)
+            return a.kind;
+        return findLaneAnswer();
+    }
     // laneKind, with the voice's sample channels and its group's width (groupWidth) where it has one.
-    int32 laneGroup(int32& channels, int32& width) const;
+    int32 laneGroup(int32& channels, int32& width) const {
+        const int32 kind = laneKind();
+        channels = laneAnswer.channels;
+        width = laneAnswer.groupWidth;
+        return kind;
+    }
     // The sample channels of the playing zone, 1 without one.
-    int32 sampleChannels() const;
+    int32 sampleChannels() const { return zone && zone->channelCount > 0 ? zone->channelCount : 1; }
     // Renders the block of count such voices of one channel count side by side, one lane per
     // channel (count x channels <= kLanes), each bit for bit as its own routine would and adding
     // into the outputs in the order given. The caller sets the denormal mode; ampRuns and
@@ -259,7 +274,12 @@ public:
     template <int32 Channels, int32 Kind> void memberBlockStages(int32 frames, int32 filters, bool shaperOn);
     // The filter kind (vsrender's) of the family member the voice plays, whose stages can run ahead
     // of the signal; else -1.
-    int32 memberLaneFilter() const;
+    int32 memberLaneFilter() const {
+        const MemberAnswer& a = memberAnswer;
+        if (renderRoutine == a.routine && modRowCount == a.rows && zone && sampleChannels() == a.channels)
+            return a.kind;
+        return findMemberLaneFilter();
+    }
     // Turns the zone's cutoff, resonance, velocity and filter type into the filter's base values,
     // the output tap and the gain compensation.
     void setupFilter();
@@ -283,6 +303,8 @@ public:
     // Tempo and rate, a pending release, then the block. A raw voice scales no release time and
     // renders its first block too: its start triggered the envelope.
     void ampEnvelopeBlock(double tempo, int32 frames, bool raw);
+    // Its pending release: the rows' release time, the release and the gains' slew.
+    void releaseAmpEnvelope(bool raw);
     // B11 and B12.
     void blockGains();
     void baseGains();
@@ -297,6 +319,7 @@ public:
     // "increment" from "blockPitch" and "rateFactor": a look-up in the large rate tables, which a
     // held pitch does again only when one of them changed.
     void blockIncrement();
+    void lookUpIncrement();
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void volumeAndPan();
@@ -399,6 +422,17 @@ public:
     MPEProcessor* ampEnvelope = nullptr;
     StepEnvelope* stepEnvelope = nullptr;
     uint8 amountRefreshList[24] = {};
+    // Set by the writers of noteLevel, levelFactor, panLeft and panRight (and a note's start, for
+    // its velocity): the base gains are worked out again at the next block. The zone's gain,
+    // velocity amount and pan and the master volume, which edits change, are compared instead.
+    bool gainsStale = true;
+    struct GainSource {
+        float gain, velocityAmount;
+        double pan, master;
+    };
+    GainSource gainSource{};
+    // baseGains' work when one of its inputs changed.
+    void workOutBaseGains(const GainSource& in);
 
 private:
     // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the
@@ -417,6 +451,7 @@ private:
         int32 rows = -1;
         int32 channels = 0;
         int32 width = 0;
+        uint32 settings = 0;
         int32 kind = 0;
         int32 groupWidth = 0;
         // svfTapOf of the first two channels, which only setupFilter changes: the filter outputs
@@ -424,6 +459,10 @@ private:
         int8 taps[2] = {-1, -1};
     };
     mutable LaneAnswer laneAnswer;
+    // Grows whenever allowAvx or allowAvx512 changes what laneWidth answers.
+    static inline std::atomic<uint32> laneSettings{1};
+    int32 findLaneAnswer() const;
+    int32 findMemberLaneFilter() const;
     int32 laneTap(int32 c) const;
     int32 findLaneKind() const;
     // What memberColumnControls makes of the rows and the sources a voice plays, kept through its

@@ -212,6 +212,9 @@ public:
     float* laneSourceRuns[VstSamplerVoice::kLanes] = {};
     // The voice whose LFOs have run for the block already, into modulationBuffers.
     const VstSamplerVoice* lfosAhead = nullptr;
+    // The tempo the voices' block stages read, asked once while a block renders its voices.
+    double blockTempo = 120.0;
+    bool blockTempoKnown = false;
     // Voices that can render side by side do so in groups (off: each voice on its own).
     bool laneRendering = true;
     // The parts that sounded and the voice renders of the block so far (audio thread), which the

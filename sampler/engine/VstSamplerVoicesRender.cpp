@@ -95,7 +95,10 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
             }
         }
     }
+    blockTempo = sampler ? sampler->getTempo(nullptr) : 120.0;
+    blockTempoKnown = true;
     Voicer::process(inputs, target, rendered);
+    blockTempoKnown = false;
     if (partEffects || sendEffects) renderEffects(target, rendered);
     if (reduced) resampleInto(outputs, frames, rendered);
 }

@@ -571,11 +571,6 @@ AFsAccessor* AFileStream::releaseLoop(AFsStream* reader) {
     return accessor;
 }
 
-double AFileStream::getReaderPitchOffset(AFsStream* reader) {
-    AFsAccessor* accessor = reader ? reader->accessor : nullptr;
-    return accessor ? accessor->pitchOffset.load(std::memory_order_relaxed) : 0.0;
-}
-
 bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 frames) {
     if (!out || frames <= 0) return !hasEnded(reader);
     if (!reader) {

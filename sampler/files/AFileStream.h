@@ -98,7 +98,11 @@ public:
         const AFsAccessor* accessor = reader ? reader->accessor : nullptr;
         return !accessor || accessor->ended.load(std::memory_order_relaxed);
     }
-    double getReaderPitchOffset(AFsStream* reader);
+    // Asked by every voice at every block.
+    double getReaderPitchOffset(AFsStream* reader) const {
+        const AFsAccessor* accessor = reader ? reader->accessor : nullptr;
+        return accessor ? accessor->pitchOffset.load(std::memory_order_relaxed) : 0.0;
+    }
 
     // Streaming thread.
     bool service(AFsAccessor* accessor);

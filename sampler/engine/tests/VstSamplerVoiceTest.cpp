@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 class VstSamplerVoiceTest : public EngineTest {
@@ -180,4 +182,112 @@ TEST_F(VstSamplerVoiceTest, PanFollowsThePartPanUnlessItIsCentred) {
     sampler.partPan[1] = 0.8f;
     voice->setPan(0.25);
     EXPECT_DOUBLE_EQ(voice->getPan(), double(0.8f));
+}
+
+TEST_F(VstSamplerVoiceTest, AHeldVoicesBaseGainsFollowEveryEditOfWhatTheyAreMadeOf) {
+    VstSample* zone = loadedZone(200000);
+    zone->loops[0].mode = 1;
+    zone->spread = 0.0f;
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay | VstSampleParameters::kFlagDcfBypass);
+    zone->filterVendor = 0;
+    zone->filterSlope = 0.0f;
+    zone->updatePlaybackFeatures();
+    VstSamplerVoice* held = start(0, 60, zone);
+    ASSERT_EQ(held->getState(), Voice::kPlaying);
+    render(64);
+    // An edit of the program or engine, or with perVoice one of the voices' own (given to the fresh
+    // voice too).
+    struct Edit {
+        const char* what;
+        std::function<void(VstSamplerVoice*)> apply;
+        bool perVoice = false;
+    };
+    const Edit edits[] = {
+        {"zone volume",
+         [&](VstSamplerVoice*) {
+             zone->volumeGain = 0.5;
+             zone->updateEffectiveGain();
+         }},
+        {"velocity amount", [&](VstSamplerVoice*) { zone->velocityAmount = 0.9f; }},
+        {"zone pan", [&](VstSamplerVoice*) { zone->pan = 0.2; }},
+        {"master volume", [&](VstSamplerVoice*) { sampler.masterVolume = 0.25; }},
+        {"filter resonance",
+         [&](VstSamplerVoice*) {
+             zone->resonance = 0.9f;
+             voices->updateZoneFilter(zone);
+         }},
+        // Last: the held voice keeps them.
+        {"voice volume", [](VstSamplerVoice* v) { v->setVolume(0.3); }, true},
+        {"voice pan", [](VstSamplerVoice* v) { v->setPan(0.3); }, true},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const std::pair before(held->baseGainLeft, held->baseGainRight);
+        edit.apply(held);
+        render(64);
+        // A voice started now works its gains out from the same inputs afresh.
+        VstSamplerVoice* fresh = start(0, 62, zone);
+        ASSERT_EQ(fresh->getState(), Voice::kPlaying);
+        if (edit.perVoice) edit.apply(fresh);
+        render(64);
+        EXPECT_NE(before, std::pair(held->baseGainLeft, held->baseGainRight));
+        EXPECT_EQ(held->baseGainLeft, fresh->baseGainLeft);
+        EXPECT_EQ(held->baseGainRight, fresh->baseGainRight);
+        fresh->finish();
+    }
+}
+
+TEST_F(VstSamplerVoiceTest, AHeldVoicesLaneGroupFollowsTheInstructionSetSwitches) {
+    VstSample* zone = loadedZone(200000);
+    zone->loops[0].mode = 1;
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay | VstSampleParameters::kFlagDcfBypass);
+    zone->filterVendor = 0;
+    zone->filterSlope = 0.0f;
+    zone->updatePlaybackFeatures();
+    VstSamplerVoice* v = start(0, 60, zone);
+    ASSERT_EQ(v->getState(), Voice::kPlaying);
+    render(64);
+    int32 channels = 0, width = 0;
+    const int32 kind = v->laneGroup(channels, width);
+    ASSERT_NE(kind, VstSamplerVoice::kLaneAlone);
+    // Both switches on again, whatever the checks find.
+    struct Restore {
+        ~Restore() {
+            VstSamplerVoice::allowAvx(true);
+            VstSamplerVoice::allowAvx512(true);
+        }
+    } restore;
+    // The voice asked before each switch answers the width the switch allows after it.
+    for (const auto& [avx, avx512] : {std::pair(false, false), std::pair(true, false), std::pair(true, true)}) {
+        SCOPED_TRACE(testing::Message() << "AVX " << avx << ", AVX-512 " << avx512);
+        VstSamplerVoice::allowAvx(avx);
+        VstSamplerVoice::allowAvx512(avx512);
+        EXPECT_EQ(v->laneGroup(channels, width), kind);
+        EXPECT_EQ(width, VstSamplerVoice::groupWidth(kind, channels));
+        render(64);
+    }
+}
+
+TEST_F(VstSamplerVoiceTest, TheEnvelopesTakeEachBlocksTempoAndARenderOutsideABlockAsksTheEngine) {
+    VstSample* zone = loadedZone(200000);
+    zone->loops[0].mode = 1;
+    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay | VstSampleParameters::kFlagDcfBypass |
+                           VstSampleParameters::kFlagEnv2Bypass);
+    zone->filterVendor = 0;
+    zone->filterSlope = 0.0f;
+    zone->updatePlaybackFeatures();
+    VstSamplerVoice* v = start(0, 60, zone);
+    ASSERT_EQ(v->getState(), Voice::kPlaying);
+    ASSERT_TRUE(v->voiceFlags & VstSamplerVoice::flagAmpEnvelope);
+    for (const float tempo : {90.0f, 150.0f}) {
+        sampler.ownTempo = tempo;
+        render(64);
+        ASSERT_EQ(v->getState(), Voice::kPlaying);
+        EXPECT_EQ(v->ampEnvelope->getTempo(), tempo);
+    }
+    sampler.ownTempo = 60.0f;
+    std::vector<float> left(64), right(64);
+    float* outs[2] = {left.data(), right.data()};
+    v->process(nullptr, outs, 64, 0);
+    EXPECT_EQ(v->ampEnvelope->getTempo(), 60.0);
 }
