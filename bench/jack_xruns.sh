@@ -34,7 +34,11 @@ cc -O2 "$root/bench/jack_xrun_monitor.c" -ljack -o "$work/monitor"
 realtime=1
 chrt -f 10 true 2>/dev/null || realtime=0
 
-tone="$(find "$build/Wendelbar.app" "$build/KorvelPlayer.vst" -name KorvelTone.wav 2>/dev/null | head -n 1)"
+# The bundles that are there: find fails on a missing one, which would end the script unheard.
+tone=""
+for bundle in "$build/Wendelbar.app" "$build/KorvelPlayer.vst"; do
+    if [ -z "$tone" ] && [ -d "$bundle" ]; then tone="$(find "$bundle" -name KorvelTone.wav | head -n 1)"; fi
+done
 
 PYTHONPATH="$root/bench" python3 - "$program" "$work" "$notes" "$seconds" "$realtime" "$keys" "$tone" <<'PY'
 import math, os, shutil, subprocess, sys, threading, time
