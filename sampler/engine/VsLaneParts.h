@@ -64,7 +64,7 @@ template <class H, int32 kParts> struct LaneParts {
         asm("" : "+m"(at));
         for (int32 i = 0; i < kParts; i++) {
             typename H::F part[4];
-            H::template framesAt<C>(r.window + kPart * i, at + kPart * i, part);
+            H::template framesIn<C>(r, kPart * i, at + kPart * i, part);
             for (int32 k = 0; k < 4; k++)
                 s[k].q[i] = part[k];
         }
