@@ -200,7 +200,7 @@ inline void copyStoredWindows(SvfLane* lanes, LaneReads& r, int32 channels, uint
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
 // this frame (their windows may move); rare, so out of the frame loop. A voice of C channels refills once, at its first
 // lane, and its other lanes take the position that leaves.
-template <int32 C> [[gnu::noinline, gnu::cold]] void refillLanes(SvfLane* lanes, LaneReads& r, uint32 full) {
+template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads& r, uint32 full) {
     const uint32 refilled = r.converted == 0 ? ~0u : full;
     for (; full; full &= full - 1) {
         const int32 s = std::countr_zero(full);
