@@ -198,17 +198,18 @@ inline void copyStoredWindows(SvfLane* lanes, LaneReads& r, int32 channels, uint
 }
 
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
-// this frame (their windows may move); rare, so out of the frame loop. A voice of C channels refills once, at its first
-// lane, and its other lanes take the position that leaves.
+// this frame (their windows may move); out of the frame loop. A voice of C channels refills once,
+// at its first lane. Every refill moves the read position back by the window's length, which the
+// caller does for the lanes of full (wrapAt) in its registers.
 template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads& r, uint32 full) {
     const uint32 refilled = r.converted == 0 ? ~0u : full;
     for (; full; full &= full - 1) {
         const int32 s = std::countr_zero(full);
         VstSamplerVoice* voice = lanes[s / C].voice;
-        if (s % C == 0)
-            voice->refillLaneWindow(r.position[s], C, lanes[s / C].overlap, r.storing);
-        else
-            r.position[s] = r.position[s - 1];
+        if (s % C == 0) {
+            float moved = 0.0f;
+            voice->refillLaneWindow(moved, C, lanes[s / C].overlap, r.storing);
+        }
         r.window[s] = voice->windowFront;
         const bool was = r.window16[s] != nullptr;
         r.window16[s] = voice->window16;

@@ -50,6 +50,9 @@ template <class H, int32 kParts> struct LaneParts {
     static F zero() {
         return each([&](int32) { return H::zero(); });
     }
+    static F wrapAt(F p, F length) {
+        return each([&](int32 i) { return H::wrapAt(p.q[i], length.q[i]); });
+    }
     static int32 atLeast(F a, F b) {
         uint32 mask = 0;
         for (int32 i = 0; i < kParts; i++)

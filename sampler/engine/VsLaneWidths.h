@@ -186,6 +186,8 @@ struct Lanes4 : VsSimd4 {
     }
     template <class Sum> static void carry(const D<Sum>& in, D<Sum>& q) { Sum::carry(in, q); }
     static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
+    // p less length in the lanes where p is at least length: the refills' move of the positions.
+    static F wrapAt(F p, F length) { return _mm_sub_ps(p, _mm_and_ps(_mm_cmpge_ps(p, length), length)); }
     // Frames i..i+3 of each lane, as four registers of frame i + k.
     template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
         alignas(16) int32 at[4];
@@ -236,6 +238,9 @@ struct Lanes4 : VsSimd4 {
 struct Lanes8 : VsSimd8 {
     __attribute__((target("avx2"))) static int32 atLeast(F a, F b) {
         return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS));
+    }
+    __attribute__((target("avx2"))) static F wrapAt(F p, F length) {
+        return _mm256_sub_ps(p, _mm256_and_ps(_mm256_cmp_ps(p, length, _CMP_GE_OS), length));
     }
     // As Lanes4's, eight lanes at a time.
     template <int32 C> __attribute__((target("avx2"))) static void frames(const LaneReads& r, F p, F& x, F* s) {
@@ -367,6 +372,9 @@ struct Lanes8W : Lanes8 {
 // Sixteen lanes in AVX-512 registers, the double-precision parts Lanes8W's on both halves.
 struct Lanes16 : VsSimd16 {
     VS_SIMD_WIDE static int32 atLeast(F a, F b) { return int32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OS)); }
+    VS_SIMD_WIDE static F wrapAt(F p, F length) {
+        return _mm512_mask_sub_ps(p, _mm512_cmp_ps_mask(p, length, _CMP_GE_OS), p, length);
+    }
     template <int32 C> VS_SIMD_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
         const __m512i i = truncate(p);
         x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
@@ -433,6 +441,7 @@ struct Lanes16Halves {
     VS_SIMD_WIDE static F set1(float v) { return {H::set1(v), H::set1(v)}; }
     VS_SIMD_WIDE static F zero() { return {H::zero(), H::zero()}; }
     VS_SIMD_WIDE static int32 atLeast(F a, F b) { return H::atLeast(a.lo, b.lo) | H::atLeast(a.hi, b.hi) << 8; }
+    VS_SIMD_WIDE static F wrapAt(F p, F length) { return {H::wrapAt(p.lo, length.lo), H::wrapAt(p.hi, length.hi)}; }
     // Lanes16's frames, left in halves.
     template <int32 C> VS_SIMD_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
         const __m256i lo = _mm256_cvttps_epi32(p.lo), hi = _mm256_cvttps_epi32(p.hi);
