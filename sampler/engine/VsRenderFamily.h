@@ -482,7 +482,15 @@ inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32
                   1;
 }
 
+inline void VstSamplerVoice::endLaneReads() {
+    if (window16) AFileStream::endDirect(streamReader);
+}
+
 inline void VstSamplerVoice::refillLaneWindow(float& position, int32 channels, int32 overlap, bool storing) {
+    if (!window16 && (!storing || windowAhead > 0)) {
+        refillWindow(position, channels, overlap);
+        return;
+    }
     if (window16 && windowAhead > 0) {
         streamFrame += windowFrames;
         position -= windowLength;

@@ -409,16 +409,11 @@ void VstSamplerVoice::storedFramesGone() {
     std::memset(sampleWindow, 0, kWindowBytes);
 }
 
-void VstSamplerVoice::beginLaneReads(bool storing, int32 channels) {
-    if (!window16) return;
+void VstSamplerVoice::resumeStoredFrames(bool storing, int32 channels) {
     if (!storing)
         leaveStoredFrames(channels);
     else if (!(stream && stream->resumeDirect(streamReader)))
         storedFramesGone();
-}
-
-void VstSamplerVoice::endLaneReads() {
-    if (window16) AFileStream::endDirect(streamReader);
 }
 
 void VstSamplerVoice::leaveStoredFrames(int32 channels) {

@@ -305,8 +305,11 @@ public:
     // Around a group's block: a voice reading stored frames marks its reader for them, and where
     // they may be gone it takes silence in their place; where the group is not storing, it takes
     // its window back into the room. Afterwards the mark is cleared.
-    void beginLaneReads(bool storing, int32 channels);
+    void beginLaneReads(bool storing, int32 channels) {
+        if (window16) resumeStoredFrames(storing, channels);
+    }
     void endLaneReads();
+    void resumeStoredFrames(bool storing, int32 channels);
     // The window back in the room as floats, before a routine of the voice's own reads it.
     void leaveStoredFrames(int32 channels);
     // refillLaneWindow past the stored windows it holds: the next stored ones where they carry on
