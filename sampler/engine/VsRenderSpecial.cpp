@@ -1835,8 +1835,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     }
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
-    // Lanes past the group's read the first frames (of any channel count) of silence.
-    // Every field is written here: left uninitialised, as the group's scratch.
+    // Every field is written here: left uninitialised, as the group's scratch. Lanes past the
+    // group's read the first frames (of any channel count) of silence.
     LaneReads reads;
     alignas(64) float stepRow[kLanes];
     startLaneWindows(reads, lanes, count, channels, used);
