@@ -4,7 +4,9 @@
 // reader plays it, and read window by window with the streaming step run between windows, the loop
 // left at a chosen window. The first 20 bytes are those choices, the rest is the file, grown by
 // repeating its bytes so that it outlasts the preload; its header may promise frames, loops and a
-// format the bytes do not hold. Bounded: at most 128 windows of at most 256 frames.
+// format the bytes do not hold. Bounded: at most 128 windows of at most 256 frames. A second
+// reader takes the stored frames in place where the stream gives them, as a group's voice does,
+// and they must be the first reader's frames until the edit.
 #include "fuzz/support/FuzzSampler.h"
 #include "sampler/files/AFileStream.h"
 #include "sampler/files/AFileStreamer.h"
@@ -78,17 +80,47 @@ void play(VstSample* zone, const Choices& c) {
     const int32 windows = 1 + c.bytes[15] % 128;
     const int32 leaveAt = c.bytes[16] % 128;
     std::vector<float> window(std::size_t(frames) * std::size_t(channels));
+    std::vector<float> plain(window.size());
+    AFsStream* direct = c.flag(5) ? stream->openReader() : nullptr;
+    const int16* stored = nullptr;
+    int32 storedFrames = 0;
+    bool edited = false;
     int32 position = c.flag(6) ? c.u16(18) : 0;
     for (int32 i = 0; i < windows; ++i) {
         pump();
-        if (i == leaveAt) stream->releaseLoop(reader);
+        if (i == leaveAt) {
+            stream->releaseLoop(reader);
+            if (direct) stream->releaseLoop(direct);
+        }
         // An edit while the note plays: the stream is reconfigured under its reader.
-        if (i == windows / 2 && c.flag(7)) edit(zone, c, 0);
+        if (i == windows / 2 && c.flag(7)) {
+            edit(zone, c, 0);
+            edited = true;
+        }
         const bool more = stream->read(reader, window.data(), position, frames);
+        if (direct) {
+            // Frames given before may be gone after a hold; the frames before the window too.
+            if (storedFrames > 0 && !stream->resumeDirect(direct)) storedFrames = 0;
+            if (storedFrames == 0) {
+                const int32 before = std::min(position, 3);
+                storedFrames = stream->directWindow(direct, position, frames, before, stored);
+                if (storedFrames > 0) stored += before * channels;
+            }
+            if (storedFrames > 0) {
+                for (int32 k = 0; k < frames * channels; ++k)
+                    if (float(stored[k]) * (1.0f / 32768.0f) != window[std::size_t(k)] && !edited) __builtin_trap();
+                stored += frames * channels;
+                storedFrames -= frames;
+                AFileStream::endDirect(direct);
+            } else {
+                stream->read(direct, plain.data(), position, frames);
+            }
+        }
         position += frames;
         if (!more) break;
     }
     // An edit may have given the zone a new stream; the reader keeps the one it opened alive.
+    if (direct) stream->closeReader(direct);
     stream->closeReader(reader);
     // The streaming step finishes the release of a streamed reader.
     pump();

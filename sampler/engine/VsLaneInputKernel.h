@@ -51,9 +51,8 @@ inline __attribute__((always_inline)) void plainChunk(LaneReads& r, SvfLane* lan
     F p = V::load(r.position);
     for (int32 k = 0; k < frames; k++) {
         if (const int32 full = V::atLeast(p, length)) {
-            V::store(r.position, p);
             refillLanes<C>(lanes, r, full);
-            p = V::load(r.position);
+            p = V::wrapAt(p, length);
         }
         F x;
         laneInput<V, Sum, Quality, C>(r, p, offset, x);

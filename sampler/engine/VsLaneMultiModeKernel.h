@@ -175,9 +175,8 @@ inline __attribute__((always_inline)) void multiModeChunk(MultiModeLanes& m, Lan
         next = refreshAt<V>(s, c, refreshes, refreshCount, next, k);
         for (const int32 end = next < refreshCount ? refreshes[next].at : frames; k < end; k++) {
             if (const int32 full = V::atLeast(p, length)) {
-                V::store(r.position, p);
                 refillLanes<C>(lanes, r, full);
-                p = V::load(r.position);
+                p = V::wrapAt(p, length);
             }
             F x, out;
             laneInput<V, Sum, Quality, C>(r, p, offset, x);

@@ -50,6 +50,9 @@ template <class H, int32 kParts> struct LaneParts {
     static F zero() {
         return each([&](int32) { return H::zero(); });
     }
+    static F wrapAt(F p, F length) {
+        return each([&](int32 i) { return H::wrapAt(p.q[i], length.q[i]); });
+    }
     static int32 atLeast(F a, F b) {
         uint32 mask = 0;
         for (int32 i = 0; i < kParts; i++)
@@ -64,7 +67,7 @@ template <class H, int32 kParts> struct LaneParts {
         asm("" : "+m"(at));
         for (int32 i = 0; i < kParts; i++) {
             typename H::F part[4];
-            H::template framesAt<C>(r.window + kPart * i, at + kPart * i, part);
+            H::template framesIn<C>(r, kPart * i, at + kPart * i, part);
             for (int32 k = 0; k < 4; k++)
                 s[k].q[i] = part[k];
         }

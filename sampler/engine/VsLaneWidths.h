@@ -96,19 +96,60 @@ template <class Sum> inline __m128 fourPoint(__m128 x, __m128 s0, __m128 s1, __m
                     _mm_mul_ps(_mm_mul_ps(e, x), s3));
 }
 
-// Frames i..i+3 of eight mono lanes, at[l] the index i of lane l, as four registers of frame
-// i + k: each row register holds lanes j and j + 4 and is turned within its halves.
-__attribute__((target("avx2"), always_inline)) inline void monoFrames8(const float* const* window, const int32* at,
-                                                                       __m256* s) {
-    __m256 row[4];
-    for (int32 j = 0; j < 4; j++)
-        row[j] = _mm256_loadu2_m128(window[j + 4] + at[j + 4], window[j] + at[j]);
+// A stored 16-bit sample as the stream's reads convert it.
+constexpr float kStoredScale = 1.0f / 32768.0f;
+
+// The windows and whole frames of N lanes from lane first on, where some read stored 16-bit
+// frames: those lanes give their four frames of C channels converted into held, read at frame 0.
+template <int32 C, int32 N>
+inline __attribute__((always_inline)) void storedWindows(const LaneReads& r, int32 first, const int32* at,
+                                                         const float** window, int32* from, float (*held)[4 * C]) {
+    for (int32 l = 0; l < N; l++) {
+        const int16* w = r.window16[first + l];
+        if (!w) {
+            window[l] = r.window[first + l];
+            from[l] = at[l];
+            continue;
+        }
+        for (int32 i = 0; i < 4 * C; i++)
+            held[l][i] = float(w[at[l] * C + i]) * kStoredScale;
+        window[l] = held[l];
+        from[l] = 0;
+    }
+}
+
+// Four rows of frames i..i+3 of lanes j and j + 4 into four registers of frame i + k, turned
+// within their halves.
+__attribute__((target("avx2"), always_inline)) inline void monoRows8(const __m256* row, __m256* s) {
     const __m256 t0 = _mm256_unpacklo_ps(row[0], row[1]), t1 = _mm256_unpacklo_ps(row[2], row[3]);
     const __m256 t2 = _mm256_unpackhi_ps(row[0], row[1]), t3 = _mm256_unpackhi_ps(row[2], row[3]);
     s[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
     s[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
     s[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
     s[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+// Frames i..i+3 of eight mono lanes, at[l] the index i of lane l, as four registers of frame
+// i + k: each row register holds lanes j and j + 4.
+__attribute__((target("avx2"), always_inline)) inline void monoFrames8(const float* const* window, const int32* at,
+                                                                       __m256* s) {
+    __m256 row[4];
+    for (int32 j = 0; j < 4; j++)
+        row[j] = _mm256_loadu2_m128(window[j + 4] + at[j + 4], window[j] + at[j]);
+    monoRows8(row, s);
+}
+
+// The same from stored 16-bit frames, converted as the stream converts them.
+__attribute__((target("avx2"), always_inline)) inline void monoStored8(const int16* const* window, const int32* at,
+                                                                       __m256* s) {
+    __m256 row[4];
+    for (int32 j = 0; j < 4; j++) {
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window[j] + at[j]));
+        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window[j + 4] + at[j + 4]));
+        row[j] = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_unpacklo_epi64(low, high))),
+                               _mm256_set1_ps(kStoredScale));
+    }
+    monoRows8(row, s);
 }
 
 // A lane's magnitude, and an all-ones mask where a is at least b (never for no number), in each
@@ -145,13 +186,28 @@ struct Lanes4 : VsSimd4 {
     }
     template <class Sum> static void carry(const D<Sum>& in, D<Sum>& q) { Sum::carry(in, q); }
     static int32 atLeast(F a, F b) { return _mm_movemask_ps(_mm_cmpge_ps(a, b)); }
+    // p less length in the lanes where p is at least length: the refills' move of the positions.
+    static F wrapAt(F p, F length) { return _mm_sub_ps(p, _mm_and_ps(_mm_cmpge_ps(p, length), length)); }
     // Frames i..i+3 of each lane, as four registers of frame i + k.
     template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
         alignas(16) int32 at[4];
         x = split(p, at);
         // Read back from memory, not taken out of the register lane by lane.
         asm("" : "+m"(at));
-        framesAt<C>(r.window, at, s);
+        framesIn<C>(r, 0, at, s);
+    }
+    // framesAt of the four lanes from first on, stored or converted.
+    template <int32 C>
+    __attribute__((always_inline)) static void framesIn(const LaneReads& r, int32 first, const int32* at, F* s) {
+        if (r.stored == 0) {
+            framesAt<C>(r.window + first, at, s);
+            return;
+        }
+        const float* window[4];
+        int32 from[4];
+        alignas(16) float held[4][4 * C];
+        storedWindows<C, 4>(r, first, at, window, from, held);
+        framesAt<C>(window, from, s);
     }
     // The fractions of read positions p, their whole frames into at.
     static F split(F p, int32* at) {
@@ -183,12 +239,52 @@ struct Lanes8 : VsSimd8 {
     __attribute__((target("avx2"))) static int32 atLeast(F a, F b) {
         return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_GE_OS));
     }
+    __attribute__((target("avx2"))) static F wrapAt(F p, F length) {
+        return _mm256_sub_ps(p, _mm256_and_ps(_mm256_cmp_ps(p, length, _CMP_GE_OS), length));
+    }
     // As Lanes4's, eight lanes at a time.
     template <int32 C> __attribute__((target("avx2"))) static void frames(const LaneReads& r, F p, F& x, F* s) {
         alignas(32) int32 at[8];
         x = split(p, at);
         asm("" : "+m"(at));
-        framesAt<C>(r.window, at, s);
+        framesIn<C>(r, 0, at, s);
+    }
+    // framesAt of the eight lanes from first on: every one stored, every one converted, or some of each.
+    template <int32 C>
+    __attribute__((target("avx2"), always_inline)) static void framesIn(const LaneReads& r, int32 first,
+                                                                         const int32* at, F* s) {
+        if (r.stored == 0) {
+            framesAt<C>(r.window + first, at, s);
+            return;
+        }
+        if (r.converted == 0) {
+            framesStored<C>(r.window16 + first, at, s);
+            return;
+        }
+        const float* window[8];
+        int32 from[8];
+        alignas(16) float held[8][4 * C];
+        storedWindows<C, 8>(r, first, at, window, from, held);
+        framesAt<C>(window, from, s);
+    }
+    template <int32 C>
+    __attribute__((target("avx2"))) static void framesStored(const int16* const* window, const int32* at, F* s) {
+        if constexpr (C == 1) {
+            monoStored8(window, at, s);
+        } else {
+            __m128 row[8];
+            for (int32 v = 0; v < 4; v++) {
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window[2 * v] + 2 * at[2 * v]));
+                const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(w)), _mm256_set1_ps(kStoredScale));
+                const __m128 lo = _mm256_castps256_ps128(f), hi = _mm256_extractf128_ps(f, 1);
+                row[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+                row[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+            _MM_TRANSPOSE4_PS(row[0], row[1], row[2], row[3]);
+            _MM_TRANSPOSE4_PS(row[4], row[5], row[6], row[7]);
+            for (int32 k = 0; k < 4; k++)
+                s[k] = _mm256_set_m128(row[4 + k], row[k]);
+        }
     }
     __attribute__((target("avx2"))) static F split(F p, int32* at) {
         const __m256i i = _mm256_cvttps_epi32(p);
@@ -276,6 +372,9 @@ struct Lanes8W : Lanes8 {
 // Sixteen lanes in AVX-512 registers, the double-precision parts Lanes8W's on both halves.
 struct Lanes16 : VsSimd16 {
     VS_SIMD_WIDE static int32 atLeast(F a, F b) { return int32(_mm512_cmp_ps_mask(a, b, _CMP_GE_OS)); }
+    VS_SIMD_WIDE static F wrapAt(F p, F length) {
+        return _mm512_mask_sub_ps(p, _mm512_cmp_ps_mask(p, length, _CMP_GE_OS), p, length);
+    }
     template <int32 C> VS_SIMD_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
         const __m512i i = truncate(p);
         x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
@@ -285,14 +384,24 @@ struct Lanes16 : VsSimd16 {
         __m128 row[16];
         if constexpr (C == 1) {
             __m256 lo[4], hi[4];
-            monoFrames8(r.window, at, lo);
-            monoFrames8(r.window + 8, at + 8, hi);
+            Lanes8::framesIn<1>(r, 0, at, lo);
+            Lanes8::framesIn<1>(r, 8, at + 8, hi);
             for (int32 k = 0; k < 4; k++)
                 s[k] = join(lo[k], hi[k]);
             return;
         } else {
+            const float* stored[16];
+            int32 from[16];
+            alignas(16) float held[16][8];
+            const float* const* window = r.window;
+            const int32* frame = at;
+            if (r.stored > 0) {
+                storedWindows<2, 16>(r, 0, at, stored, from, held);
+                window = stored;
+                frame = from;
+            }
             for (int32 v = 0; v < 8; v++) {
-                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const float* w = window[2 * v] + 2 * frame[2 * v];
                 const __m128 lo = _mm_loadu_ps(w), hi = _mm_loadu_ps(w + 4);
                 row[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
                 row[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
@@ -332,6 +441,7 @@ struct Lanes16Halves {
     VS_SIMD_WIDE static F set1(float v) { return {H::set1(v), H::set1(v)}; }
     VS_SIMD_WIDE static F zero() { return {H::zero(), H::zero()}; }
     VS_SIMD_WIDE static int32 atLeast(F a, F b) { return H::atLeast(a.lo, b.lo) | H::atLeast(a.hi, b.hi) << 8; }
+    VS_SIMD_WIDE static F wrapAt(F p, F length) { return {H::wrapAt(p.lo, length.lo), H::wrapAt(p.hi, length.hi)}; }
     // Lanes16's frames, left in halves.
     template <int32 C> VS_SIMD_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
         const __m256i lo = _mm256_cvttps_epi32(p.lo), hi = _mm256_cvttps_epi32(p.hi);
@@ -344,14 +454,24 @@ struct Lanes16Halves {
         __m128 row[16];
         if constexpr (C == 1) {
             __m256 low[4], high[4];
-            monoFrames8(r.window, at, low);
-            monoFrames8(r.window + 8, at + 8, high);
+            Lanes8::framesIn<1>(r, 0, at, low);
+            Lanes8::framesIn<1>(r, 8, at + 8, high);
             for (int32 k = 0; k < 4; k++)
                 s[k] = {low[k], high[k]};
             return;
         } else {
+            const float* stored[16];
+            int32 from[16];
+            alignas(16) float held[16][8];
+            const float* const* window = r.window;
+            const int32* frame = at;
+            if (r.stored > 0) {
+                storedWindows<2, 16>(r, 0, at, stored, from, held);
+                window = stored;
+                frame = from;
+            }
             for (int32 v = 0; v < 8; v++) {
-                const float* w = r.window[2 * v] + 2 * at[2 * v];
+                const float* w = window[2 * v] + 2 * frame[2 * v];
                 const __m128 a = _mm_loadu_ps(w), b = _mm_loadu_ps(w + 4);
                 row[2 * v] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
                 row[2 * v + 1] = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));

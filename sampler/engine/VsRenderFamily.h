@@ -507,6 +507,25 @@ inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32
                   1;
 }
 
+inline void VstSamplerVoice::endLaneReads() {
+    if (window16) AFileStream::endDirect(streamReader);
+}
+
+inline void VstSamplerVoice::refillLaneWindow(float& position, int32 channels, int32 overlap, bool storing) {
+    if (!window16 && (!storing || windowAhead > 0)) {
+        refillWindow(position, channels, overlap);
+        return;
+    }
+    if (window16 && windowAhead > 0) {
+        streamFrame += windowFrames;
+        position -= windowLength;
+        windowAhead--;
+        window16 += windowFrames * channels;
+        return;
+    }
+    refillStored(position, channels, overlap, storing);
+}
+
 // P3: the per-block runs of the used sources into their slots; a source not loaded keeps its value.
 inline void VstSamplerVoice::loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run) {
     if (modFlags & VstSample::kFeatureNoise) modValues[kSlotNoise] = noiseRun[j];

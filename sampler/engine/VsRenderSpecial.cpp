@@ -1827,21 +1827,19 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     }
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
-    // Lanes past the group's read the first frames (of any channel count) of silence.
-    alignas(16) static const float silence[8] = {};
-    // Every field is written here: left uninitialised, as the group's scratch.
+    // Every field is written here: left uninitialised, as the group's scratch. Lanes past the
+    // group's read the first frames (of any channel count) of silence.
     LaneReads reads;
     alignas(64) float stepRow[kLanes];
+    startLaneWindows(reads, lanes, count, channels, used);
     for (int32 s = 0; s < used; s++) {
         const SvfLane& l = lanes[s / channels];
-        reads.window[s] = l.voice->windowFront;
         reads.position[s] = l.position;
         stepRow[s] = l.step;
         reads.length[s] = l.voice->windowLength;
         reads.offset[s] = l.offset;
     }
     for (int32 s = used; s < kLanes; s++) {
-        reads.window[s] = silence;
         reads.position[s] = 0.0f;
         stepRow[s] = 0.0f;
         reads.length[s] = std::numeric_limits<float>::infinity();
@@ -1950,6 +1948,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     }
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
+        v.endLaneReads();
         lanes[l].position = reads.position[l * channels];
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;

@@ -243,6 +243,8 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     stream->read(streamReader, sampleWindow, f, windowFrames + overlap);
     windowFront = sampleWindow;
     windowAhead = 0;
+    window16 = nullptr;
+    copiedFrom = nullptr;
     voiceFlags &= ~uint32(flagStopping);
     // Every channel's shaper sum starts at 0, whether or not the filter set-up runs.
     std::fill(std::begin(shaperState), std::end(shaperState), 0.0f);

@@ -5,6 +5,7 @@
 #include "sampler/dsp/MPEProcessor.h"
 #include "sampler/dsp/StepEnvelope.h"
 #include "sampler/dsp/VsVoiceGroup.h"
+#include "sampler/engine/VsRenderFamily.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/AFileStream.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
@@ -114,6 +116,7 @@ void VstSamplerVoice::process(float** inputs, float** outputs, int32 frames, int
         finish();
         return;
     }
+    if (window16) leaveStoredFrames(sampleChannels());
     float** target = beginRender(outputs, startFrame, voices->ampEnvelopeBuffer, voices->filterEnvelopeBuffer);
     // Denormals flush to zero inside the routine; the caller's mode comes back after it.
     const uint32 csr = _mm_getcsr();
@@ -183,6 +186,10 @@ bool VstSamplerVoice::steal() {
 }
 
 void VstSamplerVoice::giveBack() {
+    if (window16) {
+        AFileStream::endDirect(streamReader);
+        window16 = nullptr;
+    }
     if (stream && streamReader) {
         stream->closeReader(streamReader);
         stream = nullptr;
@@ -333,4 +340,92 @@ void VstSamplerVoice::markNoteOffReceived(double velocity, int32 offset) {
 
 void VstSamplerVoice::renderNotBuilt(float** outputs, int32 frames) {
     finish();
+}
+
+namespace {
+
+// The step from which a group's voice reads its stored frames in place.
+constexpr float kStoredStep = 2.0f;
+
+// A stored 16-bit sample as the stream's reads convert it.
+inline float storedSample(int16 x) {
+    return float(x) * (1.0f / 32768.0f);
+}
+
+} // namespace
+
+bool VstSamplerVoice::canStoreWindow() const {
+    return increment >= kStoredStep && stream && stream->storesInMemory16();
+}
+
+void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overlap, bool storing) {
+    const int32 tail = overlap * channels;
+    copiedFrom = nullptr;
+    if ((!window16 && windowAhead > 0) || tail > 6 || !stream || !streamReader) {
+        refillWindow(position, channels, overlap);
+        return;
+    }
+    // The frames the next window starts with: the current one's last.
+    float held[6];
+    for (int32 i = 0; i < tail; i++)
+        held[i] = window16 ? storedSample(window16[windowFrames * channels + i]) : windowFront[windowFrames * channels + i];
+    const bool wasStored = window16 != nullptr;
+    const int32 next = streamFrame + windowFrames;
+    const int16* data = nullptr;
+    const int32 given = storing ? stream->directWindow(streamReader, next, windowFrames, overlap, data) : 0;
+    bool same = given > 0;
+    for (int32 i = 0; i < tail && same; i++)
+        same = std::bit_cast<uint32>(storedSample(data[i])) == std::bit_cast<uint32>(held[i]);
+    streamFrame = next;
+    position -= windowLength;
+    windowFront = sampleWindow;
+    if (same) {
+        window16 = data;
+        windowAhead = given / windowFrames - 1;
+        return;
+    }
+    if (given > 0 || wasStored) AFileStream::endDirect(streamReader);
+    window16 = nullptr;
+    std::memcpy(sampleWindow, held, sizeof(float) * size_t(tail));
+    // Back from stored frames, one window: the next may be stored again.
+    const int32 room = wasStored ? windowFrames : kWindowFloats / channels - overlap;
+    windowAhead = stream->readWindow(streamReader, sampleWindow + tail, streamFrame, windowFrames, room) /
+                      windowFrames -
+                  1;
+}
+
+void VstSamplerVoice::storedFramesGone() {
+    window16 = nullptr;
+    copiedFrom = nullptr;
+    windowAhead = 0;
+    windowFront = sampleWindow;
+    std::memset(sampleWindow, 0, kWindowBytes);
+}
+
+void VstSamplerVoice::resumeStoredFrames(bool storing, int32 channels) {
+    if (!storing)
+        leaveStoredFrames(channels);
+    else if (!(stream && stream->resumeDirect(streamReader)))
+        storedFramesGone();
+}
+
+void VstSamplerVoice::leaveStoredFrames(int32 channels) {
+    if (!(stream && stream->resumeDirect(streamReader))) {
+        storedFramesGone();
+        return;
+    }
+    copyStoredWindow(channels);
+    window16 = nullptr;
+    windowAhead = 0;
+    windowFront = sampleWindow;
+    AFileStream::endDirect(streamReader);
+}
+
+void VstSamplerVoice::copyStoredWindow(int32 channels) {
+    windowFront = sampleWindow;
+    if (copiedFrom == window16) return;
+    copiedFrom = window16;
+    const int32 samples = (windowFrames + 3) * channels;
+    for (int32 i = 0; i < samples; i++)
+        sampleWindow[i] = storedSample(window16[i]);
 }

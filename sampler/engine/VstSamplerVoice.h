@@ -316,6 +316,31 @@ public:
     // The next window of frames from windowFront: the one already held after it, or else a read
     // of as many as the room holds.
     void refillWindow(float& position, int32 channels, int32 overlap);
+    // refillWindow for a voice of a group: where storing and the stream holds the next frames in
+    // memory as 16-bit samples, the window is read in place (window16) rather than converted into
+    // the room. A group reads so only where each of its voices can: one lane reading floats makes
+    // every lane read floats.
+    void refillLaneWindow(float& position, int32 channels, int32 overlap, bool storing);
+    // Whether the voice can read its window in place: a step that skips frames (one of about a
+    // frame reads most frames it converts) through 16-bit frames the stream holds in memory.
+    bool canStoreWindow() const;
+    // Around a group's block: a voice reading stored frames marks its reader for them, and where
+    // they may be gone it takes silence in their place; where the group is not storing, it takes
+    // its window back into the room. Afterwards the mark is cleared.
+    void beginLaneReads(bool storing, int32 channels) {
+        if (window16) resumeStoredFrames(storing, channels);
+    }
+    void endLaneReads();
+    void resumeStoredFrames(bool storing, int32 channels);
+    // The window back in the room as floats, before a routine of the voice's own reads it.
+    void leaveStoredFrames(int32 channels);
+    // refillLaneWindow past the stored windows it holds: the next stored ones where they carry on
+    // the frames the window ends with, else a read into the room.
+    void refillStored(float& position, int32 channels, int32 overlap, bool storing);
+    // The stored frames given up as a read after a hold gives them: silence.
+    void storedFramesGone();
+    // The stored window's frames, and the three a read may take past it, converted into the room.
+    void copyStoredWindow(int32 channels);
     // "increment" from "blockPitch" and "rateFactor": a look-up in the large rate tables, which a
     // held pitch does again only when one of them changed.
     void blockIncrement();
@@ -408,6 +433,11 @@ public:
     // The current window in sampleWindow's room, and how many whole windows follow it there.
     float* windowFront = nullptr;
     int32 windowAhead = 0;
+    // Where a group reads the window in place: the stream's stored 16-bit frames of it, which
+    // windowAhead whole windows follow; null while the window is the room's floats.
+    const int16* window16 = nullptr;
+    // The stored window whose floats the room holds (copyStoredWindow), or null.
+    const int16* copiedFrom = nullptr;
     // The block buffers the envelopes render into (see beginRender).
     float* ampEnvelopeRun = nullptr;
     float* filterEnvelopeRun = nullptr;

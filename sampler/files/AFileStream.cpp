@@ -796,15 +796,58 @@ int32 AFileStream::readWindow(AFsStream* reader, float* out, int32 position, int
 // loop's start: a release, which reads them outside the loop, reads the same, and what readInLoop
 // would leave (the pitch offset, no crossfade) is the same whichever read came last.
 int32 AFileStream::framesInLoop(const AFsAccessor* a, int32 rel, int32 frames, int32 most) const {
-    if (!inMemory || !a->inMemory || a->loopBeyondPreload.load(std::memory_order_relaxed) ||
-        a->leaveLoop.load(std::memory_order_relaxed))
-        return 0;
-    const AFsLoop* loop = loopBodyAt(a, rel);
-    if (!loop || loop->tune != 0.0) return 0;
-    const AFsBuffer* buffer = a->current;
-    const int32 end = minInt(minInt(buffer->end, loop->crossfadeFrame()), minInt(loop->endFrame(), rangeEnd));
+    const int32 end = heldBodyEnd(a, rel);
+    if (end <= rel) return 0;
     const int32 n = minInt(most, end - rel) / frames * frames;
     return n >= 2 * frames ? n : 0;
+}
+
+int32 AFileStream::heldBodyEnd(const AFsAccessor* a, int32 rel) const {
+    if (!inMemory || !a->inMemory || a->loopBeyondPreload.load(std::memory_order_relaxed) ||
+        a->leaveLoop.load(std::memory_order_relaxed))
+        return rel;
+    const AFsLoop* loop = loopBodyAt(a, rel);
+    if (!loop || loop->tune != 0.0) return rel;
+    const AFsBuffer* buffer = a->current;
+    return minInt(minInt(buffer->end, loop->crossfadeFrame()), minInt(loop->endFrame(), rangeEnd));
+}
+
+bool AFileStream::markDirect(AFsStream* reader) {
+    AFsAccessor* a = reader->accessor;
+    reader->reading.store(true, std::memory_order_relaxed);
+    plat::lightFence();
+    if (busy.load(std::memory_order_seq_cst) == 0 && preloadReady && a && !a->ended.load(std::memory_order_relaxed) &&
+        a->state.load(std::memory_order_acquire) != AFsAccessor::kClosing && a->generation == preloadGeneration)
+        return true;
+    endDirect(reader);
+    return false;
+}
+
+int32 AFileStream::directWindow(AFsStream* reader, int32 position, int32 frames, int32 before, const int16*& data) {
+    // The frames are converted as a read converts them: without a converter a read gives silence.
+    if (sampleCode != SampleCode::kInt16LE || frameBytes != 2 * outChannels() || !reader || !reader->accessor ||
+        frames <= 0 || before < 0 || !AFileStreamer::getConverter())
+        return 0;
+    if (!markDirect(reader)) return 0;
+    AFsAccessor* a = reader->accessor;
+    const int32 rel = position - a->loopOffset.load(std::memory_order_relaxed);
+    const int32 end = heldBodyEnd(a, rel);
+    const AFsBuffer* buffer = a->current;
+    // Each window's reads take up to three frames past it.
+    const int32 n = end > rel ? (minInt(end, buffer->end - 3) - rel) / frames * frames : 0;
+    if (n < frames || rel - before < buffer->start) {
+        endDirect(reader);
+        return 0;
+    }
+    a->readPos.store(position + n, std::memory_order_release);
+    a->inCrossfade = false;
+    a->pitchOffset.store(0.0, std::memory_order_relaxed);
+    data = reinterpret_cast<const int16*>(buffer->data + int64(rel - before - buffer->start) * frameBytes);
+    return n;
+}
+
+bool AFileStream::resumeDirect(AFsStream* reader) {
+    return reader && markDirect(reader);
 }
 
 bool AFileStream::switchAccessor(AFsStream* reader) {

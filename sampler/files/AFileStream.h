@@ -93,6 +93,22 @@ public:
     // read's frames, and after them, up to most frames in all, whole windows of frames that any
     // later read of theirs would give the same (a memory-held loop's body); answers the frames given.
     int32 readWindow(AFsStream* reader, float* out, int32 position, int32 frames, int32 most);
+    // Where a 16-bit little-endian file's frames are held in memory, the stored frames readWindow
+    // would give from position on, read in place: data points at the frame before frames before
+    // position, and the answer counts the whole windows of frames after position that follow it
+    // there (at least one, each with three frames after it in memory); 0 where reads must convert.
+    // A frame of the answer is what read gives for it, as a sample of int16 x (1 / 32768).
+    // Marks the reader as reading, as a read does while it runs, and leaves the mark set on
+    // success: the frames stay in memory until endDirect, and a hold of the stream waits for it.
+    int32 directWindow(AFsStream* reader, int32 position, int32 frames, int32 before, const int16*& data);
+    // Marks the reader again for frames directWindow gave: false, with the mark cleared, where the
+    // stream was held or its preload changed since (those frames may be gone).
+    bool resumeDirect(AFsStream* reader);
+    // Whether directWindow can give frames at all: a 16-bit little-endian file held in memory.
+    bool storesInMemory16() const { return sampleCode == SampleCode::kInt16LE && inMemory; }
+    static void endDirect(AFsStream* reader) {
+        if (reader) reader->reading.store(false, std::memory_order_release);
+    }
     AFsAccessor* releaseLoop(AFsStream* reader);
     bool hasEnded(AFsStream* reader) const {
         const AFsAccessor* accessor = reader ? reader->accessor : nullptr;
@@ -158,6 +174,12 @@ private:
     // The frames from rel that readWindow may give at once, in whole windows of frames, up to most;
     // 0 where it should read as read does.
     int32 framesInLoop(const AFsAccessor* accessor, int32 rel, int32 frames, int32 most) const;
+    // The end of the frames from rel that later reads give the same, in the buffer the reader's
+    // last window came from: rel where there are none.
+    int32 heldBodyEnd(const AFsAccessor* accessor, int32 rel) const;
+    // A read's mark and look at the hold, left set where the reader may read: false, cleared,
+    // where the stream is held or the reader has ended.
+    bool markDirect(AFsStream* reader);
     // The loop whose body the reader plays at rel, inside the buffer its last window came from;
     // null otherwise (reversed, memory-only or not looping readers too).
     const AFsLoop* loopBodyAt(const AFsAccessor* accessor, int32 rel) const;

@@ -53,6 +53,8 @@ struct ZoneSpec {
     int32 voiceGroup = 0;
     // Above 0.001 the shaper, which takes the zone to the family's members.
     float fatness = 0.0f;
+    // Of 0 or more the sample is held in memory and loops from that frame to its end until release.
+    int32 loopStart = -1;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -64,6 +66,8 @@ struct NoteSpec {
 // 24 dB filter, those that play a member of the family and those without a filter.
 struct Grouped {
     int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0, unfiltered = 0, multiMode = 0, shaped = 0;
+    // Voices reading their stored frames in place after a block, summed over the blocks.
+    int32 stored = 0;
 };
 
 struct Scenario {
@@ -93,7 +97,13 @@ protected:
                                          : rampFile(spec.frames, spec.channels);
             VstPath path(file.c_str());
             z->setSampleFile(&path, VstZoneRanges{}, true, false);
+            if (spec.loopStart >= 0) z->setLoadWhole(true);
             z->loadSample(false);
+            if (spec.loopStart >= 0) {
+                z->setLoopStart(0, spec.loopStart);
+                z->setLoopEnd(0, spec.frames);
+                z->setLoopMode(0, VstSamplerVoice::kLoopUntilRelease);
+            }
             z->rootKey = 60;
             z->octave = 5;
             z->tuneFine = 0.5f;
@@ -169,6 +179,8 @@ protected:
             for (int32 j = 0; j < n; j++)
                 outs[size_t(j)] = out.data() + size_t(j * kBlock * kBlocks + from);
             v->process(nullptr, outs.data(), kBlock);
+            for (Voice* voice = v->getPlayingHead(); grouped && voice; voice = voice->getNext())
+                grouped->stored += static_cast<VstSamplerVoice*>(voice)->window16 != nullptr;
             out.insert(out.end(), v->auxSendBuffers[0], v->auxSendBuffers[0] + buses);
         }
         fresh.destroyEngine();
@@ -307,6 +319,38 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     EXPECT_GT(total.family, 40);
     EXPECT_GT(total.unfiltered, 20);
     EXPECT_GT(energy, 1.0);
+}
+
+TEST_F(VsRenderLanesTest, HighNotesOnLoopsInMemoryRenderBitForBitAsEachVoiceOnItsOwn) {
+    // Notes well above the root step over frames, so groups of them read the loops' stored frames
+    // in place: through many passes of short loops, releases, notes that start inside a block
+    // (alone there), and in the later rounds notes near the root in the same groups.
+    std::mt19937 random(41);
+    int32 stored = 0;
+    for (int32 round = 0; round < 8; round++) {
+        Scenario s = randomScenario(random, round % 2 ? 40 : 17, round % 4 == 3 ? 0.6 : 0.0);
+        s.quality = round % 3;
+        for (size_t k = 0; k < s.zones.size(); k++) {
+            s.zones[k].frames = 2000 + int32(k) * 731 + round * 97;
+            s.zones[k].loopStart = 150 + int32(k) * 113;
+        }
+        for (size_t i = 0; i < s.notes.size(); i++) {
+            NoteSpec& note = s.notes[i];
+            note.key = round >= 6 && i % 3 == 0 ? 48 + int32(i) % 12 : 80 + int32(i * 7) % 40;
+            if (i % 5 != 0) note.startFrame = 0;
+            if (i % 4 != 0) note.releaseFrame = -1;
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ", quality " << s.quality);
+        Grouped grouped;
+        const std::vector<float> together = play(s, true, &grouped);
+        VstSamplerVoice::allowAvx(false);
+        const std::vector<float> alone = play(s, false);
+        VstSamplerVoice::allowAvx(true);
+        stored += grouped.stored;
+        ASSERT_EQ(together.size(), alone.size());
+        EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+    }
+    EXPECT_GT(stored, 200);
 }
 
 TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -740,16 +741,45 @@ TEST_P(AFileStreamWindowTest, WindowsAheadEqualPlainReads) {
     ASSERT_TRUE(stream->setLoop(0, 1000, 3000, c.tune, c.crossfade, 1));
     AFsStream* plain = stream->openReader();
     AFsStream* ahead = stream->openReader();
-    ASSERT_TRUE(plain && ahead);
+    // A third reader takes the stored frames in place where it can (with the three frames before
+    // each window), and reads a window plainly where it cannot.
+    AFsStream* direct = stream->openReader();
+    ASSERT_TRUE(plain && ahead && direct);
     constexpr int32 kMost = 8 * kWindow;
     std::vector<float> want(size_t(kWindow * c.channels)), held(size_t(kMost * c.channels));
-    int32 heldFrames = 0, at = 0, reads = 0, windows = 0;
+    std::vector<float> last(want), plainRead(want);
+    const int16* stored = nullptr;
+    int32 heldFrames = 0, at = 0, reads = 0, windows = 0, storedFrames = 0, directWindows = 0;
     for (int32 position = 0; position < 12000; position += kWindow, windows++) {
         if (position == c.release) {
             stream->releaseLoop(plain);
             stream->releaseLoop(ahead);
+            stream->releaseLoop(direct);
         }
+        last = want;
         stream->read(plain, want.data(), position, kWindow);
+        if (storedFrames == 0) {
+            const int32 before = position > 0 ? 3 : 0;
+            storedFrames = stream->directWindow(direct, position, kWindow, before, stored);
+            AFileStream::endDirect(direct);
+            if (storedFrames > 0) {
+                ASSERT_EQ(storedFrames % kWindow, 0);
+                directWindows++;
+                for (int32 i = 0; i < before * c.channels; i++)
+                    ASSERT_EQ(float(stored[i]) / 32768.0f, last[size_t((kWindow - before) * c.channels + i)]) << position;
+                stored += before * c.channels;
+            }
+        }
+        if (storedFrames > 0) {
+            for (int32 i = 0; i < kWindow * c.channels; i++)
+                ASSERT_EQ(float(stored[i]) / 32768.0f, want[size_t(i)]) << "position " << position << " sample " << i;
+            stored += kWindow * c.channels;
+            storedFrames -= kWindow;
+        } else {
+            stream->read(direct, plainRead.data(), position, kWindow);
+        }
+        ASSERT_EQ(stream->getReaderPitchOffset(direct), stream->getReaderPitchOffset(plain)) << position;
+        ASSERT_EQ(stream->hasEnded(direct), stream->hasEnded(plain)) << position;
         if (heldFrames == 0) {
             heldFrames = stream->readWindow(ahead, held.data(), position, kWindow, kMost);
             ASSERT_TRUE(heldFrames >= kWindow && heldFrames <= kMost && heldFrames % kWindow == 0) << heldFrames;
@@ -765,12 +795,16 @@ TEST_P(AFileStreamWindowTest, WindowsAheadEqualPlainReads) {
         heldFrames -= kWindow;
     }
     // After a release the frames past the loop are read plainly.
-    if (c.readsAhead)
+    if (c.readsAhead) {
         EXPECT_LT(c.release < 0 ? 2 * reads : reads, windows);
-    else
+        EXPECT_GT(directWindows, 0);
+    } else {
         EXPECT_EQ(reads, windows);
+        EXPECT_EQ(directWindows, 0);
+    }
     stream->closeReader(plain);
     stream->closeReader(ahead);
+    stream->closeReader(direct);
 }
 
 const WindowCase kWindowCases[] = {
@@ -784,6 +818,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, AFileStreamWindowTest, ::testing::ValuesIn(kWind
                          [](const ::testing::TestParamInfo<WindowCase>& param) {
                              return std::string(param.param.name);
                          });
+
+TEST_F(AFileStreamTest, StoredFramesAreGivenOnlyInPlaceOfSixteenBitLoopsHeldInMemory) {
+    streamer->setPreloadTime(60.0);
+    const int16* data = nullptr;
+    AFileStream* deep = rampStream({24, true, 1}, 9000);
+    ASSERT_TRUE(deep->isInMemory());
+    ASSERT_TRUE(deep->setLoop(0, 100, 5000, 0.0, 0, 1));
+    AFsStream* reader = deep->openReader();
+    EXPECT_EQ(deep->directWindow(reader, 0, kWindow, 0, data), 0);
+    EXPECT_FALSE(reader->reading.load());
+    deep->closeReader(reader);
+    AFileStream* stream = rampStream({16, true, 1}, 9000);
+    ASSERT_TRUE(stream->setLoop(0, 100, 5000, 0.0, 0, 1));
+    reader = stream->openReader();
+    // A voice's first window is read.
+    std::vector<float> out(kWindow);
+    stream->read(reader, out.data(), 0, kWindow);
+    // No frames before the file's first, and none past the loop's end.
+    EXPECT_EQ(stream->directWindow(reader, 0, kWindow, 3, data), 0);
+    EXPECT_EQ(stream->directWindow(reader, 4900, kWindow, 0, data), 0);
+    EXPECT_FALSE(reader->reading.load());
+    EXPECT_EQ(stream->directWindow(reader, 200, kWindow, 3, data), (5000 - 200) / kWindow * kWindow);
+    EXPECT_TRUE(reader->reading.load());
+    EXPECT_EQ(float(data[3]) / 32768.0f, rampFloat(200, 0, 16));
+    AFileStream::endDirect(reader);
+    stream->closeReader(reader);
+}
+
+TEST_F(AFileStreamTest, AHoldWaitsForStoredFramesInUseAndEndsThemAfterAChange) {
+    streamer->setPreloadTime(60.0);
+    AFileStream* stream = rampStream({16, true, 1}, 9000);
+    ASSERT_TRUE(stream->setLoop(0, 100, 5000, 0.0, 0, 1));
+    AFsStream* reader = stream->openReader();
+    std::vector<float> out(kWindow);
+    stream->read(reader, out.data(), 0, kWindow);
+    const int16* data = nullptr;
+    ASSERT_GT(stream->directWindow(reader, 200, kWindow, 0, data), 0);
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        stream->hold(true);
+        held = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(held.load());
+    // The frames are still there while the hold waits.
+    EXPECT_EQ(float(data[0]) / 32768.0f, rampFloat(200, 0, 16));
+    AFileStream::endDirect(reader);
+    holder.join();
+    EXPECT_TRUE(held.load());
+    // While held, the frames may be given up: the reader may not take them up again.
+    EXPECT_FALSE(stream->resumeDirect(reader));
+    EXPECT_FALSE(reader->reading.load());
+    stream->hold(false);
+    EXPECT_TRUE(stream->resumeDirect(reader));
+    AFileStream::endDirect(reader);
+    stream->setRange(0, 8000, 0, true);
+    EXPECT_FALSE(stream->resumeDirect(reader));
+    stream->closeReader(reader);
+}
 
 TEST_F(AFileStreamTest, WindowsFromDiskAndWithoutALoopAreReadPlainly) {
     AFileStream* stream = rampStream({16, true, 1}, 9000);
