@@ -98,8 +98,13 @@ using LaneRun = float (*)[kLanes];
 struct LaneReads {
     const float* window[kLanes];
     alignas(64) float position[kLanes];
-    // Each frame's steps of the chunk.
-    alignas(64) float step[kLaneChunk][kLanes];
+    // Each frame's steps of the chunk, rows of the group's width; where no lane's step moves in
+    // the block every frame reads one row (stride 0), which nothing copies and stays in cache.
+    struct StepRows {
+        float* first;
+        int32 stride;
+        float* operator[](int32 k) const { return first + k * stride; }
+    } step;
     alignas(64) float length[kLanes];
     alignas(64) float offset[kLanes];
 };

@@ -1837,37 +1837,45 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     vr.lfosAhead = nullptr;
     // Lanes past the group's read the first frames (of any channel count) of silence.
     alignas(16) static const float silence[8] = {};
-    // Every field is written here: left uninitialised, as the group's scratch.
+    // Every field the chunks read is written here: left uninitialised, as the group's scratch.
+    // The chunks read the first width lanes.
     LaneReads reads;
-    alignas(64) float stepRow[kLanes];
     for (int32 s = 0; s < used; s++) {
         const SvfLane& l = lanes[s / channels];
         reads.window[s] = l.voice->windowFront;
         reads.position[s] = l.position;
-        stepRow[s] = l.step;
         reads.length[s] = l.voice->windowLength;
         reads.offset[s] = l.offset;
     }
-    for (int32 s = used; s < kLanes; s++) {
+    for (int32 s = used; s < width; s++) {
         reads.window[s] = silence;
         reads.position[s] = 0.0f;
-        stepRow[s] = 0.0f;
         reads.length[s] = std::numeric_limits<float>::infinity();
         reads.offset[s] = 0.0f;
     }
-    // The chunks read the first width lanes; a copy of a fixed size stays inline. Where every one
-    // of them is a voice's with control runs, laneSteps writes each frame's steps from the runs
-    // before a chunk reads them, and the block's steps would go unread.
-    // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its frames'.
+    // Without control runs every frame steps as the block's first: one row serves them all. With
+    // them, laneSteps writes the controlled lanes' steps into each frame's row before a chunk reads
+    // it, and the others' rows take the block's steps; where every lane has runs, those would go
+    // unread.
+    bool anyControlled = false, stepsFromRuns = used == width;
+    for (int32 l = 0; l < count; l++) {
+        anyControlled = anyControlled || lanes[l].controlled;
+        stepsFromRuns = stepsFromRuns && lanes[l].controlled;
+    }
+    alignas(64) float stepStore[kLaneChunk * kLanes];
+    reads.step = {stepStore, anyControlled ? width : 0};
+    for (int32 s = 0; s < used; s++)
+        stepStore[s] = lanes[s / channels].step;
+    for (int32 s = used; s < width; s++)
+        stepStore[s] = 0.0f;
+    // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its
+    // frames'; a copy of a fixed size stays inline.
     const int32 stepRows = std::min(frames, kLaneChunk);
     const auto copySteps = [&]<int32 W>() {
-        for (int32 k = 0; k < stepRows; k++)
-            std::memcpy(reads.step[k], stepRow, W * sizeof(float));
+        for (int32 k = 1; k < stepRows; k++)
+            std::memcpy(stepStore + k * W, stepStore, W * sizeof(float));
     };
-    bool stepsFromRuns = used == width;
-    for (int32 l = 0; l < count && stepsFromRuns; l++)
-        stepsFromRuns = lanes[l].controlled;
-    if (!stepsFromRuns) atLaneWidth(width, copySteps);
+    if (anyControlled && !stepsFromRuns) atLaneWidth(width, copySteps);
     const LaneChunk chunk =
         ladder || unfiltered || multiMode ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const MultiModeChunk multiModeChunk =
@@ -1922,7 +1930,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             }
             continue;
         }
-        laneSteps(reads, lanes, count, channels, frames, from, n);
+        if (anyControlled) laneSteps(reads, lanes, count, channels, frames, from, n);
         if (shaping) {
             plainChunk(reads, lanes, n, y);
             shapeLanes(y, lanes, shaped, count, channels, n);
