@@ -838,6 +838,9 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.slewRight = v.modValues[V::kSlotGainRight];
     l.cutoff = v.cutoffCoeff;
     l.damping = v.dampingCoeff;
+    l.feedback = 0.0f;
+    l.gainLeft = 0.0f;
+    l.gainRight = 0.0f;
     l.counter = v.controlCounter;
     l.position = v.readPosition;
     l.channels = v.sampleChannels();
@@ -1589,15 +1592,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
-    // Only the group's lanes are made, at every block: lanes past them read silence and are never
-    // looked at.
-    union LaneStore {
-        LaneStore() {}
-        SvfLane lane[kLanes];
-    } laneStore;
-    SvfLane* const lanes = laneStore.lane;
-    for (int32 l = 0; l < count; l++)
-        new (&lanes[l]) SvfLane;
+    // Only the group's lanes are made, at every block, by beginLane: lanes past them read silence
+    // and are never looked at.
+    SvfLane lanes[kLanes];
     const bool unfiltered = kind == kLaneUnfiltered;
     const bool multiMode = kind >= kLaneMultiMode;
     // Only the filter in use is cleared (lanes past the group's voices run on zeros): clearing
@@ -1828,10 +1825,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         controls();
         lanes[l].member = member >= 0;
         lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
-        if (lanes[l].controlled) {
-            lanes[l].controls = runs;
-            lanes[l].controlFrames = frames;
-        }
+        lanes[l].controls = lanes[l].controlled ? runs : nullptr;
+        lanes[l].controlFrames = lanes[l].controlled ? frames : 0;
     }
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
