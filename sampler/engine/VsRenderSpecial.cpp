@@ -812,8 +812,9 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLa
 
 namespace {
 
-// The block values of renderSvfFrames, from the voice after its block stages.
-void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
+// The block values of renderSvfFrames, from the voice after its block stages; the group's
+// channel count, resampling quality and window overlap are its voices'.
+void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap) {
     using V = VstSamplerVoice;
     VstSamplerVoices& vr = *v.voices;
     l.voice = &v;
@@ -843,7 +844,7 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.gainRight = 0.0f;
     l.counter = v.controlCounter;
     l.position = v.readPosition;
-    l.channels = v.sampleChannels();
+    l.channels = channels;
     // The state-variable, raw and volume-row routines choose their sends by routine, the others by
     // the zone's flag.
     const V::RenderRoutine routine = v.renderRoutine;
@@ -859,8 +860,8 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
         l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
         l.auxLevels[k] = v.zone->getAuxSend(k);
     }
-    l.quality = vr.resamplingQuality;
-    l.overlap = vsrender::windowOverlap(vr.interpolationMode, l.quality);
+    l.quality = quality;
+    l.overlap = overlap;
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
 }
 
@@ -1642,6 +1643,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // sources, which its stages then read as the voicer's own.
     VstSamplerVoices& vr = *group[0]->voices;
     float* const sharedSources = vr.modulationBuffers;
+    const int32 quality = vr.resamplingQuality;
+    const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
     bool ahead[kLanes] = {};
     int32 members[kLanes];
     // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
@@ -1721,7 +1724,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             else
                 start.template operator()<kFewRowsSvf>();
         }
-        beginLane(lanes[l], v, target);
+        beginLane(lanes[l], v, target, channels, quality, overlap);
         lanes[l].peak = v.amplitude;
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
