@@ -27,6 +27,9 @@ using Entries = LaneEntries<Lanes8, FourPointAvx>;
 // Eight lanes left the cascade waiting, and four-lane parts keep it free of the splits and joins
 // of Lanes8's halves at every stage.
 using Ladders = LaneEntries<LaneParts<Lanes4, 4>, FourPointAvx>;
+// The state-variable filter's recurrence leaves eight lanes waiting on it: sixteen run as two
+// halves of eight, each half's chain in the other's wait.
+using Svfs = LaneEntries<LanePair<Lanes8>, FourPointAvx>;
 } // namespace
 
 const LaneKernels kLanesAvx2 = allLaneKernels<Entries>();
@@ -38,5 +41,13 @@ const LaneKernels kLaddersAvx2 = {.laneChunk = nullptr,
                                   .svfGiven = nullptr,
                                   .ladderGiven = nullptr,
                                   .multiModeGiven = nullptr};
+
+const LaneKernels kSvfsAvx2 = {.laneChunk = &pickLaneChunk<Svfs>,
+                               .plainChunk = nullptr,
+                               .ladderChunk = nullptr,
+                               .multiModeChunk = nullptr,
+                               .svfGiven = nullptr,
+                               .ladderGiven = nullptr,
+                               .multiModeGiven = nullptr};
 
 } // namespace vslanes

@@ -988,6 +988,7 @@ const LaneKernels& laneKernels(int32 width, bool avx) {
 // The chunk routine of a group of width lanes, at its quality, tap (0..3, or each lane its own)
 // and channels (mono or stereo voices).
 LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 channels) {
+    if (width == 16 && !useAvx512()) return kSvfsAvx2.laneChunk(quality, tap, channels);
     return laneKernels(width, avx).laneChunk(quality, tap, channels);
 }
 
@@ -1555,6 +1556,8 @@ int32 VstSamplerVoice::laneWidth() {
 }
 
 int32 VstSamplerVoice::groupWidth(int32 kind, int32 channels) {
+    // The state-variable filter's sixteen lanes are AVX2's two halves; AVX-512 takes them in one.
+    if (kind == kLaneStateVariable && channels <= 2 && useAvx2() && !useAvx512()) return 16;
     return kind == kLaneLadder && channels <= 2 && useAvx2() ? 2 * laneWidth() : laneWidth();
 }
 
@@ -1576,13 +1579,14 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 used = count * channels;
     if (used > kLanes) return;
     const bool ladder = kind == kLaneLadder;
-    // The ladder's own chunk takes groupWidth's lanes: of one or two channels, without the shaper.
-    bool wideLadder = ladder && channels <= 2;
-    for (int32 l = 0; wideLadder && l < count; l++)
-        wideLadder = !shapedMember(*group[l], group[l]->memberLaneFilter());
+    // The ladder's and the state-variable filter's own chunks take groupWidth's lanes: of one or
+    // two channels, without the shaper.
+    bool wide = (ladder || kind == kLaneStateVariable) && channels <= 2;
+    for (int32 l = 0; wide && l < count; l++)
+        wide = !shapedMember(*group[l], group[l]->memberLaneFilter());
     // A group wider than the lanes in use renders its first lanes, then the rest, in the same
     // order.
-    const int32 widest = wideLadder ? groupWidth(kind, channels) : laneWidth();
+    const int32 widest = wide ? groupWidth(kind, channels) : laneWidth();
     if (used > widest) {
         const int32 half = widest / channels;
         renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns);
