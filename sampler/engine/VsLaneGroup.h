@@ -245,8 +245,8 @@ extern const LaneKernels kLanesAvx;
 extern const LaneKernels kLanesAvx2;
 // Sixteen lanes of the ladder, as four parts of four, with AVX2.
 extern const LaneKernels kLaddersAvx2;
-// Sixteen lanes of the state-variable filter, as two halves of eight, with AVX2.
-extern const LaneKernels kSvfsAvx2;
+// Sixteen lanes of the state-variable and multimode filters, as two halves of eight, with AVX2.
+extern const LaneKernels kLanePairsAvx2;
 // Eight lanes, the double-precision parts in AVX-512 registers.
 extern const LaneKernels kLanesAvx512;
 // Sixteen lanes in AVX-512 registers.

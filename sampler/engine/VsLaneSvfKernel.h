@@ -12,9 +12,22 @@ namespace {
 // Two vectors of H's lanes side by side, every operation on each half: a group's filter as two
 // recurrences in one frame loop, so each runs while the other waits on its latency. The upper
 // half's lanes read their frames from the upper half's windows.
+// The lane tests of VsLaneWidths.h on each half of a LanePair's registers.
+template <class P>
+    requires(P::kHalves)
+inline __attribute__((always_inline)) P laneMagnitude(const P& x) {
+    return {laneMagnitude(x.lo), laneMagnitude(x.hi)};
+}
+template <class P>
+    requires(P::kHalves)
+inline __attribute__((always_inline)) P laneAtLeast(const P& a, const P& b) {
+    return {laneAtLeast(a.lo, b.lo), laneAtLeast(a.hi, b.hi)};
+}
+
 template <class H> struct LanePair {
     struct F {
         typename H::F lo, hi;
+        static constexpr bool kHalves = true;
     };
     static constexpr int32 kHalf = H::kWidth;
     static inline __attribute__((always_inline)) F load(const float* p) { return {H::load(p), H::load(p + kHalf)}; }
@@ -37,6 +50,13 @@ template <class H> struct LanePair {
     static inline __attribute__((always_inline)) F bitOr(const F& a, const F& b) {
         return {H::bitOr(a.lo, b.lo), H::bitOr(a.hi, b.hi)};
     }
+    static inline __attribute__((always_inline)) F minimum(const F& a, const F& b) {
+        return {H::minimum(a.lo, b.lo), H::minimum(a.hi, b.hi)};
+    }
+    static inline __attribute__((always_inline)) F maximum(const F& a, const F& b) {
+        return {H::maximum(a.lo, b.lo), H::maximum(a.hi, b.hi)};
+    }
+    static inline __attribute__((always_inline)) F allOnes() { return {H::allOnes(), H::allOnes()}; }
     static inline __attribute__((always_inline)) F set1(float v) { return {H::set1(v), H::set1(v)}; }
     static inline __attribute__((always_inline)) F zero() { return {H::zero(), H::zero()}; }
     static inline __attribute__((always_inline)) int32 atLeast(const F& a, const F& b) {

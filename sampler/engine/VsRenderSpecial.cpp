@@ -988,7 +988,7 @@ const LaneKernels& laneKernels(int32 width, bool avx) {
 // The chunk routine of a group of width lanes, at its quality, tap (0..3, or each lane its own)
 // and channels (mono or stereo voices).
 LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 channels) {
-    if (width == 16 && !useAvx512()) return kSvfsAvx2.laneChunk(quality, tap, channels);
+    if (width == 16 && !useAvx512()) return kLanePairsAvx2.laneChunk(quality, tap, channels);
     return laneKernels(width, avx).laneChunk(quality, tap, channels);
 }
 
@@ -1006,6 +1006,7 @@ LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels)
 // The multimode chunk routine of a group: its width, quality, filter routine (variant x 4 + type)
 // and channels.
 MultiModeChunk multiModeChunkFor(int32 width, bool avx, int32 quality, int32 routine, int32 channels) {
+    if (width == 16 && !useAvx512()) return kLanePairsAvx2.multiModeChunk(quality, routine, channels);
     return laneKernels(width, avx).multiModeChunk(quality, routine, channels);
 }
 
@@ -1556,8 +1557,10 @@ int32 VstSamplerVoice::laneWidth() {
 }
 
 int32 VstSamplerVoice::groupWidth(int32 kind, int32 channels) {
-    // The state-variable filter's sixteen lanes are AVX2's two halves; AVX-512 takes them in one.
-    if (kind == kLaneStateVariable && channels <= 2 && useAvx2() && !useAvx512()) return 16;
+    // The state-variable and multimode filters' sixteen lanes are AVX2's two halves; AVX-512
+    // takes them in one.
+    if ((kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2 && useAvx2() && !useAvx512())
+        return 16;
     return kind == kLaneLadder && channels <= 2 && useAvx2() ? 2 * laneWidth() : laneWidth();
 }
 
@@ -1579,9 +1582,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 used = count * channels;
     if (used > kLanes) return;
     const bool ladder = kind == kLaneLadder;
-    // The ladder's and the state-variable filter's own chunks take groupWidth's lanes: of one or
-    // two channels, without the shaper.
-    bool wide = (ladder || kind == kLaneStateVariable) && channels <= 2;
+    // The filters' own chunks take groupWidth's lanes: of one or two channels, without the
+    // shaper.
+    bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2;
     for (int32 l = 0; wide && l < count; l++)
         wide = !shapedMember(*group[l], group[l]->memberLaneFilter());
     // A group wider than the lanes in use renders its first lanes, then the rest, in the same

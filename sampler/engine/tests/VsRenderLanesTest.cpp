@@ -311,8 +311,8 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
 
 TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn) {
     // Every note on one zone fills groups to the widest: sixteen lanes with AVX-512 (thirty-two
-    // through the ladder), eight with AVX2 alone (sixteen through the ladder and the
-    // state-variable filter); mono zones, then stereo ones, then rows that cross.
+    // through the ladder), eight with AVX2 alone (sixteen through the filters); mono zones, then
+    // stereo ones, then rows that cross.
     std::mt19937 random(16);
     __builtin_cpu_init();
     const bool avx2 = __builtin_cpu_supports("avx2");
@@ -355,6 +355,7 @@ TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn)
                                                                                         : avx2         ? 16
                                                                                                        : 4);
                 EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneStateVariable, 2), avx2 ? 16 : 4);
+                EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneMultiMode + 5, 1), avx2 ? 16 : 4);
                 EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneUnfiltered, 1),
                           wide && avx512 ? 16 : avx2 ? 8 : 4);
                 Grouped grouped;
