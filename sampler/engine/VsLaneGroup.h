@@ -18,63 +18,63 @@ constexpr int32 kLanes = VstSamplerVoice::kLanes;
 constexpr int32 kLaneChunk = 64;
 
 // One voice of a group: the values renderSvfFrames keeps in locals, and the current chunk's
-// filter output and control refreshes.
+// filter output and control refreshes. Made at every block, where the group writes each field
+// before it reads it: nothing is cleared first.
 struct SvfLane {
-    VstSamplerVoice* voice = nullptr;
-    float* left = nullptr;
-    float* right = nullptr;
-    const float* ampRun = nullptr;
-    const float* filterRun = nullptr;
-    const float* envelopeRun = nullptr;
-    int32 envelopeStride = 0;
-    float heldEnvelope = 0.0f;
-    float heldDcf = 0.0f;
+    VstSamplerVoice* voice;
+    float* left;
+    float* right;
+    const float* ampRun;
+    const float* filterRun;
+    const float* envelopeRun;
+    int32 envelopeStride;
+    float heldEnvelope;
+    float heldDcf;
     // The filter's controls of a lane without rows, taken at block start.
-    VstSamplerVoice::SvfControls filterControls{};
-    float targetLeft = 0.0f;
-    float targetRight = 0.0f;
-    float rate = 0.0f;
-    float step = 0.0f;
-    float offset = 0.0f;
-    float position = 0.0f;
-    float slewLeft = 0.0f;
-    float slewRight = 0.0f;
-    float gainLeft = 0.0f;
-    float gainRight = 0.0f;
+    VstSamplerVoice::SvfControls filterControls;
+    float targetLeft;
+    float targetRight;
+    float rate;
+    float step;
+    float offset;
+    float position;
+    float slewLeft;
+    float slewRight;
+    float gainLeft;
+    float gainRight;
     // The filter's coefficients: cutoff and damping, or the ladder's pole, input gain and feedback gain.
-    float cutoff = 0.0f;
-    float damping = 0.0f;
-    float feedback = 0.0f;
-    int32 counter = 0;
-    int32 quality = 0;
-    int32 overlap = 0;
-    double peak = 0.0;
-    bool settled = false;
+    float cutoff;
+    float damping;
+    float feedback;
+    int32 counter;
+    int32 quality;
+    int32 overlap;
+    double peak;
+    bool settled;
     // 1 or 2: a stereo voice takes two lanes, its right channel filtered into outputRight.
-    int32 channels = 1;
+    int32 channels;
     // With rows, the 24 dB routine and the family's members: the runs of laneControls or
     // memberLaneControls (gains, steps, refreshes' coefficients).
-    bool controlled = false;
-    const float* controls = nullptr;
-    int32 controlFrames = 0;
+    bool controlled;
+    const float* controls;
+    int32 controlFrames;
     // A family member: its peak at every frame for two channels, and the first channel's output
     // left in "Output".
-    bool member = false;
+    bool member;
     // The raw routines leave "Output" as it was.
-    bool writesOutput = true;
+    bool writesOutput;
     // The sends routine's buses (left and right of each send) and levels: set and read only where
-    // sends is, and left uninitialised otherwise, as every group makes its lanes at every block.
-    bool sends = false;
+    // sends is.
+    bool sends;
     float* auxBuffers[2 * VstSample::kAuxSendCount];
     float auxLevels[VstSample::kAuxSendCount];
-    float lastOutput = 0.0f;
-    int32 refreshCount = 0;
-    int32 refreshAt[2] = {};
-    bool refreshChanges[2] = {};
-    float refreshCutoff[2] = {};
-    float refreshDamping[2] = {};
-    float refreshFeedback[2] = {};
-    // Written before they are read: left uninitialised, as the group's scratch.
+    float lastOutput;
+    int32 refreshCount;
+    int32 refreshAt[2];
+    bool refreshChanges[2];
+    float refreshCutoff[2];
+    float refreshDamping[2];
+    float refreshFeedback[2];
     alignas(16) float output[kLaneChunk];
     alignas(16) float outputRight[kLaneChunk];
     // The filter output that feeds the right side: the right channel's, or the one channel's.
@@ -108,8 +108,13 @@ struct LaneReads {
     // Whether lanes may start reading in place: every voice of the group can.
     bool storing;
     alignas(64) float position[kLanes];
-    // Each frame's steps of the chunk.
-    alignas(64) float step[kLaneChunk][kLanes];
+    // Each frame's steps of the chunk, rows of the group's width; where no lane's step moves in
+    // the block every frame reads one row (stride 0), which nothing copies and stays in cache.
+    struct StepRows {
+        float* first;
+        int32 stride;
+        float* operator[](int32 k) const { return first + k * stride; }
+    } step;
     alignas(64) float length[kLanes];
     alignas(64) float offset[kLanes];
 };
@@ -295,6 +300,8 @@ extern const LaneKernels kLanesAvx;
 extern const LaneKernels kLanesAvx2;
 // Sixteen lanes of the ladder, as four parts of four, with AVX2.
 extern const LaneKernels kLaddersAvx2;
+// Sixteen lanes of the state-variable and multimode filters, as two halves of eight, with AVX2.
+extern const LaneKernels kLanePairsAvx2;
 // Eight lanes, the double-precision parts in AVX-512 registers.
 extern const LaneKernels kLanesAvx512;
 // Sixteen lanes in AVX-512 registers.

@@ -9,6 +9,81 @@
 namespace vslanes {
 namespace {
 
+// Two vectors of H's lanes side by side, every operation on each half: a group's filter as two
+// recurrences in one frame loop, so each runs while the other waits on its latency. The upper
+// half's lanes read their frames from the upper half's windows.
+// The lane tests of VsLaneWidths.h on each half of a LanePair's registers.
+template <class P>
+    requires(P::kHalves)
+inline __attribute__((always_inline)) P laneMagnitude(const P& x) {
+    return {laneMagnitude(x.lo), laneMagnitude(x.hi)};
+}
+template <class P>
+    requires(P::kHalves)
+inline __attribute__((always_inline)) P laneAtLeast(const P& a, const P& b) {
+    return {laneAtLeast(a.lo, b.lo), laneAtLeast(a.hi, b.hi)};
+}
+
+template <class H> struct LanePair {
+    struct F {
+        typename H::F lo, hi;
+        static constexpr bool kHalves = true;
+    };
+    static constexpr int32 kHalf = H::kWidth;
+    static inline __attribute__((always_inline)) F load(const float* p) { return {H::load(p), H::load(p + kHalf)}; }
+    static inline __attribute__((always_inline)) void store(float* p, const F& v) {
+        H::store(p, v.lo);
+        H::store(p + kHalf, v.hi);
+    }
+    static inline __attribute__((always_inline)) F add(const F& a, const F& b) {
+        return {H::add(a.lo, b.lo), H::add(a.hi, b.hi)};
+    }
+    static inline __attribute__((always_inline)) F sub(const F& a, const F& b) {
+        return {H::sub(a.lo, b.lo), H::sub(a.hi, b.hi)};
+    }
+    static inline __attribute__((always_inline)) F mul(const F& a, const F& b) {
+        return {H::mul(a.lo, b.lo), H::mul(a.hi, b.hi)};
+    }
+    static inline __attribute__((always_inline)) F bitAnd(const F& a, const F& b) {
+        return {H::bitAnd(a.lo, b.lo), H::bitAnd(a.hi, b.hi)};
+    }
+    static inline __attribute__((always_inline)) F bitOr(const F& a, const F& b) {
+        return {H::bitOr(a.lo, b.lo), H::bitOr(a.hi, b.hi)};
+    }
+    static inline __attribute__((always_inline)) F minimum(const F& a, const F& b) {
+        return {H::minimum(a.lo, b.lo), H::minimum(a.hi, b.hi)};
+    }
+    static inline __attribute__((always_inline)) F maximum(const F& a, const F& b) {
+        return {H::maximum(a.lo, b.lo), H::maximum(a.hi, b.hi)};
+    }
+    static inline __attribute__((always_inline)) F allOnes() { return {H::allOnes(), H::allOnes()}; }
+    static inline __attribute__((always_inline)) F set1(float v) { return {H::set1(v), H::set1(v)}; }
+    static inline __attribute__((always_inline)) F zero() { return {H::zero(), H::zero()}; }
+    static inline __attribute__((always_inline)) int32 atLeast(const F& a, const F& b) {
+        return H::atLeast(a.lo, b.lo) | H::atLeast(a.hi, b.hi) << kHalf;
+    }
+    static inline __attribute__((always_inline)) F wrapAt(const F& p, const F& length) {
+        return {H::wrapAt(p.lo, length.lo), H::wrapAt(p.hi, length.hi)};
+    }
+    template <int32 C>
+    static inline __attribute__((always_inline)) void frames(const LaneReads& r, const F& p, F& x, F* s) {
+        alignas(64) int32 at[2 * kHalf];
+        x = {H::split(p.lo, at), H::split(p.hi, at + kHalf)};
+        asm("" : "+m"(at));
+        typename H::F lo[4], hi[4];
+        H::template framesIn<C>(r, 0, at, lo);
+        H::template framesIn<C>(r, kHalf, at + kHalf, hi);
+        for (int32 k = 0; k < 4; k++)
+            s[k] = {lo[k], hi[k]};
+    }
+    template <class Sum> static inline __attribute__((always_inline)) F fourPointDouble(const F& x, const F* s) {
+        const typename H::F lo[4] = {s[0].lo, s[1].lo, s[2].lo, s[3].lo};
+        const typename H::F hi[4] = {s[0].hi, s[1].hi, s[2].hi, s[3].hi};
+        return {H::template fourPointDouble<Sum>(x.lo, lo), H::template fourPointDouble<Sum>(x.hi, hi)};
+    }
+    static inline __attribute__((always_inline)) F third(const F& ab) { return {H::third(ab.lo), H::third(ab.hi)}; }
+};
+
 // A group's filter states in registers: named, not an array, which the compiler would keep in
 // memory, where the filter's recurrence waits on its stores.
 template <class V> struct SvfState {

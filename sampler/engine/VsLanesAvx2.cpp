@@ -1,5 +1,5 @@
-// The group's kernels of eight lanes in AVX2 registers, and the ladder's of sixteen lanes as four
-// parts of four.
+// The group's kernels of eight lanes in AVX2 registers, the ladder's of sixteen lanes as four
+// parts of four, and the other filters' of sixteen as two halves of eight.
 #include "sampler/engine/VsLaneGroup.h"
 
 #include "sampler/engine/VsLaneWidths.h"
@@ -27,6 +27,9 @@ using Entries = LaneEntries<Lanes8, FourPointAvx>;
 // Eight lanes left the cascade waiting, and four-lane parts keep it free of the splits and joins
 // of Lanes8's halves at every stage.
 using Ladders = LaneEntries<LaneParts<Lanes4, 4>, FourPointAvx>;
+// The state-variable and multimode filters' recurrences leave eight lanes waiting on them:
+// sixteen run as two halves of eight, each half's chain in the other's wait.
+using Pairs = LaneEntries<LanePair<Lanes8>, FourPointAvx>;
 } // namespace
 
 const LaneKernels kLanesAvx2 = allLaneKernels<Entries>();
@@ -38,5 +41,13 @@ const LaneKernels kLaddersAvx2 = {.laneChunk = nullptr,
                                   .svfGiven = nullptr,
                                   .ladderGiven = nullptr,
                                   .multiModeGiven = nullptr};
+
+const LaneKernels kLanePairsAvx2 = {.laneChunk = &pickLaneChunk<Pairs>,
+                                    .plainChunk = nullptr,
+                                    .ladderChunk = nullptr,
+                                    .multiModeChunk = &pickMultiModeChunk<Pairs>,
+                                    .svfGiven = nullptr,
+                                    .ladderGiven = nullptr,
+                                    .multiModeGiven = nullptr};
 
 } // namespace vslanes

@@ -804,8 +804,9 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLa
 
 namespace {
 
-// The block values of renderSvfFrames, from the voice after its block stages.
-void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
+// The block values of renderSvfFrames, from the voice after its block stages; the group's
+// channel count, resampling quality and window overlap are its voices'.
+void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap) {
     using V = VstSamplerVoice;
     VstSamplerVoices& vr = *v.voices;
     l.voice = &v;
@@ -830,9 +831,12 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     l.slewRight = v.modValues[V::kSlotGainRight];
     l.cutoff = v.cutoffCoeff;
     l.damping = v.dampingCoeff;
+    l.feedback = 0.0f;
+    l.gainLeft = 0.0f;
+    l.gainRight = 0.0f;
     l.counter = v.controlCounter;
     l.position = v.readPosition;
-    l.channels = v.sampleChannels();
+    l.channels = channels;
     // The state-variable, raw and volume-row routines choose their sends by routine, the others by
     // the zone's flag.
     const V::RenderRoutine routine = v.renderRoutine;
@@ -848,8 +852,8 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target) {
         l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
         l.auxLevels[k] = v.zone->getAuxSend(k);
     }
-    l.quality = vr.resamplingQuality;
-    l.overlap = vsrender::windowOverlap(vr.interpolationMode, l.quality);
+    l.quality = quality;
+    l.overlap = overlap;
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
 }
 
@@ -976,6 +980,7 @@ const LaneKernels& laneKernels(int32 width, bool avx) {
 // The chunk routine of a group of width lanes, at its quality, tap (0..3, or each lane its own)
 // and channels (mono or stereo voices).
 LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 channels) {
+    if (width == 16 && !useAvx512()) return kLanePairsAvx2.laneChunk(quality, tap, channels);
     return laneKernels(width, avx).laneChunk(quality, tap, channels);
 }
 
@@ -993,6 +998,7 @@ LadderChunk ladderChunkFor(int32 width, bool avx, int32 quality, int32 channels)
 // The multimode chunk routine of a group: its width, quality, filter routine (variant x 4 + type)
 // and channels.
 MultiModeChunk multiModeChunkFor(int32 width, bool avx, int32 quality, int32 routine, int32 channels) {
+    if (width == 16 && !useAvx512()) return kLanePairsAvx2.multiModeChunk(quality, routine, channels);
     return laneKernels(width, avx).multiModeChunk(quality, routine, channels);
 }
 
@@ -1543,6 +1549,10 @@ int32 VstSamplerVoice::laneWidth() {
 }
 
 int32 VstSamplerVoice::groupWidth(int32 kind, int32 channels) {
+    // The state-variable and multimode filters' sixteen lanes are AVX2's two halves; AVX-512
+    // takes them in one.
+    if ((kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2 && useAvx2() && !useAvx512())
+        return 16;
     return kind == kLaneLadder && channels <= 2 && useAvx2() ? 2 * laneWidth() : laneWidth();
 }
 
@@ -1564,13 +1574,14 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 used = count * channels;
     if (used > kLanes) return;
     const bool ladder = kind == kLaneLadder;
-    // The ladder's own chunk takes groupWidth's lanes: of one or two channels, without the shaper.
-    bool wideLadder = ladder && channels <= 2;
-    for (int32 l = 0; wideLadder && l < count; l++)
-        wideLadder = !shapedMember(*group[l], group[l]->memberLaneFilter());
+    // The filters' own chunks take groupWidth's lanes: of one or two channels, without the
+    // shaper.
+    bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2;
+    for (int32 l = 0; wide && l < count; l++)
+        wide = !shapedMember(*group[l], group[l]->memberLaneFilter());
     // A group wider than the lanes in use renders its first lanes, then the rest, in the same
     // order.
-    const int32 widest = wideLadder ? groupWidth(kind, channels) : laneWidth();
+    const int32 widest = wide ? groupWidth(kind, channels) : laneWidth();
     if (used > widest) {
         const int32 half = widest / channels;
         renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns);
@@ -1581,15 +1592,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
-    // Only the group's lanes are made, at every block: lanes past them read silence and are never
-    // looked at.
-    union LaneStore {
-        LaneStore() {}
-        SvfLane lane[kLanes];
-    } laneStore;
-    SvfLane* const lanes = laneStore.lane;
-    for (int32 l = 0; l < count; l++)
-        new (&lanes[l]) SvfLane;
+    // Only the group's lanes are made, at every block, by beginLane: lanes past them read silence
+    // and are never looked at.
+    SvfLane lanes[kLanes];
     const bool unfiltered = kind == kLaneUnfiltered;
     const bool multiMode = kind >= kLaneMultiMode;
     // Only the filter in use is cleared (lanes past the group's voices run on zeros): clearing
@@ -1637,6 +1642,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // sources, which its stages then read as the voicer's own.
     VstSamplerVoices& vr = *group[0]->voices;
     float* const sharedSources = vr.modulationBuffers;
+    const int32 quality = vr.resamplingQuality;
+    const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
     bool ahead[kLanes] = {};
     int32 members[kLanes];
     // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
@@ -1716,7 +1723,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             else
                 start.template operator()<kFewRowsSvf>();
         }
-        beginLane(lanes[l], v, target);
+        beginLane(lanes[l], v, target, channels, quality, overlap);
         lanes[l].peak = v.amplitude;
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
@@ -1820,44 +1827,50 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         controls();
         lanes[l].member = member >= 0;
         lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
-        if (lanes[l].controlled) {
-            lanes[l].controls = runs;
-            lanes[l].controlFrames = frames;
-        }
+        lanes[l].controls = lanes[l].controlled ? runs : nullptr;
+        lanes[l].controlFrames = lanes[l].controlled ? frames : 0;
     }
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
     // Every field is written here: left uninitialised, as the group's scratch. Lanes past the
-    // group's read the first frames (of any channel count) of silence.
+    // group's read the first frames (of any channel count) of silence; the chunks read the first
+    // width lanes.
     LaneReads reads;
-    alignas(64) float stepRow[kLanes];
     startLaneWindows(reads, lanes, count, channels, used);
     for (int32 s = 0; s < used; s++) {
         const SvfLane& l = lanes[s / channels];
         reads.position[s] = l.position;
-        stepRow[s] = l.step;
         reads.length[s] = l.voice->windowLength;
         reads.offset[s] = l.offset;
     }
-    for (int32 s = used; s < kLanes; s++) {
+    for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;
-        stepRow[s] = 0.0f;
         reads.length[s] = std::numeric_limits<float>::infinity();
         reads.offset[s] = 0.0f;
     }
-    // The chunks read the first width lanes; a copy of a fixed size stays inline. Where every one
-    // of them is a voice's with control runs, laneSteps writes each frame's steps from the runs
-    // before a chunk reads them, and the block's steps would go unread.
-    // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its frames'.
+    // Without control runs every frame steps as the block's first: one row serves them all. With
+    // them, laneSteps writes the controlled lanes' steps into each frame's row before a chunk reads
+    // it, and the others' rows take the block's steps; where every lane has runs, those would go
+    // unread.
+    bool anyControlled = false, stepsFromRuns = used == width;
+    for (int32 l = 0; l < count; l++) {
+        anyControlled = anyControlled || lanes[l].controlled;
+        stepsFromRuns = stepsFromRuns && lanes[l].controlled;
+    }
+    alignas(64) float stepStore[kLaneChunk * kLanes];
+    reads.step = {stepStore, anyControlled ? width : 0};
+    for (int32 s = 0; s < used; s++)
+        stepStore[s] = lanes[s / channels].step;
+    for (int32 s = used; s < width; s++)
+        stepStore[s] = 0.0f;
+    // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its
+    // frames'; a copy of a fixed size stays inline.
     const int32 stepRows = std::min(frames, kLaneChunk);
     const auto copySteps = [&]<int32 W>() {
-        for (int32 k = 0; k < stepRows; k++)
-            std::memcpy(reads.step[k], stepRow, W * sizeof(float));
+        for (int32 k = 1; k < stepRows; k++)
+            std::memcpy(stepStore + k * W, stepStore, W * sizeof(float));
     };
-    bool stepsFromRuns = used == width;
-    for (int32 l = 0; l < count && stepsFromRuns; l++)
-        stepsFromRuns = lanes[l].controlled;
-    if (!stepsFromRuns) atLaneWidth(width, copySteps);
+    if (anyControlled && !stepsFromRuns) atLaneWidth(width, copySteps);
     const LaneChunk chunk =
         ladder || unfiltered || multiMode ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const MultiModeChunk multiModeChunk =
@@ -1912,7 +1925,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             }
             continue;
         }
-        laneSteps(reads, lanes, count, channels, frames, from, n);
+        if (anyControlled) laneSteps(reads, lanes, count, channels, frames, from, n);
         if (shaping) {
             plainChunk(reads, lanes, n, y);
             shapeLanes(y, lanes, shaped, count, channels, n);

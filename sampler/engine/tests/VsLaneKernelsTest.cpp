@@ -13,6 +13,8 @@ struct KernelSet {
     const char* name;
     const LaneKernels& kernels;
     bool chunks, ladderChunks, svfGiven, ladderGiven, multiModeGiven;
+    // The state-variable and multimode filters' chunks alone.
+    bool filterChunks;
 };
 
 } // namespace
@@ -22,13 +24,14 @@ struct KernelSet {
 // entry would show only on a processor that has them.
 TEST(VsLaneKernelsTest, EveryChoiceOfEachInstructionSetHasItsOwnKernel) {
     const KernelSet sets[] = {
-        {"SSE2", kLanesSse, true, true, true, true, true},
-        {"AVX", kLanesAvx, true, true, false, true, false},
-        {"AVX2", kLanesAvx2, true, true, true, true, true},
-        {"AVX2 ladders of sixteen", kLaddersAvx2, false, true, false, false, false},
-        {"AVX-512 eights", kLanesAvx512, true, true, false, true, false},
-        {"AVX-512 sixteens", kLanes16, true, true, true, true, true},
-        {"AVX-512 ladders of thirty-two", kLadders32, false, true, false, false, false},
+        {"SSE2", kLanesSse, true, true, true, true, true, false},
+        {"AVX", kLanesAvx, true, true, false, true, false, false},
+        {"AVX2", kLanesAvx2, true, true, true, true, true, false},
+        {"AVX2 ladders of sixteen", kLaddersAvx2, false, true, false, false, false, false},
+        {"AVX2 filters of sixteen", kLanePairsAvx2, false, false, false, false, false, true},
+        {"AVX-512 eights", kLanesAvx512, true, true, false, true, false, false},
+        {"AVX-512 sixteens", kLanes16, true, true, true, true, true, false},
+        {"AVX-512 ladders of thirty-two", kLadders32, false, true, false, false, false, false},
     };
     const int32 qualities[] = {0, 1, 2};
     const int32 taps[] = {0, 1, 2, 3, -1};
@@ -38,6 +41,7 @@ TEST(VsLaneKernelsTest, EveryChoiceOfEachInstructionSetHasItsOwnKernel) {
         if (set.chunks) {
             ASSERT_TRUE(k.laneChunk && k.plainChunk && k.multiModeChunk);
         }
+        ASSERT_TRUE(!set.filterChunks || (k.laneChunk && k.multiModeChunk));
         ASSERT_TRUE(!set.ladderChunks || k.ladderChunk);
         ASSERT_TRUE(!set.svfGiven || k.svfGiven);
         ASSERT_TRUE(!set.ladderGiven || k.ladderGiven);
@@ -45,16 +49,16 @@ TEST(VsLaneKernelsTest, EveryChoiceOfEachInstructionSetHasItsOwnKernel) {
         std::set<const void*> chunks, plains, ladders, multiModes, svfs, multiModeGivens;
         for (const int32 q : qualities) {
             for (const int32 c : {1, 2}) {
-                if (set.chunks) {
+                if (set.chunks || set.filterChunks) {
                     for (const int32 tap : taps)
                         chunks.insert(reinterpret_cast<const void*>(k.laneChunk(q, tap, c)));
                     // A tap past 3 takes each lane's own, as -1 does; a quality past 2 is three-point.
                     EXPECT_EQ(k.laneChunk(q, 7, c), k.laneChunk(q, -1, c));
                     EXPECT_EQ(k.laneChunk(5, 0, c), k.laneChunk(1, 0, c));
-                    plains.insert(reinterpret_cast<const void*>(k.plainChunk(q, c)));
                     for (int32 routine = 0; routine < 8; routine++)
                         multiModes.insert(reinterpret_cast<const void*>(k.multiModeChunk(q, routine, c)));
                 }
+                if (set.chunks) plains.insert(reinterpret_cast<const void*>(k.plainChunk(q, c)));
                 if (set.ladderChunks) ladders.insert(reinterpret_cast<const void*>(k.ladderChunk(q, c)));
             }
         }
@@ -69,9 +73,9 @@ TEST(VsLaneKernelsTest, EveryChoiceOfEachInstructionSetHasItsOwnKernel) {
         }
         for (const auto* found : {&chunks, &plains, &ladders, &multiModes, &svfs, &multiModeGivens})
             EXPECT_EQ(found->count(nullptr), 0u);
-        EXPECT_EQ(chunks.size(), set.chunks ? 3u * 2u * 5u : 0u);
+        EXPECT_EQ(chunks.size(), set.chunks || set.filterChunks ? 3u * 2u * 5u : 0u);
         EXPECT_EQ(plains.size(), set.chunks ? 3u * 2u : 0u);
-        EXPECT_EQ(multiModes.size(), set.chunks ? 3u * 2u * 8u : 0u);
+        EXPECT_EQ(multiModes.size(), set.chunks || set.filterChunks ? 3u * 2u * 8u : 0u);
         EXPECT_EQ(ladders.size(), set.ladderChunks ? 3u * 2u : 0u);
         EXPECT_EQ(svfs.size(), set.svfGiven ? 5u : 0u);
         EXPECT_EQ(multiModeGivens.size(), set.multiModeGiven ? 8u : 0u);

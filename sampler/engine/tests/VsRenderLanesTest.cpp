@@ -355,7 +355,7 @@ TEST_F(VsRenderLanesTest, HighNotesOnLoopsInMemoryRenderBitForBitAsEachVoiceOnIt
 
 TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn) {
     // Every note on one zone fills groups to the widest: sixteen lanes with AVX-512 (thirty-two
-    // through the ladder), eight with AVX2 alone (sixteen through the ladder); mono zones, then
+    // through the ladder), eight with AVX2 alone (sixteen through the filters); mono zones, then
     // stereo ones, then rows that cross.
     std::mt19937 random(16);
     __builtin_cpu_init();
@@ -398,6 +398,10 @@ TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn)
                 EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneLadder, 1), wide && avx512 ? 32
                                                                                         : avx2         ? 16
                                                                                                        : 4);
+                EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneStateVariable, 2), avx2 ? 16 : 4);
+                EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneMultiMode + 5, 1), avx2 ? 16 : 4);
+                EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneUnfiltered, 1),
+                          wide && avx512 ? 16 : avx2 ? 8 : 4);
                 Grouped grouped;
                 const std::vector<float> together = play(s, true, &grouped);
                 VstSamplerVoice::allowAvx512(true);
