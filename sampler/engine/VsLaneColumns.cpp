@@ -24,6 +24,40 @@ int32 nextCounter(int32 counter, int32 count) {
 
 } // namespace
 
+uint64_t vscolumns::rowProgram(int32 rows, const int8* source, const int8* amount, const int8* destination,
+                               SlotMask loaded, SlotMask uniform, SlotMask clearedSame) {
+    using V = VstSamplerVoice;
+    uint64_t program = 0;
+    const auto set = [&](RowField field, int32 r) { program |= uint64_t(1) << (int32(field) + r); };
+    // The slots whose columns hold one value in every frame: the held ones, and those the frames
+    // clear until a row makes them vary.
+    SlotMask same = uniform | clearedSame;
+    // The cleared slots that no row has written yet.
+    SlotMask zero = clearedSame & ~uniform;
+    // The destinations that rows run once filled and no later row has made vary.
+    SlotMask filled = 0;
+    for (int32 r = 0; r < rows; r++) {
+        const SlotMask to = bitOf(destination[r]);
+        const SlotMask reads = bitOf(amount[r]) | bitOf(source[r]) | (r == 0 ? 0 : to);
+        if (r > 0 && (zero & to)) set(kRowCleared, r);
+        zero &= ~to;
+        if ((same & reads) == reads) {
+            set(kRowOnce, r);
+            filled |= to;
+            continue;
+        }
+        same &= ~to;
+        filled &= ~to;
+        if (loaded & (bitOf(amount[r]) | bitOf(source[r]))) set(kRowLoadedEnd, r);
+        if (same & bitOf(amount[r])) set(kRowAmountSame, r);
+        if (same & bitOf(source[r])) set(kRowSourceSame, r);
+    }
+    if ((same | filled) & bitOf(V::kSlotPitch)) program |= uint64_t(1) << kRowPitchHeld;
+    const SlotMask gains = bitOf(V::kSlotVolume) | bitOf(V::kSlotVolume2) | bitOf(V::kSlotPan);
+    if ((same & gains) == gains) program |= uint64_t(1) << kRowGainsSame;
+    return program;
+}
+
 void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
     ColumnPlan& p = columnPlan;
@@ -97,13 +131,19 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     SlotMask open = cleared;
     for (int32 r = 1; r < rows; r++)
         open |= bitOf(destination[r]);
-    p.clearedSame = open;
+    const SlotMask clearedSame = open;
     SlotMask clear = 0;
     for (int32 r = 0; r < rows; r++) {
         clear |= open & (bitOf(amount[r]) | bitOf(source[r]));
         open &= ~(clear | bitOf(destination[r]));
     }
     p.cleared = clear | open;
+    // The loads without a run hold 0; memberColumnControls takes no block whose other runs are
+    // missing.
+    SlotMask uniform = held;
+    for (int32 i = 0; i < loadCount; i++)
+        if (loads[i].run == 0) uniform |= bitOf(loads[i].slot);
+    p.program = rowProgram(rows, p.source, p.amount, p.destination, loaded, uniform, clearedSame);
     // At a refresh the filter reads these slots from the voice.
     p.refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
     p.usable = true;
@@ -167,12 +207,12 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         const int32 s = std::countr_zero(own);
         in[s] = column[s];
     }
-    SlotMask uniform = plan.heldFilled | plan.heldFirst;
     for (int32 i = 0; i < loadCount; i++) {
         if (!loads[i].run) {
+            // The plan's rows take a load without a run as a held 0, and one with a run as moving.
+            if (plan.loadRun[i] != 0) return false;
             fillSse(column[loads[i].slot], 0.0f, heldFrames);
             in[loads[i].slot] = column[loads[i].slot];
-            uniform |= bitOf(loads[i].slot);
         }
     }
     const SlotMask refreshed = plan.refreshed;
@@ -194,9 +234,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     c.source = plan.source;
     c.amount = plan.amount;
     c.destination = plan.destination;
-    c.loaded = loaded;
-    c.uniform = uniform;
-    c.clearedSame = plan.clearedSame;
+    c.program = plan.program;
     c.cleared = plan.cleared;
     c.count = 0;
     c.baseLeft = baseGainLeft;
