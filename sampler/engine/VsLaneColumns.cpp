@@ -144,6 +144,11 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     for (int32 i = 0; i < loadCount; i++)
         if (loads[i].run == 0) uniform |= bitOf(loads[i].slot);
     p.program = rowProgram(rows, p.source, p.amount, p.destination, loaded, uniform, clearedSame);
+    // Where volume, "Volume 2" and pan hold through the block, the gains read pan once.
+    if ((p.program >> kRowGainsSame) & 1) {
+        p.heldFirst |= p.heldFilled & bitOf(kSlotPan);
+        p.heldFilled &= ~bitOf(kSlotPan);
+    }
     // At a refresh the filter reads these slots from the voice.
     p.refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
     p.usable = true;
