@@ -52,9 +52,17 @@ struct ColumnChunk {
 // row r, bit r of each field of twelve bits. A row is run once when all it reads holds one value
 // in every frame (and fills its destination with it); a row that adds to a cleared slot no row has
 // written adds to 0; an amount or a source that holds is read as its first frame; a row that reads
-// a block's run takes whole vectors of it only. Then whether the pitch and volume, "Volume 2" and
-// pan hold one value in every frame.
-enum RowField : int32 { kRowOnce = 0, kRowCleared = 12, kRowAmountSame = 24, kRowSourceSame = 36, kRowLoadedEnd = 48 };
+// a block's run takes whole vectors of it only, and a row run once whose destination only its
+// first and last frames are read of fills those alone (the same bits). Then whether the pitch and
+// volume, "Volume 2" and pan hold one value in every frame.
+enum RowField : int32 {
+    kRowOnce = 0,
+    kRowCleared = 12,
+    kRowAmountSame = 24,
+    kRowSourceSame = 36,
+    kRowLoadedEnd = 48,
+    kRowFirstLast = 48
+};
 constexpr int32 kRowPitchHeld = 60, kRowGainsSame = 61;
 
 constexpr bool rowHas(uint64_t program, RowField field, int32 row) {

@@ -42,7 +42,13 @@ template <class W> inline __attribute__((always_inline)) bool columnChunk(const 
         const bool cleared = rowHas(program, kRowCleared, r);
         if (rowHas(program, kRowOnce, r)) {
             const float t = (2.0f * a[0] - 1.0f) * x[0];
-            fill<W>(d, r == 0 ? t : (cleared ? 0.0f : d[0]) + t, vectors);
+            const float value = r == 0 ? t : (cleared ? 0.0f : d[0]) + t;
+            if (rowHas(program, kRowFirstLast, r)) {
+                d[0] = value;
+                d[n - 1] = value;
+            } else {
+                fill<W>(d, value, vectors);
+            }
             continue;
         }
         const int32 end = rowHas(program, kRowLoadedEnd, r) ? whole : vectors;

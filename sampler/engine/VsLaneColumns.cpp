@@ -54,7 +54,23 @@ uint64_t vscolumns::rowProgram(int32 rows, const int8* source, const int8* amoun
     }
     if ((same | filled) & bitOf(V::kSlotPitch)) program |= uint64_t(1) << kRowPitchHeld;
     const SlotMask gains = bitOf(V::kSlotVolume) | bitOf(V::kSlotVolume2) | bitOf(V::kSlotPan);
-    if ((same & gains) == gains) program |= uint64_t(1) << kRowGainsSame;
+    const bool gainsSame = (same & gains) == gains;
+    if (gainsSame) program |= uint64_t(1) << kRowGainsSame;
+    // The slots read frame by frame past the rows: the refreshes', the steps', the gains' (those
+    // of volume and pan only where they vary).
+    const SlotMask everyFrame = bitOf(V::kSlotCutoff) | bitOf(V::kSlotResonance) | bitOf(V::kSlotDcfEnvelope) |
+                                bitOf(V::kSlotPitch) | bitOf(V::kSlotDcaEnvelope) | (gainsSame ? 0 : gains);
+    // A row run once leaves one value that later rows read as their first frame, unless a later
+    // row that moves frame by frame adds to it; the voice keeps its last frame.
+    SlotMask movedLater = 0;
+    for (int32 r = rows - 1; r >= 0; r--) {
+        const SlotMask to = bitOf(destination[r]);
+        if (!rowHas(program, kRowOnce, r)) {
+            movedLater |= to;
+        } else if (!((everyFrame | movedLater) & to)) {
+            program |= uint64_t(1) << (kRowFirstLast + r);
+        }
+    }
     return program;
 }
 
