@@ -120,12 +120,18 @@ TEST_F(VsLFOTest, ARepeatedRateKeepsItsStepAndEveryChangeMovesIt) {
     };
     const double at44 = 4096.0 / 44100.0, at48 = 4096.0 / 48000.0;
     const Call calls[] = {
-        {0.5, 120.0, 44100.0, 7, 2.0 * at44 * 0.75}, {0.5, 120.0, 44100.0, 7, 2.0 * at44 * 0.75},
-        {0.5, -1.0, 0.0, 7, 2.0 * at44 * 0.75},      {0.5, 90.0, 0.0, 7, 1.5 * at44 * 0.75},
-        {0.5, 90.0, 48000.0, 7, 1.5 * at48 * 0.75},  {0.5, 90.0, 48000.0, 7, 1.5 * at48 * 0.75},
-        {0.6, -1.0, 0.0, 8, 1.5 * at48 * 1.0},       {0.6, 0.0, 0.0, -1, 0.6 * at48},
-        {0.6, 0.0, 0.0, -1, 0.6 * at48},             {0.6, 0.0, 44100.0, -1, 0.6 * at44},
-        {-0.0, 0.0, 0.0, -1, 0.0},                   {0.0, 0.0, 0.0, -1, 0.0},
+        {0.5, 120.0, 44100.0, 7, 2.0 * at44 * 0.75},
+        {0.5, 120.0, 44100.0, 7, 2.0 * at44 * 0.75},
+        {0.5, -1.0, 0.0, 7, 2.0 * at44 * 0.75},
+        {0.5, 90.0, 0.0, 7, 1.5 * at44 * 0.75},
+        {0.5, 90.0, 48000.0, 7, 1.5 * at48 * 0.75},
+        {0.5, 90.0, 48000.0, 7, 1.5 * at48 * 0.75},
+        {0.6, -1.0, 0.0, 8, 1.5 * at48 * 1.0},
+        {0.6, 0.0, 0.0, -1, 0.6 * at48},
+        {0.6, 0.0, 0.0, -1, 0.6 * at48},
+        {0.6, 0.0, 44100.0, -1, 0.6 * at44},
+        {-0.0, 0.0, 0.0, -1, 0.0},
+        {0.0, 0.0, 0.0, -1, 0.0},
     };
     VsLFO lfo;
     for (const Call& c : calls) {
@@ -279,10 +285,10 @@ TEST_F(VsLFOTest, ManyRunBitForBitAsEachOnItsOwn) {
         double rate;
         double fade;
     };
-    const Setting settings[] = {{kLfoSine, 0.3, 0.5},   {kLfoPulse, 7.0, 0.5},  {kLfoSine, 3.0, 0.49},
-                                {kLfoSine, 1e15, 0.5},  {kLfoPulse, 1.5, 0.3},  {kLfoSine, 2.0, 0.9},
-                                {kLfoSine, -4.5, 0.5},  {kLfoPulse, 0.01, 0.5}, {kLfoSine, 5.0, 0.0},
-                                {kLfoSine, 11.0, 0.5},  {kLfoPulse, 0.7, 0.5},  {kLfoSine, 0.9, 0.5},
+    const Setting settings[] = {{kLfoSine, 0.3, 0.5},    {kLfoPulse, 7.0, 0.5},  {kLfoSine, 3.0, 0.49},
+                                {kLfoSine, 1e15, 0.5},   {kLfoPulse, 1.5, 0.3},  {kLfoSine, 2.0, 0.9},
+                                {kLfoSine, -4.5, 0.5},   {kLfoPulse, 0.01, 0.5}, {kLfoSine, 5.0, 0.0},
+                                {kLfoSine, 11.0, 0.5},   {kLfoPulse, 0.7, 0.5},  {kLfoSine, 0.9, 0.5},
                                 {kLfoSine, 3000.0, 0.5}, {kLfoSine, 1e8, 0.5}};
     constexpr int32 kCount = int32(std::size(settings));
     for (const int32 width : {4, 8, 16}) {
