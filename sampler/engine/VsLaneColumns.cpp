@@ -91,9 +91,11 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     if (sourcesOn) loads[loadCount++] = {kSlotLfo1, modFlags & VstSample::kFeatureLfo1 && noiseRuns ? 2 : 0};
     if (!fewRows) loads[loadCount++] = {kSlotLfo2, modFlags & VstSample::kFeatureLfo2 && noiseRuns ? 3 : 0};
     if (!fewRows && (modFlags & VstSample::kFeatureNoise)) loads[loadCount++] = {kSlotNoise, noiseRuns ? 1 : 0};
-    if (voiceFlags & flagFilterEnvelope) loads[loadCount++] = {kSlotDcfEnvelope, 4};
-    if (voiceFlags & flagAmpEnvelope) loads[loadCount++] = {kSlotDcaEnvelope, 5};
-    if (sourcesOn && (modFlags & VstSample::kFeatureStepEnvelope)) loads[loadCount++] = {kSlotStepEnvelope, 6};
+    // A run that is missing holds 0; the key says which are.
+    if (voiceFlags & flagFilterEnvelope) loads[loadCount++] = {kSlotDcfEnvelope, filterEnvelopeRun ? 4 : 0};
+    if (voiceFlags & flagAmpEnvelope) loads[loadCount++] = {kSlotDcaEnvelope, ampEnvelopeRun ? 5 : 0};
+    if (sourcesOn && (modFlags & VstSample::kFeatureStepEnvelope))
+        loads[loadCount++] = {kSlotStepEnvelope, voices->stepEnvelopeBuffer ? 6 : 0};
     SlotMask loaded = 0;
     for (int32 i = 0; i < loadCount; i++) {
         loaded |= bitOf(loads[i].slot);
@@ -154,8 +156,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
         open &= ~(clear | bitOf(destination[r]));
     }
     p.cleared = clear | open;
-    // The loads without a run hold 0; memberColumnControls takes no block whose other runs are
-    // missing.
+    // The loads without a run hold 0.
     SlotMask uniform = held;
     for (int32 i = 0; i < loadCount; i++)
         if (loads[i].run == 0) uniform |= bitOf(loads[i].slot);
@@ -186,7 +187,8 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                            on(modFlags, VstSample::kFeatureLfo1, 7) | on(modFlags, VstSample::kFeatureLfo2, 8) |
                            on(modFlags, VstSample::kFeatureNoise, 9) |
                            on(modFlags, VstSample::kFeatureStepEnvelope, 10) | on(voiceFlags, flagFilterEnvelope, 11) |
-                           on(voiceFlags, flagAmpEnvelope, 12);
+                           on(voiceFlags, flagAmpEnvelope, 12) | uint32(filterEnvelopeRun != nullptr) << 13 |
+                           uint32(ampEnvelopeRun != nullptr) << 14 | uint32(vr.stepEnvelopeBuffer != nullptr) << 15;
     ColumnPlan& plan = columnPlan;
     if (plan.key != planKey) {
         makeColumnPlan(fewRows, noiseRun != nullptr);
@@ -230,8 +232,6 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     }
     for (int32 i = 0; i < loadCount; i++) {
         if (!loads[i].run) {
-            // The plan's rows take a load without a run as a held 0, and one with a run as moving.
-            if (plan.loadRun[i] != 0) return false;
             fillSse(column[loads[i].slot], 0.0f, heldFrames);
             in[loads[i].slot] = column[loads[i].slot];
         }
