@@ -76,8 +76,7 @@ private:
     double mSegmentStart = 0.0;
     float mAttackFactor = 1.0f;
     float mReleaseFactor = 1.0f;
-    MpPoint mReleaseSegment;
-    MultiPointEnvelope mEnvelope;
+    // The playing state before the envelope's points, beside the levels: a block reads them all.
     int mIndex = -1;
     int mState = kIdle;
     bool mReleaseActive = false;
@@ -89,6 +88,8 @@ private:
     bool mStraightRun = false;
     double mStraightLength = 0.0;
     double mStraightSlope = 0.0;
+    MpPoint mReleaseSegment;
+    MultiPointEnvelope mEnvelope;
 };
 
 bool MPEProcessor::render(float* out, int count) {
