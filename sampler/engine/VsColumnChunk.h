@@ -27,14 +27,11 @@ struct ColumnChunk {
     const int8* source;
     const int8* amount;
     const int8* destination;
-    // The slots read from the block's runs, which end at the block's end.
-    SlotMask loaded;
-    // The slots whose columns hold one value through the block.
-    SlotMask uniform;
-    // The slots the frames clear and the rows' destinations but the first, which hold one value
-    // until a row makes them vary; those of them filled with 0 first: the ones read before any
-    // row writes them, and those no row writes.
-    SlotMask clearedSame, cleared;
+    // How the rows run (rowProgram).
+    uint64_t program;
+    // The slots filled with 0 first: those the frames clear that are read before any row writes
+    // them, and those no row writes.
+    SlotMask cleared;
     int32 count;
     float baseLeft, baseRight, slewLeft, slewRight;
     float* product;
@@ -50,6 +47,33 @@ struct ColumnChunk {
     // Set by the rows' stage: the pitch column holds one value in every frame.
     bool* pitchHeld;
 };
+
+// How a column's rows run, the same for every column of a plan and so worked out with it: for
+// row r, bit r of each field of twelve bits. A row is run once when all it reads holds one value
+// in every frame (and fills its destination with it); a row that adds to a cleared slot no row has
+// written adds to 0; an amount or a source that holds is read as its first frame; a row that reads
+// a block's run takes whole vectors of it only, and a row run once whose destination only its
+// first and last frames are read of fills those alone (the same bits). Then whether the pitch and
+// volume, "Volume 2" and pan hold one value in every frame.
+enum RowField : int32 {
+    kRowOnce = 0,
+    kRowCleared = 12,
+    kRowAmountSame = 24,
+    kRowSourceSame = 36,
+    kRowLoadedEnd = 48,
+    kRowFirstLast = 48
+};
+constexpr int32 kRowPitchHeld = 60, kRowGainsSame = 61;
+
+constexpr bool rowHas(uint64_t program, RowField field, int32 row) {
+    return (program >> (int32(field) + row)) & 1;
+}
+
+// The rows' slots, from loaded (read from the block's runs), uniform (one value through the
+// block) and clearedSame (the slots the frames clear and the rows' destinations but the first,
+// which hold one value until a row makes them vary). At most twelve rows.
+uint64_t rowProgram(int32 rows, const int8* source, const int8* amount, const int8* destination, SlotMask loaded,
+                    SlotMask uniform, SlotMask clearedSame);
 
 // A column's rows, volume and pan into the targets, and the gains when both slews hold at them;
 // false when a slew moves.

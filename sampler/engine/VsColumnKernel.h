@@ -34,33 +34,26 @@ template <class W> inline __attribute__((always_inline)) bool columnChunk(const 
     for (SlotMask m = c.cleared; m; m &= m - 1)
         fill<W>(c.column[std::countr_zero(m)], 0.0f, vectors);
     const F one = W::set1(1.0f), two = W::set1(2.0f);
-    // The slots whose columns hold one value in every frame: the held ones, and those the frames
-    // clear until a row makes them vary. A row of them runs once, on the first frame, and fills
-    // its destination's column with the value.
-    SlotMask same = c.uniform | c.clearedSame;
-    // The cleared slots that no row has written yet: a row adds to 0 without reading the column
-    // back just after its stores.
-    SlotMask zero = c.clearedSame & ~c.uniform;
-    // The destinations that uniform rows filled and no later row has made vary.
-    SlotMask filled = 0;
+    const uint64_t program = c.program;
     for (int32 r = 0; r < c.rows; r++) {
         float* d = c.column[c.destination[r]];
         const float* a = c.in[c.amount[r]];
         const float* x = c.in[c.source[r]];
-        const SlotMask reads = bitOf(c.amount[r]) | bitOf(c.source[r]) | (r == 0 ? 0 : bitOf(c.destination[r]));
-        const bool cleared = r > 0 && (zero & bitOf(c.destination[r]));
-        zero &= ~bitOf(c.destination[r]);
-        if ((same & reads) == reads) {
+        const bool cleared = rowHas(program, kRowCleared, r);
+        if (rowHas(program, kRowOnce, r)) {
             const float t = (2.0f * a[0] - 1.0f) * x[0];
-            fill<W>(d, r == 0 ? t : (cleared ? 0.0f : d[0]) + t, vectors);
-            filled |= bitOf(c.destination[r]);
+            const float value = r == 0 ? t : (cleared ? 0.0f : d[0]) + t;
+            if (rowHas(program, kRowFirstLast, r)) {
+                d[0] = value;
+                d[n - 1] = value;
+            } else {
+                fill<W>(d, value, vectors);
+            }
             continue;
         }
-        same &= ~bitOf(c.destination[r]);
-        filled &= ~bitOf(c.destination[r]);
-        const int32 end = (c.loaded & (bitOf(c.amount[r]) | bitOf(c.source[r]))) ? whole : vectors;
+        const int32 end = rowHas(program, kRowLoadedEnd, r) ? whole : vectors;
         // A column of one value is read as its first frame: the held ones are filled no further.
-        const bool aSame = (same & bitOf(c.amount[r])) != 0, xSame = (same & bitOf(c.source[r])) != 0;
+        const bool aSame = rowHas(program, kRowAmountSame, r), xSame = rowHas(program, kRowSourceSame, r);
         const F aFirst = W::set1(a[0]), xFirst = W::set1(x[0]);
         const auto term = [&](int32 k) {
             return W::mul(W::sub(W::mul(two, aSame ? aFirst : W::loadu(a + k)), one), xSame ? xFirst : W::loadu(x + k));
@@ -82,13 +75,12 @@ template <class W> inline __attribute__((always_inline)) bool columnChunk(const 
             d[k] = r == 0 ? t : (cleared ? 0.0f : d[k]) + t;
         }
     }
-    *c.pitchHeld = ((same | filled) & bitOf(V::kSlotPitch)) != 0;
+    *c.pitchHeld = (program >> kRowPitchHeld) & 1;
     // volumeAndPan.
     float* volume = c.column[V::kSlotVolume];
     float* volume2 = c.column[V::kSlotVolume2];
     const float* pan = c.in[V::kSlotPan];
-    const SlotMask gains = bitOf(V::kSlotVolume) | bitOf(V::kSlotVolume2) | bitOf(V::kSlotPan);
-    if ((same & gains) == gains) {
+    if ((program >> kRowGainsSame) & 1) {
         // The same targets in every frame: volumeAndPan once, as a lane of the loop below runs it.
         const float v = volume[0] + 1.0f;
         const float v2 = volume2[0] + 1.0f;

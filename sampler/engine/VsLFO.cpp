@@ -3,6 +3,7 @@
 #include "sampler/engine/VsLaneSimd.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <typeinfo>
@@ -49,6 +50,11 @@ void VsLFO::trigger() {
 }
 
 int32 VsLFO::setRate(double newRate, double newTempo, double newSampleRate) {
+    // The voices set the rate at every block, mostly as it was: the step and the index then stay.
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    if (same(newRate, rate) && (newTempo < 0.0 || same(newTempo, tempo)) &&
+        (newSampleRate == 0.0 || newSampleRate == sampleRate))
+        return rateIndex;
     if (newTempo >= 0.0) tempo = newTempo;
     if (newSampleRate != 0.0 && newSampleRate != sampleRate && std::isfinite(newSampleRate)) {
         sampleRate = newSampleRate;
@@ -65,6 +71,7 @@ int32 VsLFO::setRate(double newRate, double newTempo, double newSampleRate) {
         phaseStep = rate * stepUnit;
     }
     if (!std::isfinite(phaseStep)) phaseStep = 0.0;
+    rateIndex = int8(index);
     return index;
 }
 

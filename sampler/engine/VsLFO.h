@@ -73,6 +73,9 @@ private:
     double fade = 0.5;
     int32 fadeCount = 0;
     bool retrigger = true;
+    // What the last setRate answered (-1..13), for a call that changes nothing; in the bytes
+    // beside the flag, so the fields after it lie as before.
+    int8 rateIndex = -1;
     double tempo = 0.0;
     double sampleRate = 0.0;
     double rate = 0.0;

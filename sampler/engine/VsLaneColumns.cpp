@@ -24,6 +24,56 @@ int32 nextCounter(int32 counter, int32 count) {
 
 } // namespace
 
+uint64_t vscolumns::rowProgram(int32 rows, const int8* source, const int8* amount, const int8* destination,
+                               SlotMask loaded, SlotMask uniform, SlotMask clearedSame) {
+    using V = VstSamplerVoice;
+    uint64_t program = 0;
+    const auto set = [&](RowField field, int32 r) { program |= uint64_t(1) << (int32(field) + r); };
+    // The slots whose columns hold one value in every frame: the held ones, and those the frames
+    // clear until a row makes them vary.
+    SlotMask same = uniform | clearedSame;
+    // The cleared slots that no row has written yet.
+    SlotMask zero = clearedSame & ~uniform;
+    // The destinations that rows run once filled and no later row has made vary.
+    SlotMask filled = 0;
+    for (int32 r = 0; r < rows; r++) {
+        const SlotMask to = bitOf(destination[r]);
+        const SlotMask reads = bitOf(amount[r]) | bitOf(source[r]) | (r == 0 ? 0 : to);
+        if (r > 0 && (zero & to)) set(kRowCleared, r);
+        zero &= ~to;
+        if ((same & reads) == reads) {
+            set(kRowOnce, r);
+            filled |= to;
+            continue;
+        }
+        same &= ~to;
+        filled &= ~to;
+        if (loaded & (bitOf(amount[r]) | bitOf(source[r]))) set(kRowLoadedEnd, r);
+        if (same & bitOf(amount[r])) set(kRowAmountSame, r);
+        if (same & bitOf(source[r])) set(kRowSourceSame, r);
+    }
+    if ((same | filled) & bitOf(V::kSlotPitch)) program |= uint64_t(1) << kRowPitchHeld;
+    const SlotMask gains = bitOf(V::kSlotVolume) | bitOf(V::kSlotVolume2) | bitOf(V::kSlotPan);
+    const bool gainsSame = (same & gains) == gains;
+    if (gainsSame) program |= uint64_t(1) << kRowGainsSame;
+    // The slots read frame by frame past the rows: the refreshes', the steps', the gains' (those
+    // of volume and pan only where they vary).
+    const SlotMask everyFrame = bitOf(V::kSlotCutoff) | bitOf(V::kSlotResonance) | bitOf(V::kSlotDcfEnvelope) |
+                                bitOf(V::kSlotPitch) | bitOf(V::kSlotDcaEnvelope) | (gainsSame ? 0 : gains);
+    // A row run once leaves one value that later rows read as their first frame, unless a later
+    // row that moves frame by frame adds to it; the voice keeps its last frame.
+    SlotMask movedLater = 0;
+    for (int32 r = rows - 1; r >= 0; r--) {
+        const SlotMask to = bitOf(destination[r]);
+        if (!rowHas(program, kRowOnce, r)) {
+            movedLater |= to;
+        } else if (!((everyFrame | movedLater) & to)) {
+            program |= uint64_t(1) << (kRowFirstLast + r);
+        }
+    }
+    return program;
+}
+
 void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
     ColumnPlan& p = columnPlan;
@@ -41,9 +91,11 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     if (sourcesOn) loads[loadCount++] = {kSlotLfo1, modFlags & VstSample::kFeatureLfo1 && noiseRuns ? 2 : 0};
     if (!fewRows) loads[loadCount++] = {kSlotLfo2, modFlags & VstSample::kFeatureLfo2 && noiseRuns ? 3 : 0};
     if (!fewRows && (modFlags & VstSample::kFeatureNoise)) loads[loadCount++] = {kSlotNoise, noiseRuns ? 1 : 0};
-    if (voiceFlags & flagFilterEnvelope) loads[loadCount++] = {kSlotDcfEnvelope, 4};
-    if (voiceFlags & flagAmpEnvelope) loads[loadCount++] = {kSlotDcaEnvelope, 5};
-    if (sourcesOn && (modFlags & VstSample::kFeatureStepEnvelope)) loads[loadCount++] = {kSlotStepEnvelope, 6};
+    // A run that is missing holds 0; the key says which are.
+    if (voiceFlags & flagFilterEnvelope) loads[loadCount++] = {kSlotDcfEnvelope, filterEnvelopeRun ? 4 : 0};
+    if (voiceFlags & flagAmpEnvelope) loads[loadCount++] = {kSlotDcaEnvelope, ampEnvelopeRun ? 5 : 0};
+    if (sourcesOn && (modFlags & VstSample::kFeatureStepEnvelope))
+        loads[loadCount++] = {kSlotStepEnvelope, voices->stepEnvelopeBuffer ? 6 : 0};
     SlotMask loaded = 0;
     for (int32 i = 0; i < loadCount; i++) {
         loaded |= bitOf(loads[i].slot);
@@ -97,13 +149,23 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     SlotMask open = cleared;
     for (int32 r = 1; r < rows; r++)
         open |= bitOf(destination[r]);
-    p.clearedSame = open;
+    const SlotMask clearedSame = open;
     SlotMask clear = 0;
     for (int32 r = 0; r < rows; r++) {
         clear |= open & (bitOf(amount[r]) | bitOf(source[r]));
         open &= ~(clear | bitOf(destination[r]));
     }
     p.cleared = clear | open;
+    // The loads without a run hold 0.
+    SlotMask uniform = held;
+    for (int32 i = 0; i < loadCount; i++)
+        if (loads[i].run == 0) uniform |= bitOf(loads[i].slot);
+    p.program = rowProgram(rows, p.source, p.amount, p.destination, loaded, uniform, clearedSame);
+    // Where volume, "Volume 2" and pan hold through the block, the gains read pan once.
+    if ((p.program >> kRowGainsSame) & 1) {
+        p.heldFirst |= p.heldFilled & bitOf(kSlotPan);
+        p.heldFilled &= ~bitOf(kSlotPan);
+    }
     // At a refresh the filter reads these slots from the voice.
     p.refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
     p.usable = true;
@@ -125,7 +187,8 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                            on(modFlags, VstSample::kFeatureLfo1, 7) | on(modFlags, VstSample::kFeatureLfo2, 8) |
                            on(modFlags, VstSample::kFeatureNoise, 9) |
                            on(modFlags, VstSample::kFeatureStepEnvelope, 10) | on(voiceFlags, flagFilterEnvelope, 11) |
-                           on(voiceFlags, flagAmpEnvelope, 12);
+                           on(voiceFlags, flagAmpEnvelope, 12) | uint32(filterEnvelopeRun != nullptr) << 13 |
+                           uint32(ampEnvelopeRun != nullptr) << 14 | uint32(vr.stepEnvelopeBuffer != nullptr) << 15;
     ColumnPlan& plan = columnPlan;
     if (plan.key != planKey) {
         makeColumnPlan(fewRows, noiseRun != nullptr);
@@ -167,12 +230,10 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         const int32 s = std::countr_zero(own);
         in[s] = column[s];
     }
-    SlotMask uniform = plan.heldFilled | plan.heldFirst;
     for (int32 i = 0; i < loadCount; i++) {
         if (!loads[i].run) {
             fillSse(column[loads[i].slot], 0.0f, heldFrames);
             in[loads[i].slot] = column[loads[i].slot];
-            uniform |= bitOf(loads[i].slot);
         }
     }
     const SlotMask refreshed = plan.refreshed;
@@ -194,9 +255,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     c.source = plan.source;
     c.amount = plan.amount;
     c.destination = plan.destination;
-    c.loaded = loaded;
-    c.uniform = uniform;
-    c.clearedSame = plan.clearedSame;
+    c.program = plan.program;
     c.cleared = plan.cleared;
     c.count = 0;
     c.baseLeft = baseGainLeft;

@@ -510,9 +510,9 @@ private:
         int8 amount[12] = {};
         int8 destination[12] = {};
         uint64 loaded = 0, written = 0, refreshed = 0;
-        // The slots the frames clear and the later rows' destinations, and those of them the
-        // columns fill with 0 first.
-        uint64 clearedSame = 0, cleared = 0;
+        // How the columns run the rows (vscolumns::rowProgram), and the slots they fill with 0
+        // first.
+        uint64 program = 0, cleared = 0;
         // The held slots read frame by frame, filled, and those read as their first frame.
         uint64 heldFilled = 0, heldFirst = 0;
     };

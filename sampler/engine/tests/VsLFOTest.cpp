@@ -110,6 +110,38 @@ TEST_F(VsLFOTest, SetRateKeepsWhatItIsNotGiven) {
     EXPECT_DOUBLE_EQ(lfo.getPhaseStep(), 5.0 * 4096.0 / 48000.0);
 }
 
+// A call that repeats the last rate keeps the step and the index; any change in rate, tempo or
+// sample rate moves them as a first call would.
+TEST_F(VsLFOTest, ARepeatedRateKeepsItsStepAndEveryChangeMovesIt) {
+    struct Call {
+        double rate, tempo, sampleRate;
+        int32 index;
+        double step;
+    };
+    const double at44 = 4096.0 / 44100.0, at48 = 4096.0 / 48000.0;
+    const Call calls[] = {
+        {0.5, 120.0, 44100.0, 7, 2.0 * at44 * 0.75},
+        {0.5, 120.0, 44100.0, 7, 2.0 * at44 * 0.75},
+        {0.5, -1.0, 0.0, 7, 2.0 * at44 * 0.75},
+        {0.5, 90.0, 0.0, 7, 1.5 * at44 * 0.75},
+        {0.5, 90.0, 48000.0, 7, 1.5 * at48 * 0.75},
+        {0.5, 90.0, 48000.0, 7, 1.5 * at48 * 0.75},
+        {0.6, -1.0, 0.0, 8, 1.5 * at48 * 1.0},
+        {0.6, 0.0, 0.0, -1, 0.6 * at48},
+        {0.6, 0.0, 0.0, -1, 0.6 * at48},
+        {0.6, 0.0, 44100.0, -1, 0.6 * at44},
+        {-0.0, 0.0, 0.0, -1, 0.0},
+        {0.0, 0.0, 0.0, -1, 0.0},
+    };
+    VsLFO lfo;
+    for (const Call& c : calls) {
+        SCOPED_TRACE(testing::Message() << c.rate << " " << c.tempo << " " << c.sampleRate);
+        EXPECT_EQ(lfo.setRate(c.rate, c.tempo, c.sampleRate), c.index);
+        EXPECT_DOUBLE_EQ(lfo.getPhaseStep(), c.step);
+        EXPECT_EQ(std::signbit(lfo.getRate()), std::signbit(c.rate));
+    }
+}
+
 TEST_F(VsLFOTest, RetriggerDecidesWhetherThePhaseRestarts) {
     VsLFO first;
     VsLFO second;
@@ -253,10 +285,10 @@ TEST_F(VsLFOTest, ManyRunBitForBitAsEachOnItsOwn) {
         double rate;
         double fade;
     };
-    const Setting settings[] = {{kLfoSine, 0.3, 0.5},   {kLfoPulse, 7.0, 0.5},  {kLfoSine, 3.0, 0.49},
-                                {kLfoSine, 1e15, 0.5},  {kLfoPulse, 1.5, 0.3},  {kLfoSine, 2.0, 0.9},
-                                {kLfoSine, -4.5, 0.5},  {kLfoPulse, 0.01, 0.5}, {kLfoSine, 5.0, 0.0},
-                                {kLfoSine, 11.0, 0.5},  {kLfoPulse, 0.7, 0.5},  {kLfoSine, 0.9, 0.5},
+    const Setting settings[] = {{kLfoSine, 0.3, 0.5},    {kLfoPulse, 7.0, 0.5},  {kLfoSine, 3.0, 0.49},
+                                {kLfoSine, 1e15, 0.5},   {kLfoPulse, 1.5, 0.3},  {kLfoSine, 2.0, 0.9},
+                                {kLfoSine, -4.5, 0.5},   {kLfoPulse, 0.01, 0.5}, {kLfoSine, 5.0, 0.0},
+                                {kLfoSine, 11.0, 0.5},   {kLfoPulse, 0.7, 0.5},  {kLfoSine, 0.9, 0.5},
                                 {kLfoSine, 3000.0, 0.5}, {kLfoSine, 1e8, 0.5}};
     constexpr int32 kCount = int32(std::size(settings));
     for (const int32 width : {4, 8, 16}) {
