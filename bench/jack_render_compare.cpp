@@ -110,6 +110,10 @@ public:
         // The notes start in a block of their own, outside the timed calls.
         render(outputs[0], outputs[1], int(buffers[0].size()));
     }
+    // The instrument tells its voices sounding through its own vendor request.
+    int voices() override {
+        return int(send(effVendorSpecific, plat::vstFourCC("mvCA"), plat::vstFourCC("Voic"), nullptr, 0.0f));
+    }
     void render(float* left, float* right, int frames) override {
         outputs[0] = left;
         outputs[1] = right;

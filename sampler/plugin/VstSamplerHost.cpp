@@ -1,5 +1,6 @@
 #include "sampler/plugin/VstSampler.h"
 
+#include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/plugin/AEffEditor.h"
 #include "sampler/plugin/IVsEditor.h"
 
@@ -37,6 +38,8 @@ VstIntPtr VstSampler::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr,
         }
         // Asked by the offline renderer and the standalone host, with the MIDI channel in opt.
         if (value == plat::vstFourCC("PrgE")) return getSilentProgramOnChannel(whole);
+        // The voices sounding after the last block, for a host that compares players by them.
+        if (value == plat::vstFourCC("Voic")) return voices ? voices->getPlayingCount() : 0;
         IVsEditor* samplerEditor = getSamplerEditor();
         if (!samplerEditor) return 0;
         if (value == plat::vstFourCC("?Abo") || value == plat::vstFourCC("?Hel")) return 1;

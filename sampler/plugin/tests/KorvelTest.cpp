@@ -198,6 +198,11 @@ TEST_F(KorvelInstances, AFreshInstanceSoundsWithTheBuiltDefaultBank) {
     VstEvents events{};
     events.numEvents = 1;
     events.events[0] = reinterpret_cast<VstEvent*>(&note);
+    const VstInt32 ours = plat::vstFourCC("mvCA");
+    const auto sounding = [&] {
+        return effect->dispatcher(effect, effVendorSpecific, ours, plat::vstFourCC("Voic"), nullptr, 0.0f);
+    };
+    EXPECT_EQ(sounding(), 0);
     effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
     std::vector<std::vector<float>> outputs(size_t(effect->numOutputs), std::vector<float>(256));
     std::vector<float*> pointers;
@@ -210,6 +215,7 @@ TEST_F(KorvelInstances, AFreshInstanceSoundsWithTheBuiltDefaultBank) {
             peak = std::max(peak, std::fabs(s));
     }
     EXPECT_GT(peak, 0.01f);
+    EXPECT_EQ(sounding(), 1);
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
 }
 
