@@ -85,7 +85,14 @@ for line in open(sys.argv[1]):
 told = lambda player: ', '.join(str(v) for v in sorted(voices[player])) if -1 not in voices[player] else 'not told'
 print('%s held notes on core %s, %s-frame blocks: median microseconds per call' % (sys.argv[2], sys.argv[3], sys.argv[4]))
 print('voices sounding: instrument %s, fluidsynth %s' % (told('module'), told('fluidsynth')))
+# Where both tell their voices and they differ (the instrument's voice groups sound at most 16 notes
+# a channel), the ratio is of the time per voice sounding.
+counts = [min(voices[p]) for p in ('module', 'fluidsynth')]
+per_voice = min(counts) > 0 and counts[0] != counts[1]
+if per_voice:
+    print('the ratios are of microseconds per call and voice sounding (%d and %d voices)' % tuple(counts))
 for where in ('jack', 'offline', 'cold'):
     ours, theirs = statistics.median(runs[('module', where)]), statistics.median(runs[('fluidsynth', where)])
-    print('%-8s instrument %7.1f  fluidsynth %7.1f  ratio %.2f' % (where, ours, theirs, ours / theirs))
+    ratio = (ours / counts[0]) / (theirs / counts[1]) if per_voice else ours / theirs
+    print('%-8s instrument %7.1f  fluidsynth %7.1f  ratio %.2f' % (where, ours, theirs, ratio))
 PY
