@@ -1,4 +1,5 @@
 #include "sampler/engine/tests/EngineTestSupport.h"
+#include "sampler/files/AFileStreamer.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,9 @@ struct Grouped {
     int32 all = 0, stereo = 0, rows = 0, ladder = 0, family = 0, unfiltered = 0, multiMode = 0, shaped = 0;
     // Voices reading their stored frames in place after a block, summed over the blocks.
     int32 stored = 0;
+    // Voices whose reader is still marked as reading after a block: a hold of any stream would
+    // wait for it for good.
+    int32 marked = 0;
 };
 
 struct Scenario {
@@ -179,8 +183,11 @@ protected:
             for (int32 j = 0; j < n; j++)
                 outs[size_t(j)] = out.data() + size_t(j * kBlock * kBlocks + from);
             v->process(nullptr, outs.data(), kBlock);
-            for (Voice* voice = v->getPlayingHead(); grouped && voice; voice = voice->getNext())
-                grouped->stored += static_cast<VstSamplerVoice*>(voice)->window16 != nullptr;
+            for (Voice* voice = v->getPlayingHead(); grouped && voice; voice = voice->getNext()) {
+                const auto* sv = static_cast<VstSamplerVoice*>(voice);
+                grouped->stored += sv->window16 != nullptr;
+                grouped->marked += sv->streamReader && sv->streamReader->reading.load();
+            }
             out.insert(out.end(), v->auxSendBuffers[0], v->auxSendBuffers[0] + buses);
         }
         fresh.destroyEngine();
@@ -347,6 +354,7 @@ TEST_F(VsRenderLanesTest, HighNotesOnLoopsInMemoryRenderBitForBitAsEachVoiceOnIt
         const std::vector<float> alone = play(s, false);
         VstSamplerVoice::allowAvx(true);
         stored += grouped.stored;
+        EXPECT_EQ(grouped.marked, 0);
         ASSERT_EQ(together.size(), alone.size());
         EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
     }
