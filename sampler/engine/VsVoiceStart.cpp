@@ -119,7 +119,6 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     if (p < 0) p = z.output;
     VstSamplerPatch* program = z.getPatch() ? z.getPatch()->getProgram() : nullptr;
     if (program) noteLevel *= program->getLevel();
-    gainsStale = true;
     if (z.output < 0) {
         routeToEffects(program, channels);
     } else if (channels < 3) {

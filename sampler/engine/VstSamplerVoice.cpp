@@ -1,6 +1,7 @@
 #include "sampler/engine/VstSamplerVoice.h"
 
 #include "sampler/dsp/CountedMemory.h"
+#include "sampler/dsp/IntFloatConverter.h"
 #include "sampler/dsp/LfoTables.h"
 #include "sampler/dsp/MPEProcessor.h"
 #include "sampler/dsp/StepEnvelope.h"
@@ -9,13 +10,13 @@
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoices.h"
 #include "sampler/files/AFileStream.h"
+#include "sampler/files/AFileStreamer.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/plugin/VstPlugServices.h"
 #include "sampler/plugin/VstSampler.h"
 
 #include <array>
 #include <atomic>
-#include <bit>
 #include <xmmintrin.h>
 #include <cmath>
 #include <cstring>
@@ -347,9 +348,10 @@ namespace {
 // The step from which a group's voice reads its stored frames in place.
 constexpr float kStoredStep = 2.0f;
 
-// A stored 16-bit sample as the stream's reads convert it.
-inline float storedSample(int16 x) {
-    return float(x) * (1.0f / 32768.0f);
+// Stored 16-bit samples into floats by the stream's own conversion, which directWindow's frames
+// have (it gives none without a converter).
+inline void convertStored(const int16* from, float* to, int32 samples) {
+    AFileStreamer::getConverter()->int16LEToFloat(from, to, samples, 1.0f);
 }
 
 } // namespace
@@ -367,15 +369,20 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
     }
     // The frames the next window starts with: the current one's last.
     float held[6];
-    for (int32 i = 0; i < tail; i++)
-        held[i] = window16 ? storedSample(window16[windowFrames * channels + i]) : windowFront[windowFrames * channels + i];
+    if (window16)
+        convertStored(window16 + windowFrames * channels, held, tail);
+    else
+        std::memcpy(held, windowFront + windowFrames * channels, sizeof(float) * size_t(tail));
     const bool wasStored = window16 != nullptr;
     const int32 next = streamFrame + windowFrames;
     const int16* data = nullptr;
     const int32 given = storing ? stream->directWindow(streamReader, next, windowFrames, overlap, data) : 0;
     bool same = given > 0;
-    for (int32 i = 0; i < tail && same; i++)
-        same = std::bit_cast<uint32>(storedSample(data[i])) == std::bit_cast<uint32>(held[i]);
+    if (same) {
+        float start[6];
+        convertStored(data, start, tail);
+        same = std::memcmp(start, held, sizeof(float) * size_t(tail)) == 0;
+    }
     streamFrame = next;
     position -= windowLength;
     windowFront = sampleWindow;
@@ -389,9 +396,8 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
     std::memcpy(sampleWindow, held, sizeof(float) * size_t(tail));
     // Back from stored frames, one window: the next may be stored again.
     const int32 room = wasStored ? windowFrames : kWindowFloats / channels - overlap;
-    windowAhead = stream->readWindow(streamReader, sampleWindow + tail, streamFrame, windowFrames, room) /
-                      windowFrames -
-                  1;
+    windowAhead =
+        stream->readWindow(streamReader, sampleWindow + tail, streamFrame, windowFrames, room) / windowFrames - 1;
 }
 
 void VstSamplerVoice::storedFramesGone() {
@@ -425,7 +431,5 @@ void VstSamplerVoice::copyStoredWindow(int32 channels) {
     windowFront = sampleWindow;
     if (copiedFrom == window16) return;
     copiedFrom = window16;
-    const int32 samples = (windowFrames + 3) * channels;
-    for (int32 i = 0; i < samples; i++)
-        sampleWindow[i] = storedSample(window16[i]);
+    convertStored(window16, sampleWindow, (windowFrames + 3) * channels);
 }
