@@ -347,6 +347,13 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
     double phases[kBatch], steps[kBatch];
     float* runs[kBatch];
     VsLFO* batch[kBatch];
+    // Each run's first entries are asked for at once: read one oscillator after another, a table
+    // line that a block has let go is waited for as many times.
+    for (int32 i = 0; i < n; i++) {
+        const VsLFO& lfo = *lfos[i];
+        if (std::fabs(lfo.phase) < 2147483647.0)
+            __builtin_prefetch(lfo.waveTable + (int32(lfo.phase) & (kLfoTableSize - 1)));
+    }
     int32 m = 0;
     const auto flush = [&] {
         switch (m) {
