@@ -54,7 +54,8 @@ struct ColumnChunk {
 // written adds to 0; an amount or a source that holds is read as its first frame; a row that reads
 // a block's run takes whole vectors of it only, and a row run once whose destination only its
 // first and last frames are read of fills those alone (the same bits). Then whether the pitch and
-// volume, "Volume 2" and pan hold one value in every frame.
+// volume, "Volume 2" and pan hold one value in every frame, and whether all of that holds, every row
+// run once.
 enum RowField : int32 {
     kRowOnce = 0,
     kRowCleared = 12,
@@ -63,7 +64,7 @@ enum RowField : int32 {
     kRowLoadedEnd = 48,
     kRowFirstLast = 48
 };
-constexpr int32 kRowPitchHeld = 60, kRowGainsSame = 61;
+constexpr int32 kRowPitchHeld = 60, kRowGainsSame = 61, kRowAllHeld = 62;
 
 constexpr bool rowHas(uint64_t program, RowField field, int32 row) {
     return (program >> (int32(field) + row)) & 1;

@@ -247,6 +247,10 @@ public:
     // slots the frame has written before it or that hold through the block, and no glide moves;
     // false, with nothing changed, otherwise.
     bool memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows = false);
+    // memberColumnControls where the plan's rows all run once: every value but the loaded runs
+    // holds through the block, so only the gains, the refreshes and the steps are per frame. runOf
+    // gives the plan's runs.
+    void heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf);
     // The same for the raw and volume-row routines; multi for their loop of more than two channels.
     template <int32 Routine> void plainLaneControls(int32 frames, float* runs, bool multi = false);
     // Whether the voice plays the raw or the volume-row routine.
