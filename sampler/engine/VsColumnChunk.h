@@ -85,6 +85,14 @@ bool chunkAvx512(const ColumnChunk& c);
 void stepsSse(const ColumnChunk& c, const float* bend, bool held);
 void stepsAvx2(const ColumnChunk& c, const float* bend, bool held);
 void stepsAvx512(const ColumnChunk& c, const float* bend, bool held);
+// The step of a pitch that holds through a block, as the steps of its columns give it.
+float heldStepSse(const ColumnChunk& c, float pitch);
+float heldStepAvx2(const ColumnChunk& c, float pitch);
+float heldStepAvx512(const ColumnChunk& c, float pitch);
+// The gains of targets that hold: left and right times each frame's envelope.
+void heldGainsSse(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count);
+void heldGainsAvx2(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count);
+void heldGainsAvx512(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count);
 // Fills of held columns, at block start.
 void fillSse(float* to, float value, int32 count);
 

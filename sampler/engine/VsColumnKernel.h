@@ -205,5 +205,35 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
         c.steps[k] = vsrender::limitStep(rate[k] * c.factor);
 }
 
+// columnSteps of one vector of frames at a held pitch: every frame's step is that of the first.
+template <class W> inline __attribute__((always_inline)) float heldStep(const ColumnChunk& c, float pitch) {
+    alignas(64) float bend[W::kWidth];
+    alignas(64) float step[W::kWidth];
+    fill<W>(bend, pitch, W::kWidth);
+    ColumnChunk one = c;
+    one.count = W::kWidth;
+    one.steps = step;
+    columnSteps<W>(one, bend, true);
+    return step[0];
+}
+
+template <class W>
+inline __attribute__((always_inline)) void heldGains(float left, float right, const float* envelope, float* toLeft,
+                                                     float* toRight, int32 count) {
+    using F = typename W::F;
+    constexpr int32 w = W::kWidth;
+    const F atLeft = W::set1(left), atRight = W::set1(right);
+    int32 k = 0;
+    for (; k + w <= count; k += w) {
+        const F e = W::loadu(envelope + k);
+        W::storeu(toLeft + k, W::mul(atLeft, e));
+        W::storeu(toRight + k, W::mul(atRight, e));
+    }
+    for (; k < count; k++) {
+        toLeft[k] = left * envelope[k];
+        toRight[k] = right * envelope[k];
+    }
+}
+
 } // namespace
 } // namespace vscolumns

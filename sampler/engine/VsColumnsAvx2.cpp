@@ -23,6 +23,14 @@ void stepsAvx2(const ColumnChunk& c, const float* bend, bool held) {
     columnSteps<Wide8>(c, bend, held);
 }
 
+float heldStepAvx2(const ColumnChunk& c, float pitch) {
+    return heldStep<Wide8>(c, pitch);
+}
+
+void heldGainsAvx2(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count) {
+    heldGains<Wide8>(left, right, envelope, toLeft, toRight, count);
+}
+
 } // namespace vscolumns
 
 #if defined(__clang__)

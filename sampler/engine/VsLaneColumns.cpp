@@ -22,6 +22,15 @@ int32 nextCounter(int32 counter, int32 count) {
     return (count - 1 - first) % 33;
 }
 
+// The first count floats of a run: whole vectors, then the rest one by one, so that nothing past
+// count is written.
+void fillRun(float* to, float value, int32 count) {
+    const int32 whole = count & ~3;
+    fillSse(to, value, whole);
+    for (int32 k = whole; k < count; k++)
+        to[k] = value;
+}
+
 } // namespace
 
 uint64_t vscolumns::rowProgram(int32 rows, const int8* source, const int8* amount, const int8* destination,
@@ -355,8 +364,9 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     const ColumnPlan& plan = columnPlan;
     const uint64_t program = plan.program;
     // Each slot's value through the block, as the columns hold it; a loaded slot's run where it
-    // has one. The slots the frames clear, and the loads without a run, hold 0.
-    float value[kModValueCount] = {};
+    // has one. The slots the frames clear, and the loads without a run, hold 0. Only these and the
+    // held slots and the rows' destinations are set: no stage reads any other.
+    float value[kModValueCount];
     const float* run[kModValueCount];
     SlotMask running = 0;
     for (int32 i = 0; i < plan.loadCount; i++) {
@@ -365,6 +375,10 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             running |= bitOf(plan.loadSlot[i]);
         }
     }
+    const SlotMask cleared =
+        plan.cleared | (plan.loaded & ~running) | bitOf(kSlotVolume) | bitOf(kSlotVolume2) | bitOf(kSlotPitch);
+    for (SlotMask m = cleared; m; m &= m - 1)
+        value[std::countr_zero(m)] = 0.0f;
     for (SlotMask m = plan.heldFilled | plan.heldFirst; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
         value[s] = modValues[s];
@@ -398,14 +412,14 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         gainsLeft[k] = slewGain(left, slewLeft, rate) * e;
         gainsRight[k] = slewGain(right, slewRight, rate) * e;
     }
+    // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight.
+    const int32 width = laneWidth();
     if (envelope) {
-        for (; k < frames; k++) {
-            gainsLeft[k] = left * envelope[k];
-            gainsRight[k] = right * envelope[k];
-        }
+        const auto gains = width == 16 ? heldGainsAvx512 : width == 8 ? heldGainsAvx2 : heldGainsSse;
+        gains(left, right, envelope + k, gainsLeft + k, gainsRight + k, frames - k);
     } else {
-        std::fill(gainsLeft + k, gainsLeft + frames, left * heldEnvelope);
-        std::fill(gainsRight + k, gainsRight + frames, right * heldEnvelope);
+        fillRun(gainsLeft + k, left * heldEnvelope, frames - k);
+        fillRun(gainsRight + k, right * heldEnvelope, frames - k);
     }
     // The control refreshes: every 33rd frame, the one that finds the counter past 31.
     int32 counter = controlCounter;
@@ -436,23 +450,18 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         counter = nextCounter(counter, frames);
     }
     if (modFlags & VstSample::kFeaturePitch) {
-        // The pitch holds: the column stages' steps of a held pitch.
-        alignas(64) float pitchColumn[kColumn];
-        fillSse(pitchColumn, value[kSlotPitch], std::min(kColumn, (frames + 15) & ~15));
         ColumnChunk c;
         c.voices = voices;
         c.blockPitch = blockPitch;
         c.factor = rateFactor;
-        const int32 width = laneWidth();
-        for (int32 from = 0; from < frames; from += kColumn) {
-            c.count = std::min(kColumn, frames - from);
-            c.steps = steps + from;
-            width == 16  ? stepsAvx512(c, pitchColumn, true)
-            : width == 8 ? stepsAvx2(c, pitchColumn, true)
-                         : stepsSse(c, pitchColumn, true);
-        }
+        const float pitch = value[kSlotPitch];
+        fillRun(steps,
+                width == 16  ? heldStepAvx512(c, pitch)
+                : width == 8 ? heldStepAvx2(c, pitch)
+                             : heldStepSse(c, pitch),
+                frames);
     } else {
-        std::fill(steps, steps + frames, increment);
+        fillRun(steps, increment, frames);
     }
     // The voice's slots and values as the last frame leaves them.
     for (SlotMask m = plan.written; m; m &= m - 1) {
