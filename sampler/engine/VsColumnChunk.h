@@ -95,5 +95,9 @@ void heldGainsAvx2(float left, float right, const float* envelope, float* toLeft
 void heldGainsAvx512(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count);
 // Fills of held columns, at block start.
 void fillSse(float* to, float value, int32 count);
+// The first count floats of a run, and none past them.
+void fillRunSse(float* to, float value, int32 count);
+void fillRunAvx2(float* to, float value, int32 count);
+void fillRunAvx512(float* to, float value, int32 count);
 
 } // namespace vscolumns

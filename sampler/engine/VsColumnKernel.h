@@ -205,6 +205,19 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
         c.steps[k] = vsrender::limitStep(rate[k] * c.factor);
 }
 
+// fill of a run, aligned or not: whole vectors, then the rest one by one.
+template <class W> inline __attribute__((always_inline)) void fillRun(float* to, float value, int32 count) {
+    const typename W::F v = W::set1(value);
+    int32 k = 0;
+    for (; k + W::kWidth <= count; k += W::kWidth) {
+        typename W::F w = v;
+        asm("" : "+x"(w));
+        W::storeu(to + k, w);
+    }
+    for (; k < count; k++)
+        to[k] = value;
+}
+
 // columnSteps of one vector of frames at a held pitch: every frame's step is that of the first.
 template <class W> inline __attribute__((always_inline)) float heldStep(const ColumnChunk& c, float pitch) {
     alignas(64) float bend[W::kWidth];

@@ -13,6 +13,10 @@ void stepsSse(const ColumnChunk& c, const float* bend, bool held) {
     columnSteps<Wide4>(c, bend, held);
 }
 
+void fillRunSse(float* to, float value, int32 count) {
+    fillRun<Wide4>(to, value, count);
+}
+
 float heldStepSse(const ColumnChunk& c, float pitch) {
     return heldStep<Wide4>(c, pitch);
 }

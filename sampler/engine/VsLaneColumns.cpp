@@ -22,15 +22,6 @@ int32 nextCounter(int32 counter, int32 count) {
     return (count - 1 - first) % 33;
 }
 
-// The first count floats of a run: whole vectors, then the rest one by one, so that nothing past
-// count is written.
-void fillRun(float* to, float value, int32 count) {
-    const int32 whole = count & ~3;
-    fillSse(to, value, whole);
-    for (int32 k = whole; k < count; k++)
-        to[k] = value;
-}
-
 } // namespace
 
 uint64_t vscolumns::rowProgram(int32 rows, const int8* source, const int8* amount, const int8* destination,
@@ -211,6 +202,10 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     const float* const lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
     const float* const runOf[7] = {
         nullptr, noiseRun, lfo1Run, lfo2Run, filterEnvelopeRun, ampEnvelopeRun, vr.stepEnvelopeBuffer};
+    if ((plan.program >> kRowAllHeld) & 1) {
+        heldColumnControls(frames, runs, channels, kind, runOf);
+        return true;
+    }
     const int32 loadCount = plan.loadCount;
     struct Loaded {
         int32 slot;
@@ -221,10 +216,6 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         loads[i] = {plan.loadSlot[i], runOf[plan.loadRun[i]]};
     const SlotMask loaded = plan.loaded;
     const SlotMask written = plan.written;
-    if ((plan.program >> kRowAllHeld) & 1) {
-        heldColumnControls(frames, runs, channels, kind, runOf);
-        return true;
-    }
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
     alignas(64) float column[kModValueCount][kColumn];
     // Set below for every slot the stages read or write, and never read elsewhere: left
@@ -414,19 +405,20 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     }
     // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight.
     const int32 width = laneWidth();
+    const auto fill = width == 16 ? fillRunAvx512 : width == 8 ? fillRunAvx2 : fillRunSse;
     if (envelope) {
         const auto gains = width == 16 ? heldGainsAvx512 : width == 8 ? heldGainsAvx2 : heldGainsSse;
         gains(left, right, envelope + k, gainsLeft + k, gainsRight + k, frames - k);
     } else {
-        fillRun(gainsLeft + k, left * heldEnvelope, frames - k);
-        fillRun(gainsRight + k, right * heldEnvelope, frames - k);
+        fill(gainsLeft + k, left * heldEnvelope, frames - k);
+        fill(gainsRight + k, right * heldEnvelope, frames - k);
     }
     // The control refreshes: every 33rd frame, the one that finds the counter past 31.
     int32 counter = controlCounter;
     if (kind == kKindNone) {
         // Without a filter the counter paces the mono peak alone, and no refresh has values.
         if (channels == 1) counter = nextCounter(counter, frames);
-        std::fill(runs + 3 * frames, runs + 6 * frames, 0.0f);
+        fill(runs + 3 * frames, 0.0f, 3 * frames);
     } else {
         float* first = runs + 3 * frames;
         float* second = runs + 4 * frames;
@@ -455,13 +447,13 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         c.blockPitch = blockPitch;
         c.factor = rateFactor;
         const float pitch = value[kSlotPitch];
-        fillRun(steps,
-                width == 16  ? heldStepAvx512(c, pitch)
-                : width == 8 ? heldStepAvx2(c, pitch)
-                             : heldStepSse(c, pitch),
-                frames);
+        fill(steps,
+             width == 16  ? heldStepAvx512(c, pitch)
+             : width == 8 ? heldStepAvx2(c, pitch)
+                          : heldStepSse(c, pitch),
+             frames);
     } else {
-        fillRun(steps, increment, frames);
+        fill(steps, increment, frames);
     }
     // The voice's slots and values as the last frame leaves them.
     for (SlotMask m = plan.written; m; m &= m - 1) {
