@@ -202,10 +202,18 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     const float* const lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
     const float* const runOf[7] = {
         nullptr, noiseRun, lfo1Run, lfo2Run, filterEnvelopeRun, ampEnvelopeRun, vr.stepEnvelopeBuffer};
-    if ((plan.program >> kRowAllHeld) & 1) {
+    if ((plan.program >> kRowAllHeld) & 1)
         heldColumnControls(frames, runs, channels, kind, runOf);
-        return true;
-    }
+    else
+        columnControls(frames, runs, channels, kind, runOf);
+    return true;
+}
+
+void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf) {
+    using namespace vsrender;
+    VstSamplerVoices& vr = *voices;
+    const int32 rows = modRowCount;
+    const ColumnPlan& plan = columnPlan;
     const int32 loadCount = plan.loadCount;
     struct Loaded {
         int32 slot;
@@ -346,7 +354,6 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     modValues[kSlotGainLeft] = slewLeft;
     modValues[kSlotGainRight] = slewRight;
     controlCounter = uint8(counter);
-    return true;
 }
 
 void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,

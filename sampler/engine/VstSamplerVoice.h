@@ -251,6 +251,10 @@ public:
     // holds through the block, so only the gains, the refreshes and the steps are per frame. runOf
     // gives the plan's runs.
     void heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf);
+    // memberColumnControls for any other plan, a column at a time; out of line, so that the held
+    // controls' callers need no room for its columns.
+    [[gnu::noinline]] void columnControls(int32 frames, float* runs, int32 channels, int32 kind,
+                                          const float* const* runOf);
     // The same for the raw and volume-row routines; multi for their loop of more than two channels.
     template <int32 Routine> void plainLaneControls(int32 frames, float* runs, bool multi = false);
     // Whether the voice plays the raw or the volume-row routine.
