@@ -359,7 +359,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
 void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,
                                          const float* const* runOf) {
     using namespace vsrender;
-    const ColumnPlan& plan = columnPlan;
+    ColumnPlan& plan = columnPlan;
     const uint64_t program = plan.program;
     // Each slot's value through the block, as the columns hold it; a loaded slot's run where it
     // has one. The slots the frames clear, and the loads without a run, hold 0. Only these and the
@@ -449,16 +449,22 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         counter = nextCounter(counter, frames);
     }
     if (modFlags & VstSample::kFeaturePitch) {
-        ColumnChunk c;
-        c.voices = voices;
-        c.blockPitch = blockPitch;
-        c.factor = rateFactor;
         const float pitch = value[kSlotPitch];
-        fill(steps,
-             width == 16  ? heldStepAvx512(c, pitch)
-             : width == 8 ? heldStepAvx2(c, pitch)
-                          : heldStepSse(c, pitch),
-             frames);
+        const uint32 of[3] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(pitch),
+                              std::bit_cast<uint32>(rateFactor)};
+        // The step is a function of these alone: a held note's blocks mostly find it known.
+        if (!plan.stepKnown || of[0] != plan.stepOf[0] || of[1] != plan.stepOf[1] || of[2] != plan.stepOf[2]) {
+            ColumnChunk c;
+            c.voices = voices;
+            c.blockPitch = blockPitch;
+            c.factor = rateFactor;
+            plan.step = width == 16  ? heldStepAvx512(c, pitch)
+                        : width == 8 ? heldStepAvx2(c, pitch)
+                                     : heldStepSse(c, pitch);
+            std::copy(of, of + 3, plan.stepOf);
+            plan.stepKnown = true;
+        }
+        fill(steps, plan.step, frames);
     } else {
         fill(steps, increment, frames);
     }
