@@ -99,6 +99,26 @@ public:
         moved = glideCoefficients();
         return due;
     }
+    // Whether steering such a filter to cutoff hz and resonance r (setCutoff, setResonance and
+    // snapCutoff) and counting the refresh the snap brings would leave it as it is but for its
+    // countdown and glide: a filter at rest at that cutoff, whose coefficients stay.
+    bool steersAtRest(float hz, float r) const noexcept {
+        if (!(hz >= 0.0f)) hz = 0.0f;
+        hz = 0.41f * sampleRate < hz ? 0.41f * sampleRate : hz;
+        if (!(r >= 0.0f)) r = 0.0f;
+        if (r > 1.0f) r = 1.0f;
+        const auto bits = [](float v) { return std::bit_cast<uint32>(v); };
+        // A coefficient above 0 takes the glide's zero step as itself.
+        return bits(hz) == bits(targetHz) && bits(piOverRate) == bits(targetPiOverRate) && bits(r) == bits(resonance) &&
+               f > 0.0f && bits(f) == bits(target) && bits(k) == bits(target) && computed &&
+               bits(f) == bits(computedF) && bits(damping) == bits(computedDamping);
+    }
+    // Such a steer and its refresh, counted: the sample it refreshes is the first.
+    void steerAtRest() noexcept {
+        glide = 0.1f * 0.0f * 0.0f + 0.008f;
+        coefficientsValid = true;
+        countdown = kUpdateInterval;
+    }
     // Gives such a caller's state of a channel back.
     void setState(int32 channel, const ChannelState& s) { state[channel & 1] = StoredState(s); }
 

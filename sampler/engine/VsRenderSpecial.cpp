@@ -943,16 +943,25 @@ int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int3
             const int32 slot = l * channels + filter;
             int32 r = 0;
             for (int32 k = 0; k < frames;) {
-                if (r < lane.refreshCount && lane.refreshAt[r] == k) {
-                    f.setCutoff(lane.refreshCutoff[r]);
-                    f.setResonance(lane.refreshDamping[r]);
-                    f.snapCutoff();
-                    r++;
-                }
-                const int32 until = r < lane.refreshCount ? lane.refreshAt[r] : frames;
                 bool refreshed = false, coefficientsMoved = false;
-                k += f.countSamples(until - k, refreshed, coefficientsMoved);
-                if (!refreshed) continue;
+                if (r < lane.refreshCount && lane.refreshAt[r] == k &&
+                    f.steersAtRest(lane.refreshCutoff[r], lane.refreshDamping[r])) {
+                    // Mostly the controls hold: the steer's refresh comes at once and moves nothing.
+                    f.steerAtRest();
+                    r++;
+                    k++;
+                    refreshed = true;
+                } else {
+                    if (r < lane.refreshCount && lane.refreshAt[r] == k) {
+                        f.setCutoff(lane.refreshCutoff[r]);
+                        f.setResonance(lane.refreshDamping[r]);
+                        f.snapCutoff();
+                        r++;
+                    }
+                    const int32 until = r < lane.refreshCount ? lane.refreshAt[r] : frames;
+                    k += f.countSamples(until - k, refreshed, coefficientsMoved);
+                    if (!refreshed) continue;
+                }
                 const int32 at = k - 1;
                 const uint64 bit = uint64(1) << at;
                 if (!(refreshedFrames & bit)) flushed[at] = 0;
