@@ -19,34 +19,8 @@ void MultiModeFilter::setSampleRate(float rate, float inverseRate) {
     piOverRate = inverseRate * 3.1415927f;
 }
 
-void MultiModeFilter::setCutoff(float hz) {
-    if (!(hz >= 0.0f)) hz = 0.0f;
-    hz = std::min(hz, 0.41f * sampleRate);
-    const bool same = hz == targetHz && piOverRate == targetPiOverRate;
-    const float newTarget = same ? target : float(2.0 * std::sin(double(hz * piOverRate)));
-    targetHz = hz;
-    targetPiOverRate = piOverRate;
-    const float distance = target - newTarget;
-    glide = 0.1f * distance * distance + 0.008f;
-    target = newTarget;
-}
-
-void MultiModeFilter::setResonance(float r) {
-    if (!(r >= 0.0f)) r = 0.0f;
-    if (r > 1.0f) r = 1.0f;
-    resonance = r;
-    const float open = 1.0f - r;
-    damping = open * open * open * open;
-}
-
-void MultiModeFilter::snapCutoff() {
-    // A snap that moves the coefficient leaves the coefficients in place unlike computed ones.
-    if (std::bit_cast<uint32>(float(f)) != std::bit_cast<uint32>(target) ||
-        std::bit_cast<uint32>(float(k)) != std::bit_cast<uint32>(target))
-        computed = false;
-    f = k = target;
-    countdown = 0;
-    coefficientsValid = false;
+float MultiModeFilter::newCutoffTarget(float hz) const {
+    return float(2.0 * std::sin(double(hz * piOverRate)));
 }
 
 void MultiModeFilter::reset() {

@@ -35,11 +35,11 @@ public:
     // inverseRate is 1 / rate.
     void setSampleRate(float rate, float inverseRate);
     // Limited to 0 .. 0.41 x sample rate; the coefficient glides there at the next updates.
-    void setCutoff(float hz);
+    inline void setCutoff(float hz);
     // 0..1; a value that is not >= 0 counts as 0.
-    void setResonance(float r);
+    inline void setResonance(float r);
     // Jumps to the cutoff's coefficient at the next sample instead of gliding.
-    void snapCutoff();
+    inline void snapCutoff();
     // Clears both channel states; the next sample recomputes the coefficients.
     void reset();
     // 0..3 (low-pass, high-pass, band-pass, notch) and 0..1; both reset the filter. A value out of
@@ -99,6 +99,26 @@ public:
         moved = glideCoefficients();
         return due;
     }
+    // Whether steering such a filter to cutoff hz and resonance r (setCutoff, setResonance and
+    // snapCutoff) and counting the refresh the snap brings would leave it as it is but for its
+    // countdown and glide: a filter at rest at that cutoff, whose coefficients stay.
+    bool steersAtRest(float hz, float r) const noexcept {
+        if (!(hz >= 0.0f)) hz = 0.0f;
+        hz = 0.41f * sampleRate < hz ? 0.41f * sampleRate : hz;
+        if (!(r >= 0.0f)) r = 0.0f;
+        if (r > 1.0f) r = 1.0f;
+        const auto bits = [](float v) { return std::bit_cast<uint32>(v); };
+        // A coefficient above 0 takes the glide's zero step as itself.
+        return bits(hz) == bits(targetHz) && bits(piOverRate) == bits(targetPiOverRate) && bits(r) == bits(resonance) &&
+               f > 0.0f && bits(f) == bits(target) && bits(k) == bits(target) && computed &&
+               bits(f) == bits(computedF) && bits(damping) == bits(computedDamping);
+    }
+    // Such a steer and its refresh, counted: the sample it refreshes is the first.
+    void steerAtRest() noexcept {
+        glide = 0.1f * 0.0f * 0.0f + 0.008f;
+        coefficientsValid = true;
+        countdown = kUpdateInterval;
+    }
     // Gives such a caller's state of a channel back.
     void setState(int32 channel, const ChannelState& s) { state[channel & 1] = StoredState(s); }
 
@@ -126,6 +146,8 @@ private:
     void refreshCoefficients() noexcept;
     // The coefficients' glide alone; false where they stay as they were.
     bool glideCoefficients() noexcept;
+    // The coefficient a new cutoff glides to: out of line, with the sine the header leaves out.
+    float newCutoffTarget(float hz) const;
     void selectRoutines();
 
     // variant * 4 + type.
@@ -325,6 +347,37 @@ struct MultiModeFilter::Routines {
                                                          {&block<0, 1>, &block<1, 1>, &block<2, 1>, &block<3, 1>}};
 };
 
+// Inline: the voices side by side steer a filter each at every control refresh.
+inline void MultiModeFilter::setCutoff(float hz) {
+    if (!(hz >= 0.0f)) hz = 0.0f;
+    hz = 0.41f * sampleRate < hz ? 0.41f * sampleRate : hz;
+    const bool same = hz == targetHz && piOverRate == targetPiOverRate;
+    const float newTarget = same ? target : newCutoffTarget(hz);
+    targetHz = hz;
+    targetPiOverRate = piOverRate;
+    const float distance = target - newTarget;
+    glide = 0.1f * distance * distance + 0.008f;
+    target = newTarget;
+}
+
+inline void MultiModeFilter::setResonance(float r) {
+    if (!(r >= 0.0f)) r = 0.0f;
+    if (r > 1.0f) r = 1.0f;
+    resonance = r;
+    const float open = 1.0f - r;
+    damping = open * open * open * open;
+}
+
+inline void MultiModeFilter::snapCutoff() {
+    // A snap that moves the coefficient leaves the coefficients in place unlike computed ones.
+    if (std::bit_cast<uint32>(float(f)) != std::bit_cast<uint32>(target) ||
+        std::bit_cast<uint32>(float(k)) != std::bit_cast<uint32>(target))
+        computed = false;
+    f = k = target;
+    countdown = 0;
+    coefficientsValid = false;
+}
+
 inline void MultiModeFilter::updateCoefficients() noexcept {
     // States decaying into the denormal range are cut off here, at control rate.
     Routines::flushState(state[0]);
@@ -348,6 +401,8 @@ inline bool MultiModeFilter::glideCoefficients() noexcept {
     computed = true;
     computedF = f;
     computedDamping = damping;
+    // Computed again, they would come out as they are.
+    if (same) return false;
     k = f;
     twoMinusK = 2.0f - k;
     q = (2.0f - f) * damping;
@@ -385,7 +440,7 @@ inline bool MultiModeFilter::glideCoefficients() noexcept {
     const float open = 1.0f - k;
     a1 = 2.0f * open;
     a2 = -(open * open);
-    return !same;
+    return true;
 }
 
 [[gnu::always_inline]] inline void MultiModeFilter::processSample(float* sample) {

@@ -54,7 +54,8 @@ struct ColumnChunk {
 // written adds to 0; an amount or a source that holds is read as its first frame; a row that reads
 // a block's run takes whole vectors of it only, and a row run once whose destination only its
 // first and last frames are read of fills those alone (the same bits). Then whether the pitch and
-// volume, "Volume 2" and pan hold one value in every frame.
+// volume, "Volume 2" and pan hold one value in every frame, and whether all of that holds, every row
+// run once.
 enum RowField : int32 {
     kRowOnce = 0,
     kRowCleared = 12,
@@ -63,7 +64,7 @@ enum RowField : int32 {
     kRowLoadedEnd = 48,
     kRowFirstLast = 48
 };
-constexpr int32 kRowPitchHeld = 60, kRowGainsSame = 61;
+constexpr int32 kRowPitchHeld = 60, kRowGainsSame = 61, kRowAllHeld = 62;
 
 constexpr bool rowHas(uint64_t program, RowField field, int32 row) {
     return (program >> (int32(field) + row)) & 1;
@@ -84,7 +85,19 @@ bool chunkAvx512(const ColumnChunk& c);
 void stepsSse(const ColumnChunk& c, const float* bend, bool held);
 void stepsAvx2(const ColumnChunk& c, const float* bend, bool held);
 void stepsAvx512(const ColumnChunk& c, const float* bend, bool held);
+// The step of a pitch that holds through a block, as the steps of its columns give it.
+float heldStepSse(const ColumnChunk& c, float pitch);
+float heldStepAvx2(const ColumnChunk& c, float pitch);
+float heldStepAvx512(const ColumnChunk& c, float pitch);
+// The gains of targets that hold: left and right times each frame's envelope.
+void heldGainsSse(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count);
+void heldGainsAvx2(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count);
+void heldGainsAvx512(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count);
 // Fills of held columns, at block start.
 void fillSse(float* to, float value, int32 count);
+// The first count floats of a run, and none past them.
+void fillRunSse(float* to, float value, int32 count);
+void fillRunAvx2(float* to, float value, int32 count);
+void fillRunAvx512(float* to, float value, int32 count);
 
 } // namespace vscolumns

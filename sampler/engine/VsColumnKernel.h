@@ -205,5 +205,48 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
         c.steps[k] = vsrender::limitStep(rate[k] * c.factor);
 }
 
+// fill of a run, aligned or not: whole vectors, then the rest one by one.
+template <class W> inline __attribute__((always_inline)) void fillRun(float* to, float value, int32 count) {
+    const typename W::F v = W::set1(value);
+    int32 k = 0;
+    for (; k + W::kWidth <= count; k += W::kWidth) {
+        typename W::F w = v;
+        asm("" : "+x"(w));
+        W::storeu(to + k, w);
+    }
+    for (; k < count; k++)
+        to[k] = value;
+}
+
+// columnSteps of one vector of frames at a held pitch: every frame's step is that of the first.
+template <class W> inline __attribute__((always_inline)) float heldStep(const ColumnChunk& c, float pitch) {
+    alignas(64) float bend[W::kWidth];
+    alignas(64) float step[W::kWidth];
+    fill<W>(bend, pitch, W::kWidth);
+    ColumnChunk one = c;
+    one.count = W::kWidth;
+    one.steps = step;
+    columnSteps<W>(one, bend, true);
+    return step[0];
+}
+
+template <class W>
+inline __attribute__((always_inline)) void heldGains(float left, float right, const float* envelope, float* toLeft,
+                                                     float* toRight, int32 count) {
+    using F = typename W::F;
+    constexpr int32 w = W::kWidth;
+    const F atLeft = W::set1(left), atRight = W::set1(right);
+    int32 k = 0;
+    for (; k + w <= count; k += w) {
+        const F e = W::loadu(envelope + k);
+        W::storeu(toLeft + k, W::mul(atLeft, e));
+        W::storeu(toRight + k, W::mul(atRight, e));
+    }
+    for (; k < count; k++) {
+        toLeft[k] = left * envelope[k];
+        toRight[k] = right * envelope[k];
+    }
+}
+
 } // namespace
 } // namespace vscolumns

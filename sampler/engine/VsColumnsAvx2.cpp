@@ -23,6 +23,18 @@ void stepsAvx2(const ColumnChunk& c, const float* bend, bool held) {
     columnSteps<Wide8>(c, bend, held);
 }
 
+void fillRunAvx2(float* to, float value, int32 count) {
+    fillRun<Wide8>(to, value, count);
+}
+
+float heldStepAvx2(const ColumnChunk& c, float pitch) {
+    return heldStep<Wide8>(c, pitch);
+}
+
+void heldGainsAvx2(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count) {
+    heldGains<Wide8>(left, right, envelope, toLeft, toRight, count);
+}
+
 } // namespace vscolumns
 
 #if defined(__clang__)

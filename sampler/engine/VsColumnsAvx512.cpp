@@ -23,6 +23,18 @@ void stepsAvx512(const ColumnChunk& c, const float* bend, bool held) {
     columnSteps<Wide16>(c, bend, held);
 }
 
+void fillRunAvx512(float* to, float value, int32 count) {
+    fillRun<Wide16>(to, value, count);
+}
+
+float heldStepAvx512(const ColumnChunk& c, float pitch) {
+    return heldStep<Wide16>(c, pitch);
+}
+
+void heldGainsAvx512(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count) {
+    heldGains<Wide16>(left, right, envelope, toLeft, toRight, count);
+}
+
 } // namespace vscolumns
 
 #if defined(__clang__)

@@ -13,6 +13,18 @@ void stepsSse(const ColumnChunk& c, const float* bend, bool held) {
     columnSteps<Wide4>(c, bend, held);
 }
 
+void fillRunSse(float* to, float value, int32 count) {
+    fillRun<Wide4>(to, value, count);
+}
+
+float heldStepSse(const ColumnChunk& c, float pitch) {
+    return heldStep<Wide4>(c, pitch);
+}
+
+void heldGainsSse(float left, float right, const float* envelope, float* toLeft, float* toRight, int32 count) {
+    heldGains<Wide4>(left, right, envelope, toLeft, toRight, count);
+}
+
 void fillSse(float* to, float value, int32 count) {
     fill<Wide4>(to, value, count);
 }

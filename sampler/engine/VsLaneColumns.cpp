@@ -56,6 +56,9 @@ uint64_t vscolumns::rowProgram(int32 rows, const int8* source, const int8* amoun
     const SlotMask gains = bitOf(V::kSlotVolume) | bitOf(V::kSlotVolume2) | bitOf(V::kSlotPan);
     const bool gainsSame = (same & gains) == gains;
     if (gainsSame) program |= uint64_t(1) << kRowGainsSame;
+    const uint64_t once = (uint64_t(1) << rows) - 1;
+    if (gainsSame && ((program >> kRowPitchHeld) & 1) && (program & once) == once)
+        program |= uint64_t(1) << kRowAllHeld;
     // The slots read frame by frame past the rows: the refreshes', the steps', the gains' (those
     // of volume and pan only where they vary).
     const SlotMask everyFrame = bitOf(V::kSlotCutoff) | bitOf(V::kSlotResonance) | bitOf(V::kSlotDcfEnvelope) |
@@ -199,6 +202,18 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     const float* const lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
     const float* const runOf[7] = {
         nullptr, noiseRun, lfo1Run, lfo2Run, filterEnvelopeRun, ampEnvelopeRun, vr.stepEnvelopeBuffer};
+    if ((plan.program >> kRowAllHeld) & 1)
+        heldColumnControls(frames, runs, channels, kind, runOf);
+    else
+        columnControls(frames, runs, channels, kind, runOf);
+    return true;
+}
+
+void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf) {
+    using namespace vsrender;
+    VstSamplerVoices& vr = *voices;
+    const int32 rows = modRowCount;
+    const ColumnPlan& plan = columnPlan;
     const int32 loadCount = plan.loadCount;
     struct Loaded {
         int32 slot;
@@ -339,5 +354,129 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     modValues[kSlotGainLeft] = slewLeft;
     modValues[kSlotGainRight] = slewRight;
     controlCounter = uint8(counter);
-    return true;
+}
+
+void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,
+                                         const float* const* runOf) {
+    using namespace vsrender;
+    ColumnPlan& plan = columnPlan;
+    const uint64_t program = plan.program;
+    // Each slot's value through the block, as the columns hold it; a loaded slot's run where it
+    // has one. The slots the frames clear, and the loads without a run, hold 0. Only these and the
+    // held slots and the rows' destinations are set: no stage reads any other.
+    float value[kModValueCount];
+    const float* run[kModValueCount];
+    SlotMask running = 0;
+    for (int32 i = 0; i < plan.loadCount; i++) {
+        if (const float* r = runOf[plan.loadRun[i]]) {
+            run[plan.loadSlot[i]] = r;
+            running |= bitOf(plan.loadSlot[i]);
+        }
+    }
+    const SlotMask cleared =
+        plan.cleared | (plan.loaded & ~running) | bitOf(kSlotVolume) | bitOf(kSlotVolume2) | bitOf(kSlotPitch);
+    for (SlotMask m = cleared; m; m &= m - 1)
+        value[std::countr_zero(m)] = 0.0f;
+    for (SlotMask m = plan.heldFilled | plan.heldFirst; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        value[s] = modValues[s];
+    }
+    // The rows as the columns run them once.
+    for (int32 r = 0; r < modRowCount; r++) {
+        const float t = (2.0f * value[plan.amount[r]] - 1.0f) * value[plan.source[r]];
+        float& d = value[plan.destination[r]];
+        d = r == 0 ? t : (rowHas(program, kRowCleared, r) ? 0.0f : d) + t;
+    }
+    // volumeAndPan once.
+    const float v = value[kSlotVolume] + 1.0f;
+    const float v2 = value[kSlotVolume2] + 1.0f;
+    const float product = v2 * v;
+    const float pan = value[kSlotPan];
+    const float left = float(double(product * baseGainLeft) * (1.0 - double(pan)));
+    const float right = float(double(product * baseGainRight) * (1.0 + double(pan)));
+    value[kSlotVolume] = v;
+    value[kSlotVolume2] = v2;
+    float* gainsLeft = runs;
+    float* gainsRight = runs + frames;
+    float* steps = runs + 2 * frames;
+    const float* envelope = running & bitOf(kSlotDcaEnvelope) ? run[kSlotDcaEnvelope] : nullptr;
+    const float heldEnvelope = value[kSlotDcaEnvelope];
+    const float rate = gainSlewRate;
+    float slewLeft = modValues[kSlotGainLeft], slewRight = modValues[kSlotGainRight];
+    int32 k = 0;
+    // Frame by frame while a slew moves; one at its target stays there.
+    for (; k < frames && !(left == slewLeft && right == slewRight); k++) {
+        const float e = envelope ? envelope[k] : heldEnvelope;
+        gainsLeft[k] = slewGain(left, slewLeft, rate) * e;
+        gainsRight[k] = slewGain(right, slewRight, rate) * e;
+    }
+    // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight.
+    const int32 width = laneWidth();
+    const auto fill = width == 16 ? fillRunAvx512 : width == 8 ? fillRunAvx2 : fillRunSse;
+    if (envelope) {
+        const auto gains = width == 16 ? heldGainsAvx512 : width == 8 ? heldGainsAvx2 : heldGainsSse;
+        gains(left, right, envelope + k, gainsLeft + k, gainsRight + k, frames - k);
+    } else {
+        fill(gainsLeft + k, left * heldEnvelope, frames - k);
+        fill(gainsRight + k, right * heldEnvelope, frames - k);
+    }
+    // The control refreshes: every 33rd frame, the one that finds the counter past 31.
+    int32 counter = controlCounter;
+    if (kind == kKindNone) {
+        // Without a filter the counter paces the mono peak alone, and no refresh has values.
+        if (channels == 1) counter = nextCounter(counter, frames);
+        fill(runs + 3 * frames, 0.0f, 3 * frames);
+    } else {
+        float* first = runs + 3 * frames;
+        float* second = runs + 4 * frames;
+        float* third = runs + 5 * frames;
+        for (int32 j = counter > 31 ? 0 : 32 - counter; j < frames; j += 33) {
+            for (SlotMask m = plan.refreshed; m; m &= m - 1) {
+                const int32 s = std::countr_zero(m);
+                modValues[s] = running & bitOf(s) ? run[s][j] : value[s];
+            }
+            if (kind == kKindLadder) {
+                laneRefreshFilter<kKindLadder>();
+                laneCoefficients<kKindLadder>(j, first, second, third);
+            } else if (kind == kKindMultiMode) {
+                laneRefreshFilter<kKindMultiMode>();
+                laneCoefficients<kKindMultiMode>(j, first, second, third);
+            } else {
+                laneRefreshFilter<kKindStateVariable>();
+                laneCoefficients<kKindStateVariable>(j, first, second, third);
+            }
+        }
+        counter = nextCounter(counter, frames);
+    }
+    if (modFlags & VstSample::kFeaturePitch) {
+        const float pitch = value[kSlotPitch];
+        const uint32 of[3] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(pitch),
+                              std::bit_cast<uint32>(rateFactor)};
+        // The step is a function of these alone: a held note's blocks mostly find it known.
+        if (!plan.stepKnown || of[0] != plan.stepOf[0] || of[1] != plan.stepOf[1] || of[2] != plan.stepOf[2]) {
+            ColumnChunk c;
+            c.voices = voices;
+            c.blockPitch = blockPitch;
+            c.factor = rateFactor;
+            plan.step = width == 16  ? heldStepAvx512(c, pitch)
+                        : width == 8 ? heldStepAvx2(c, pitch)
+                                     : heldStepSse(c, pitch);
+            std::copy(of, of + 3, plan.stepOf);
+            plan.stepKnown = true;
+        }
+        fill(steps, plan.step, frames);
+    } else {
+        fill(steps, increment, frames);
+    }
+    // The voice's slots and values as the last frame leaves them.
+    for (SlotMask m = plan.written; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        modValues[s] = running & bitOf(s) ? run[s][frames - 1] : value[s];
+    }
+    volumeProduct = product;
+    gainLeftNow = gainsLeft[frames - 1];
+    gainRightNow = gainsRight[frames - 1];
+    modValues[kSlotGainLeft] = slewLeft;
+    modValues[kSlotGainRight] = slewRight;
+    controlCounter = uint8(counter);
 }

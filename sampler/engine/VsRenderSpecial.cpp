@@ -924,48 +924,73 @@ template <class F> void atLaneWidth(int32 width, const F& f) {
 // two channels has one filter; one of more has a filter for each of its first channels.
 int32 multiModeRefreshes(const SvfLane* lanes, int32 count, int32 channels, int32 frames, MultiModeRefresh* refreshes,
                          MovedCoefficients* moves) {
+    static_assert(kLanes <= 32 && kLaneChunk <= 64);
     const bool multi = channels > 2;
     const int32 filters = multi ? std::min(channels, int32(VstSamplerVoice::kMultiModeFilterCount)) : 1;
-    // Gathered in lane order, then placed in frame order by a stable counting sort: the lanes of a
-    // group mostly refresh at the same frames, where sorting as they come moved most of the list
-    // for every lane.
-    MultiModeRefresh found[kLanes * kMultiModeRefreshes];
-    int32 atFrame[kLaneChunk + 1] = {};
-    int32 n = 0, movedCount = 0;
+    const uint32 filterSlots = multi ? 1u : (1u << channels) - 1u;
+    // The slots each frame's refreshes flush alone, and the refreshes that move coefficients, in
+    // lane order. The lanes of a group mostly refresh at the same frames: a frame's slots then go
+    // to the kernels as one refresh of a range of them, not one a lane; the kernels take a frame's
+    // refreshes in any order.
+    uint32 flushed[kLaneChunk];
+    uint64 refreshedFrames = 0, movedFrames = 0;
+    MultiModeRefresh moved[kLanes * kMultiModeRefreshes];
+    int32 movedCount = 0;
     for (int32 l = 0; l < count; l++) {
         const SvfLane& lane = lanes[l];
         for (int32 filter = 0; filter < filters; filter++) {
             MultiModeFilter& f = lane.voice->multiModeFilters[filter];
+            const int32 slot = l * channels + filter;
             int32 r = 0;
             for (int32 k = 0; k < frames;) {
-                if (r < lane.refreshCount && lane.refreshAt[r] == k) {
-                    f.setCutoff(lane.refreshCutoff[r]);
-                    f.setResonance(lane.refreshDamping[r]);
-                    f.snapCutoff();
+                bool refreshed = false, coefficientsMoved = false;
+                if (r < lane.refreshCount && lane.refreshAt[r] == k &&
+                    f.steersAtRest(lane.refreshCutoff[r], lane.refreshDamping[r])) {
+                    // Mostly the controls hold: the steer's refresh comes at once and moves nothing.
+                    f.steerAtRest();
                     r++;
+                    k++;
+                    refreshed = true;
+                } else {
+                    if (r < lane.refreshCount && lane.refreshAt[r] == k) {
+                        f.setCutoff(lane.refreshCutoff[r]);
+                        f.setResonance(lane.refreshDamping[r]);
+                        f.snapCutoff();
+                        r++;
+                    }
+                    const int32 until = r < lane.refreshCount ? lane.refreshAt[r] : frames;
+                    k += f.countSamples(until - k, refreshed, coefficientsMoved);
+                    if (!refreshed) continue;
                 }
-                const int32 until = r < lane.refreshCount ? lane.refreshAt[r] : frames;
-                bool refreshed = false, moved = false;
-                k += f.countSamples(until - k, refreshed, moved);
-                if (!refreshed) continue;
-                MultiModeRefresh& refresh = found[n++];
-                refresh.at = k - 1;
-                refresh.slot = int16(l * channels + filter);
-                refresh.slots = int16(multi ? 1 : channels);
-                refresh.coefficient = nullptr;
-                if (moved) {
-                    coefficientsOf(f, moves[movedCount]);
-                    refresh.coefficient = moves[movedCount++];
+                const int32 at = k - 1;
+                const uint64 bit = uint64(1) << at;
+                if (!(refreshedFrames & bit)) flushed[at] = 0;
+                refreshedFrames |= bit;
+                if (!coefficientsMoved) {
+                    flushed[at] |= filterSlots << slot;
+                    continue;
                 }
-                atFrame[k]++;
+                coefficientsOf(f, moves[movedCount]);
+                moved[movedCount] = {at, int16(slot), int16(multi ? 1 : channels), moves[movedCount]};
+                movedCount++;
+                movedFrames |= bit;
             }
         }
     }
-    // atFrame[k + 1] counts the refreshes at frame k; as running sums, where each frame's begin.
-    for (int32 k = 1; k <= frames; k++)
-        atFrame[k] += atFrame[k - 1];
-    for (int32 i = 0; i < n; i++)
-        refreshes[atFrame[found[i].at]++] = found[i];
+    int32 n = 0;
+    for (uint64 frameSet = refreshedFrames; frameSet; frameSet &= frameSet - 1) {
+        const int32 at = std::countr_zero(frameSet);
+        // Each run of neighbouring slots.
+        for (uint32 m = flushed[at]; m;) {
+            const int32 first = std::countr_zero(m);
+            const int32 run = std::countr_one(m >> first);
+            refreshes[n++] = {at, int16(first), int16(run), nullptr};
+            m &= run == 32 ? 0u : ~(((1u << run) - 1u) << first);
+        }
+        if (movedFrames & (uint64(1) << at))
+            for (int32 i = 0; i < movedCount; i++)
+                if (moved[i].at == at) refreshes[n++] = moved[i];
+    }
     return n;
 }
 

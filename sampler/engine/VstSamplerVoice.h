@@ -247,6 +247,14 @@ public:
     // slots the frame has written before it or that hold through the block, and no glide moves;
     // false, with nothing changed, otherwise.
     bool memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows = false);
+    // memberColumnControls where the plan's rows all run once: every value but the loaded runs
+    // holds through the block, so only the gains, the refreshes and the steps are per frame. runOf
+    // gives the plan's runs.
+    void heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf);
+    // memberColumnControls for any other plan, a column at a time; out of line, so that the held
+    // controls' callers need no room for its columns.
+    [[gnu::noinline]] void columnControls(int32 frames, float* runs, int32 channels, int32 kind,
+                                          const float* const* runOf);
     // The same for the raw and volume-row routines; multi for their loop of more than two channels.
     template <int32 Routine> void plainLaneControls(int32 frames, float* runs, bool multi = false);
     // Whether the voice plays the raw or the volume-row routine.
@@ -515,6 +523,10 @@ private:
         uint64 program = 0, cleared = 0;
         // The held slots read frame by frame, filled, and those read as their first frame.
         uint64 heldFilled = 0, heldFirst = 0;
+        // The held controls' step, and the bits of the block pitch, pitch and rate factor it is of.
+        float step = 0.0f;
+        uint32 stepOf[3] = {};
+        bool stepKnown = false;
     };
     ColumnPlan columnPlan;
     // columnPlan for the voice's rows and sources; not usable when the columns cannot run them.

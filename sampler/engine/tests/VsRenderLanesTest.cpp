@@ -76,6 +76,8 @@ struct Grouped {
 
 struct Scenario {
     int32 quality = 1;
+    // The frames of each of the kBlocks blocks.
+    int32 block = kBlock;
     std::vector<ZoneSpec> zones;
     std::vector<NoteSpec> notes;
 };
@@ -148,19 +150,20 @@ protected:
             zones.push_back(z);
         }
         VstSamplerVoices* v = fresh.getVoices();
-        v->setSampleRateAndBlockSize(44100.0, kBlock);
+        const int32 block = s.block;
+        v->setSampleRateAndBlockSize(44100.0, block);
         v->processLevel = 4;
         v->resamplingQuality = s.quality;
         v->laneRendering = lanes;
         const int32 n = v->outputChannels;
-        std::vector<float> out(size_t(n * kBlock * kBlocks), 0.0f);
-        const size_t buses = 2 * VstSample::kAuxSendCount * kBlock;
+        std::vector<float> out(size_t(n * block * kBlocks), 0.0f);
+        const size_t buses = 2 * VstSample::kAuxSendCount * block;
         std::vector<float*> outs(static_cast<size_t>(n));
         if (grouped) *grouped = {};
         for (int32 b = 0; b < kBlocks; b++) {
-            const int32 from = b * kBlock;
+            const int32 from = b * block;
             for (const NoteSpec& note : s.notes) {
-                if (note.startFrame < from || note.startFrame >= from + kBlock) continue;
+                if (note.startFrame < from || note.startFrame >= from + block) continue;
                 node.zone = zones[size_t(note.zone)];
                 v->currentTrigger = &node;
                 Voice* voice = v->Voicer::noteOn(note.part, note.key, note.velocity, note.startFrame - from);
@@ -178,11 +181,11 @@ protected:
                 }
             }
             for (const NoteSpec& note : s.notes)
-                if (note.releaseFrame >= from && note.releaseFrame < from + kBlock)
+                if (note.releaseFrame >= from && note.releaseFrame < from + block)
                     v->Voicer::noteOff(note.part, note.key, note.releaseFrame - from, false);
             for (int32 j = 0; j < n; j++)
-                outs[size_t(j)] = out.data() + size_t(j * kBlock * kBlocks + from);
-            v->process(nullptr, outs.data(), kBlock);
+                outs[size_t(j)] = out.data() + size_t(j * block * kBlocks + from);
+            v->process(nullptr, outs.data(), block);
             for (Voice* voice = v->getPlayingHead(); grouped && voice; voice = voice->getNext()) {
                 const auto* sv = static_cast<VstSamplerVoice*>(voice);
                 grouped->stored += sv->window16 != nullptr;
@@ -408,8 +411,9 @@ TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn)
                                                                                                        : 4);
                 EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneStateVariable, 2), avx2 ? 16 : 4);
                 EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneMultiMode + 5, 1), avx2 ? 16 : 4);
-                EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneUnfiltered, 1),
-                          wide && avx512 ? 16 : avx2 ? 8 : 4);
+                EXPECT_EQ(VstSamplerVoice::groupWidth(VstSamplerVoice::kLaneUnfiltered, 1), wide && avx512 ? 16
+                                                                                            : avx2         ? 8
+                                                                                                           : 4);
                 Grouped grouped;
                 const std::vector<float> together = play(s, true, &grouped);
                 VstSamplerVoice::allowAvx512(true);
@@ -599,6 +603,62 @@ TEST_F(VsRenderLanesTest, MultiModeGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     // Every voice of every zone joins a group when its block starts with it.
     EXPECT_GT(total.multiMode, 8 * 2 * 2 * 14);
     EXPECT_GT(total.family, 8 * 2 * 2 * 8);
+}
+
+TEST_F(VsRenderLanesTest, RowsThatHoldThroughTheBlockRenderBitForBitAsEachVoiceOnItsOwnAtAnyBlockSize) {
+    // Rows from the velocity alone hold through every block, so the controls come from one set of
+    // values; blocks of sizes no vector divides, shorter and longer than a column, with every
+    // filter kind, with and without envelopes, and notes that start and end inside blocks.
+    struct Kind {
+        bool multiMode, ladder, unfiltered;
+    };
+    static constexpr Kind kKinds[] = {
+        {true, false, false}, {false, true, false}, {false, false, false}, {false, false, true}};
+    static constexpr RowSpec kRows[][2] = {{{3, 22, SP::kDestinationPitch}, {3, 23, 1}},
+                                           {{3, 24, 4}, {3, 25, SP::kDestinationPitch}},
+                                           {{3, 23, SP::kDestinationVolume}, {3, 22, 1}}};
+    for (const int32 block : {45, 100}) {
+        for (const int32 channels : {1, 2}) {
+            Scenario s;
+            s.block = block;
+            s.quality = channels;
+            for (int32 k = 0; k < 12; k++) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.multiMode = kKinds[k % 4].multiMode;
+                z.ladder = kKinds[k % 4].ladder;
+                z.unfiltered = kKinds[k % 4].unfiltered;
+                z.filterType = k % 4;
+                z.cutoff = 0.3f + 0.05f * float(k);
+                z.pan = 0.1f * float(k % 9);
+                z.ampEnvelope = k % 3 != 0;
+                z.filterEnvelope = k % 2 == 0;
+                z.rows.assign(kRows[k % 3], kRows[k % 3] + 1 + k % 2);
+                s.zones.push_back(z);
+            }
+            for (int32 i = 0; i < 36; i++)
+                s.notes.push_back(
+                    {i % 12, i % 16, 40 + i, 20 + 3 * i, i % 3 == 2 ? block + 7 : 0, i % 4 == 1 ? 3 * block + i : -1});
+            SCOPED_TRACE(testing::Message() << block << "-frame blocks, channels " << channels);
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> alone = play(s, false);
+            VstSamplerVoice::allowAvx(true);
+            for (const bool wide : {true, false}) {
+                VstSamplerVoice::allowAvx512(wide);
+                Grouped grouped;
+                const std::vector<float> together = play(s, true, &grouped);
+                VstSamplerVoice::allowAvx512(true);
+                EXPECT_GT(grouped.rows, 24);
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+            VstSamplerVoice::allowAvx(false);
+            const std::vector<float> four = play(s, true);
+            VstSamplerVoice::allowAvx(true);
+            ASSERT_EQ(four.size(), alone.size());
+            EXPECT_EQ(std::memcmp(four.data(), alone.data(), sizeof(float) * four.size()), 0);
+        }
+    }
 }
 
 TEST_F(VsRenderLanesTest, MultiModeZonesAmongOthersRenderBitForBitAsEachVoiceOnItsOwn) {
