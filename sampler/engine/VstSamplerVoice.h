@@ -487,6 +487,12 @@ private:
         // svfTapOf of the first two channels, which only setupFilter changes: the filter outputs
         // lie apart from the state a block reads.
         int8 taps[2] = {-1, -1};
+        // What a group's block asks of the routine: raw play; sends chosen by the routine (the
+        // state-variable, raw and volume-row ones) and then whether it sends; "Output" written.
+        bool raw = false;
+        bool sendsByRoutine = false;
+        bool routineSends = false;
+        bool writesOutput = false;
     };
     mutable LaneAnswer laneAnswer;
     // Grows whenever allowAvx or allowAvx512 changes what laneWidth answers.
