@@ -590,6 +590,7 @@ int32 VstSamplerVoice::findLaneAnswer() const {
     a.routineSends =
         routine == &V::renderFewRowsSvfSends || routine == &V::renderRawSends || routine == &V::renderVolumeRowSends;
     a.writesOutput = !a.raw;
+    a.member = memberLaneFilter();
     return a.kind;
 }
 
@@ -1567,9 +1568,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 used = count * channels;
     if (used > kLanes) return;
     const bool ladder = kind == kLaneLadder;
+    // The caller has asked each voice its lane kind this block, so its lane answer holds.
     int32 members[kLanes];
     for (int32 l = 0; l < count; l++)
-        members[l] = group[l]->memberLaneFilter();
+        members[l] = group[l]->laneAnswer.member;
     // The filters' own chunks take groupWidth's lanes: of one or two channels, without the
     // shaper.
     bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2;

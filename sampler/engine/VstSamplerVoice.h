@@ -485,6 +485,8 @@ private:
         bool sendsByRoutine = false;
         bool routineSends = false;
         bool writesOutput = false;
+        // memberLaneFilter, which the same routine, rows and channels answer.
+        int32 member = -1;
     };
     mutable LaneAnswer laneAnswer;
     // Grows whenever allowAvx or allowAvx512 changes what laneWidth answers.
