@@ -1660,16 +1660,6 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         }
         VsLFO::processMany(lfos, runs, n, frames, laneWidth());
     }
-    // Every field is written here: left uninitialised, as the group's scratch. Lanes past the
-    // group's read the first frames (of any channel count) of silence; the chunks read the first
-    // width lanes. The voices' own lanes are filled with their other values below.
-    LaneReads reads;
-    alignas(64) float stepStore[kLaneChunk * kLanes];
-    // Without control runs every frame steps as the block's first: one row serves them all. With
-    // them, laneSteps writes the controlled lanes' steps into each frame's row before a chunk reads
-    // it, and the others' rows take the block's steps; where every lane has runs, those would go
-    // unread.
-    bool anyControlled = false, stepsFromRuns = used == width;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
@@ -1844,26 +1834,40 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
         lanes[l].controls = lanes[l].controlled ? runs : nullptr;
         lanes[l].controlFrames = lanes[l].controlled ? frames : 0;
-        anyControlled = anyControlled || lanes[l].controlled;
-        stepsFromRuns = stepsFromRuns && lanes[l].controlled;
-        for (int32 c = 0; c < channels; c++) {
-            const int32 s = l * channels + c;
-            reads.position[s] = lanes[l].position;
-            reads.length[s] = v.windowLength;
-            reads.offset[s] = lanes[l].offset;
-            stepStore[s] = lanes[l].step;
-        }
     }
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
+    // Every field is written here: left uninitialised, as the group's scratch. Lanes past the
+    // group's read the first frames (of any channel count) of silence; the chunks read the first
+    // width lanes.
+    LaneReads reads;
     startLaneWindows(reads, lanes, count, channels, used);
+    for (int32 s = 0; s < used; s++) {
+        const SvfLane& l = lanes[s / channels];
+        reads.position[s] = l.position;
+        reads.length[s] = l.voice->windowLength;
+        reads.offset[s] = l.offset;
+    }
     for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;
         reads.length[s] = std::numeric_limits<float>::infinity();
         reads.offset[s] = 0.0f;
-        stepStore[s] = 0.0f;
     }
+    // Without control runs every frame steps as the block's first: one row serves them all. With
+    // them, laneSteps writes the controlled lanes' steps into each frame's row before a chunk reads
+    // it, and the others' rows take the block's steps; where every lane has runs, those would go
+    // unread.
+    bool anyControlled = false, stepsFromRuns = used == width;
+    for (int32 l = 0; l < count; l++) {
+        anyControlled = anyControlled || lanes[l].controlled;
+        stepsFromRuns = stepsFromRuns && lanes[l].controlled;
+    }
+    alignas(64) float stepStore[kLaneChunk * kLanes];
     reads.step = {stepStore, anyControlled ? width : 0};
+    for (int32 s = 0; s < used; s++)
+        stepStore[s] = lanes[s / channels].step;
+    for (int32 s = used; s < width; s++)
+        stepStore[s] = 0.0f;
     // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its
     // frames'; a copy of a fixed size stays inline.
     const int32 stepRows = std::min(frames, kLaneChunk);
