@@ -170,10 +170,6 @@ bool VstSamplerVoice::startAmpEnvelope(int32 frames) {
     return true;
 }
 
-void VstSamplerVoice::endOfBlock() {
-    if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
-}
-
 void VstSamplerVoice::setupFilter() {
     laneAnswer = {};
     if (!zone) return;

@@ -476,6 +476,11 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     workOutBaseGains(in);
 }
 
+// Asked by every voice at every block: inline, with the finish apart.
+inline void VstSamplerVoice::endOfBlock() {
+    if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
+}
+
 // The block's tempo, which the voicer asks once for all its voices; else the engine's now.
 inline double VstSamplerVoice::getTempo() const {
     return voices->blockTempoKnown ? voices->blockTempo : sampler->getTempo(nullptr);

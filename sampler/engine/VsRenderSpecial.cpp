@@ -582,6 +582,15 @@ int32 VstSamplerVoice::findLaneAnswer() const {
     a.groupWidth = a.kind == kLaneAlone ? 0 : groupWidth(a.kind, channels);
     a.taps[0] = int8(svfTapOf(0));
     a.taps[1] = int8(channels > 1 ? svfTapOf(1) : -1);
+    using V = VstSamplerVoice;
+    const RenderRoutine routine = renderRoutine;
+    a.raw = routine == &V::renderRaw || routine == &V::renderRawSends;
+    a.sendsByRoutine = a.raw || routine == &V::renderFewRowsSvf || routine == &V::renderFewRowsSvfSends ||
+                       routine == &V::renderVolumeRow || routine == &V::renderVolumeRowSends;
+    a.routineSends =
+        routine == &V::renderFewRowsSvfSends || routine == &V::renderRawSends || routine == &V::renderVolumeRowSends;
+    a.writesOutput = !a.raw;
+    a.member = memberLaneFilter();
     return a.kind;
 }
 
@@ -837,21 +846,6 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.counter = v.controlCounter;
     l.position = v.readPosition;
     l.channels = channels;
-    // The state-variable, raw and volume-row routines choose their sends by routine, the others by
-    // the zone's flag.
-    const V::RenderRoutine routine = v.renderRoutine;
-    const bool byRoutine = routine == &V::renderFewRowsSvf || routine == &V::renderFewRowsSvfSends ||
-                           routine == &V::renderRaw || routine == &V::renderRawSends ||
-                           routine == &V::renderVolumeRow || routine == &V::renderVolumeRowSends;
-    l.sends = byRoutine ? routine == &V::renderFewRowsSvfSends || routine == &V::renderRawSends ||
-                              routine == &V::renderVolumeRowSends
-                        : (v.modFlags & VstSample::kFeatureAuxSends) != 0;
-    l.writesOutput = routine != &V::renderRaw && routine != &V::renderRawSends;
-    for (int32 k = 0; l.sends && k < VstSample::kAuxSendCount; k++) {
-        l.auxBuffers[2 * k] = v.auxBuffers[2 * k];
-        l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
-        l.auxLevels[k] = v.zone->getAuxSend(k);
-    }
     l.quality = quality;
     l.overlap = overlap;
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
@@ -1599,11 +1593,15 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 used = count * channels;
     if (used > kLanes) return;
     const bool ladder = kind == kLaneLadder;
+    // The caller has asked each voice its lane kind this block, so its lane answer holds.
+    int32 members[kLanes];
+    for (int32 l = 0; l < count; l++)
+        members[l] = group[l]->laneAnswer.member;
     // The filters' own chunks take groupWidth's lanes: of one or two channels, without the
     // shaper.
     bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2;
     for (int32 l = 0; wide && l < count; l++)
-        wide = !shapedMember(*group[l], group[l]->memberLaneFilter());
+        wide = !shapedMember(*group[l], members[l]);
     // A group wider than the lanes in use renders its first lanes, then the rest, in the same
     // order.
     const int32 widest = wide ? groupWidth(kind, channels) : laneWidth();
@@ -1670,7 +1668,6 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 quality = vr.resamplingQuality;
     const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
     bool ahead[kLanes] = {};
-    int32 members[kLanes];
     // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
     bool shaped[kLanes] = {};
     bool shaping = false;
@@ -1681,7 +1678,6 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         for (int32 l = 0; l < count; l++) {
             VstSamplerVoice& v = *group[l];
             float* sources = vr.laneSourceRuns[l];
-            members[l] = v.memberLaneFilter();
             if (!sharedSources || !sources || members[l] < 0) continue;
             const int32 m = v.blockLfos(lfos + n, runs + n, sources, frames);
             ahead[l] = m > 0;
@@ -1700,8 +1696,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         // renderMember's test, at every block.
         shaped[l] = shapedMember(v, member);
         shaping = shaping || shaped[l];
-        const bool raw =
-            v.renderRoutine == &VstSamplerVoice::renderRaw || v.renderRoutine == &VstSamplerVoice::renderRawSends;
+        const bool raw = v.laneAnswer.raw;
         if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
@@ -1749,6 +1744,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                 start.template operator()<kFewRowsSvf>();
         }
         beginLane(lanes[l], v, target, channels, quality, overlap);
+        // The state-variable, raw and volume-row routines choose their sends by routine, the
+        // others by the zone's flag.
+        const LaneAnswer& answer = v.laneAnswer;
+        lanes[l].sends = answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0;
+        lanes[l].writesOutput = answer.writesOutput;
+        for (int32 k = 0; lanes[l].sends && k < VstSample::kAuxSendCount; k++) {
+            lanes[l].auxBuffers[2 * k] = v.auxBuffers[2 * k];
+            lanes[l].auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
+            lanes[l].auxLevels[k] = v.zone->getAuxSend(k);
+        }
         lanes[l].peak = v.amplitude;
         for (int32 c = 0; c < channels; c++) {
             const int32 s = l * channels + c;
@@ -2023,10 +2028,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         endLane(lanes[l], frames);
         v.amplitude = lanes[l].peak;
         v.endOfBlock();
+        v.endRender(frames);
     }
     _mm_setcsr(csr);
-    for (int32 l = 0; l < count; l++)
-        group[l]->endRender(frames);
 }
 
 VstSamplerVoice::RenderRoutine VstSamplerVoice::chooseRenderRoutine(int32 channels) {

@@ -411,13 +411,8 @@ public:
     float rateFactor = 0.0f;
     float windowLength = 0.0f;
     float blockPitch = 0.0f;
-    float levelFactor = 1.0f;
-    float panLeft = 0.0f;
-    float panRight = 0.0f;
-    float noteLevel = 1.0f;
     float filterCutoff = 0.0f;
     float filterResonance = 0.0f;
-    float filterGainComp = 1.0f;
     float baseGainLeft = 0.0f;
     float baseGainRight = 0.0f;
     float gainLeftNow = 0.0f;
@@ -444,8 +439,6 @@ public:
     // Where a group reads the window in place: the stream's stored 16-bit frames of it, which
     // windowAhead whole windows follow; null while the window is the room's floats.
     const int16* window16 = nullptr;
-    // The stored window whose floats the room holds (copyStoredWindow), or null.
-    const int16* copiedFrom = nullptr;
     // The block buffers the envelopes render into (see beginRender).
     float* ampEnvelopeRun = nullptr;
     float* filterEnvelopeRun = nullptr;
@@ -458,7 +451,6 @@ public:
     AFsStream* streamReader = nullptr;
     MPEProcessor* filterEnvelope = nullptr;
     MPEProcessor* ampEnvelope = nullptr;
-    StepEnvelope* stepEnvelope = nullptr;
     uint8 amountRefreshList[24] = {};
     // Set by the writers of noteLevel, levelFactor, panLeft and panRight (and a note's start, for
     // its velocity): the base gains are worked out again at the next block. The zone's gain,
@@ -495,6 +487,14 @@ private:
         // svfTapOf of the first two channels, which only setupFilter changes: the filter outputs
         // lie apart from the state a block reads.
         int8 taps[2] = {-1, -1};
+        // What a group's block asks of the routine: raw play; sends chosen by the routine (the
+        // state-variable, raw and volume-row ones) and then whether it sends; "Output" written.
+        bool raw = false;
+        bool sendsByRoutine = false;
+        bool routineSends = false;
+        bool writesOutput = false;
+        // memberLaneFilter, which the same routine, rows and channels answer.
+        int32 member = -1;
     };
     mutable LaneAnswer laneAnswer;
     // Grows whenever allowAvx or allowAvx512 changes what laneWidth answers.
@@ -503,6 +503,69 @@ private:
     int32 findMemberLaneFilter() const;
     int32 laneTap(int32 c) const;
     int32 findLaneKind() const;
+
+public:
+    // Values a block leaves alone (the gains' inputs, the single-voice ladder's last controls) and
+    // the shaper's, placed so that the slots a block reads and writes, "Output" to "Gain Right",
+    // fill two lines, the second with the first output indices.
+    alignas(64) float levelFactor = 1.0f;
+    float panLeft = 0.0f;
+    float panRight = 0.0f;
+    float noteLevel = 1.0f;
+    float filterGainComp = 1.0f;
+    float lp24LastCutoff = 0.0f;
+    float lp24LastResonance = 0.0f;
+    float shaperSmoothGain = 0.0f;
+    float shaperWetGain = 0.0f;
+    float modValues[kModValueCount] = {};
+    int32 outputIndex[kMaxChannels] = {};
+    float shaperDryGain = 0.0f;
+    float shaperDirectGain = 0.0f;
+    float shaperState[kMaxChannels] = {};
+    // The filters' state, one record per channel, so that a block of a mono voice reads and
+    // writes one line of it (a stereo voice's state-variable filter too): the state-variable
+    // filter's outputs, then the ladder's coefficients before its channels.
+    struct SvfChannel {
+        float notch, highPass, bandPass, lowPass;
+    };
+    struct LadderChannel {
+        float prevIn1, prevIn2, prevIn3, prevIn4, input, stage1, stage2, stage3, stage4, feedback;
+    };
+    alignas(64) SvfChannel svfState[kMaxChannels] = {};
+    float lp24Pole = 0.0f;
+    float lp24InputGain = 0.0f;
+    float lp24FeedbackGain = 0.0f;
+    LadderChannel lp24State[kMaxChannels] = {};
+    // What only some routines or the start read.
+    float* filterOutput[kMaxChannels] = {};
+    float* modSource[12] = {};
+    float* modAmount[12] = {};
+    float* modDest[12] = {};
+    // The stored window whose floats the room holds (copyStoredWindow), or null.
+    const int16* copiedFrom = nullptr;
+    StepEnvelope* stepEnvelope = nullptr;
+    VsLFO lfo1;
+    VsLFO lfo2;
+    VsNoise noise;
+    float scratch = 0.0f;
+    float velocity4 = 0.5f;
+    float currentSample = 0.0f;
+    float interpolationScratch[4] = {};
+    float* sendOut[2] = {};
+    float* auxBase[8] = {};
+    float* auxBuffers[8] = {};
+    VsVoiceGroup* voiceGroup = nullptr;
+    VsVoiceGroupNode* groupEntry = nullptr;
+    const float* modCurves[16] = {};
+    float* sourceSlots[35] = {};
+    float* destSlots[22] = {};
+    // The routine table of the render families, one for every voice.
+    const RenderRoutine* renderTable = nullptr;
+    // Last: only a voice of the multimode filter reads them, and they are as large as the rest of
+    // the filters' state together.
+    MultiModeFilter multiModeFilters[kMultiModeFilterCount];
+
+private:
     // What memberColumnControls makes of the rows and the sources a voice plays, kept through its
     // note: the slots each row reads and writes and the slot sets the stages take, made again when
     // the key (the rows, the sources on, the envelopes) changes. A key of 0 is never made.
@@ -531,60 +594,6 @@ private:
     ColumnPlan columnPlan;
     // columnPlan for the voice's rows and sources; not usable when the columns cannot run them.
     void makeColumnPlan(bool fewRows, bool noiseRuns);
-
-public:
-    float modValues[kModValueCount] = {};
-    float* filterOutput[kMaxChannels] = {};
-    int32 outputIndex[kMaxChannels] = {};
-    float* modSource[12] = {};
-    float* modAmount[12] = {};
-    float* modDest[12] = {};
-    // The shaper's state and what the single-voice ladder last computed its coefficients from:
-    // they fill the line before the filters' state, so that the fields after it lie as before.
-    float lp24LastCutoff = 0.0f;
-    float lp24LastResonance = 0.0f;
-    float shaperSmoothGain = 0.0f;
-    float shaperWetGain = 0.0f;
-    float shaperDryGain = 0.0f;
-    float shaperDirectGain = 0.0f;
-    float shaperState[kMaxChannels] = {};
-    // The filters' state, one record per channel, so that a block of a mono voice reads and
-    // writes one line of it (a stereo voice's state-variable filter too): the state-variable
-    // filter's outputs, then the ladder's coefficients before its channels.
-    struct SvfChannel {
-        float notch, highPass, bandPass, lowPass;
-    };
-    struct LadderChannel {
-        float prevIn1, prevIn2, prevIn3, prevIn4, input, stage1, stage2, stage3, stage4, feedback;
-    };
-    alignas(64) SvfChannel svfState[kMaxChannels] = {};
-    float lp24Pole = 0.0f;
-    float lp24InputGain = 0.0f;
-    float lp24FeedbackGain = 0.0f;
-    LadderChannel lp24State[kMaxChannels] = {};
-    // What only some routines or the start read.
-    VsLFO lfo1;
-    VsLFO lfo2;
-    VsNoise noise;
-    float scratch = 0.0f;
-    float velocity4 = 0.5f;
-    float currentSample = 0.0f;
-    float interpolationScratch[4] = {};
-    float* sendOut[2] = {};
-    float* auxBase[8] = {};
-    float* auxBuffers[8] = {};
-    VsVoiceGroup* voiceGroup = nullptr;
-    VsVoiceGroupNode* groupEntry = nullptr;
-    const float* modCurves[16] = {};
-    float* sourceSlots[35] = {};
-    float* destSlots[22] = {};
-    // The routine table of the render families, one for every voice.
-    const RenderRoutine* renderTable = nullptr;
-    // Last: only a voice of the multimode filter reads them, and they are as large as the rest of
-    // the filters' state together.
-    MultiModeFilter multiModeFilters[kMultiModeFilterCount];
-
-private:
     // The key the start counted: the voicer writes the next note's key into a voice it takes over
     // before that voice is reset.
     uint8 countedKey = 0;
