@@ -362,7 +362,6 @@ bool VstSamplerVoice::canStoreWindow() const {
 
 void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overlap, bool storing) {
     const int32 tail = overlap * channels;
-    copiedFrom = nullptr;
     if ((!window16 && windowAhead > 0) || tail > 6 || !stream || !streamReader) {
         refillWindow(position, channels, overlap);
         return;
@@ -402,7 +401,6 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
 
 void VstSamplerVoice::storedFramesGone() {
     window16 = nullptr;
-    copiedFrom = nullptr;
     windowAhead = 0;
     windowFront = sampleWindow;
     std::memset(sampleWindow, 0, kWindowBytes);
@@ -429,7 +427,5 @@ void VstSamplerVoice::leaveStoredFrames(int32 channels) {
 
 void VstSamplerVoice::copyStoredWindow(int32 channels) {
     windowFront = sampleWindow;
-    if (copiedFrom == window16) return;
-    copiedFrom = window16;
     convertStored(window16, sampleWindow, (windowFrames + 3) * channels);
 }

@@ -436,8 +436,6 @@ public:
     // Where a group reads the window in place: the stream's stored 16-bit frames of it, which
     // windowAhead whole windows follow; null while the window is the room's floats.
     const int16* window16 = nullptr;
-    // The stored window whose floats the room holds (copyStoredWindow), or null.
-    const int16* copiedFrom = nullptr;
     // The block buffers the envelopes render into (see beginRender).
     float* ampEnvelopeRun = nullptr;
     float* filterEnvelopeRun = nullptr;
