@@ -309,9 +309,17 @@ struct Lanes8 : VsSimd8 {
                 s[k] = _mm256_set_m128(row[4 + k], row[k]);
         }
     }
+    // fourPoint's single-precision steps on all eight lanes at once, Sum's double-precision sum on
+    // each half: the same operations on each lane.
     template <class Sum> __attribute__((target("avx2"))) static F fourPointDouble(F x, const F* s) {
-        return join(fourPoint<Sum>(low(x), low(s[0]), low(s[1]), low(s[2]), low(s[3])),
-                    fourPoint<Sum>(high(x), high(s[0]), high(s[1]), high(s[2]), high(s[3])));
+        const F a = mul(sub(x, set1(1.0f)), set1(0.5f));
+        const F b = sub(x, set1(2.0f));
+        const F c = sub(x, set1(3.0f));
+        const F g = mul(x, c);
+        const F e = third(mul(a, b));
+        const F gb = mul(g, b), t0 = mul(mul(e, c), s[0]), t2 = mul(mul(g, a), s[2]), t3 = mul(mul(e, x), s[3]);
+        return join(Sum::sum(low(gb), low(s[1]), low(t0), low(t2), low(t3)),
+                    Sum::sum(high(gb), high(s[1]), high(t0), high(t2), high(t3)));
     }
     __attribute__((target("avx2"))) static F third(F ab) { return _mm256_div_ps(ab, _mm256_set1_ps(3.0f)); }
     template <class Sum> struct D { typename Sum::Doubles lo, hi; };
