@@ -345,9 +345,6 @@ void VstSamplerVoice::renderNotBuilt(float** outputs, int32 frames) {
 
 namespace {
 
-// The step from which a group's voice reads its stored frames in place.
-constexpr float kStoredStep = 2.0f;
-
 // Stored 16-bit samples into floats by the stream's own conversion, which directWindow's frames
 // have (it gives none without a converter).
 inline void convertStored(const int16* from, float* to, int32 samples) {
@@ -357,7 +354,7 @@ inline void convertStored(const int16* from, float* to, int32 samples) {
 } // namespace
 
 bool VstSamplerVoice::canStoreWindow() const {
-    return increment >= kStoredStep && stream && stream->storesInMemory16();
+    return stream && stream->storesInMemory16();
 }
 
 void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overlap, bool storing) {
