@@ -97,10 +97,9 @@ using LaneRun = float (*)[kLanes];
 // lengths and denormal offsets, one lane each; lanes past the group's voices read silence.
 struct LaneReads {
     const float* window[kLanes];
-    // A lane reading its voice's stored 16-bit frames in place reads them here (window16). While
-    // some lanes read floats every lane reads floats, a stored lane's window then converted into
-    // its voice's room at each refill. The lanes of each kind, the lanes past the voices counting
-    // as neither, and the lanes of the voices.
+    // A lane reading its voice's stored 16-bit frames in place reads them here (window16), null
+    // where it reads floats; a group of both kinds reads each lane by its own. The lanes of each
+    // kind, the lanes past the voices counting as neither, and the lanes of the voices.
     const int16* window16[kLanes];
     int32 stored;
     int32 converted;
@@ -191,23 +190,11 @@ alignas(64) inline constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  
                                                                             11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                                                             22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
-// The float windows of the stored lanes of mask.
-inline void copyStoredWindows(SvfLane* lanes, LaneReads& r, int32 channels, uint32 mask) {
-    for (int32 s = 0; s < r.used; s += channels) {
-        if (!((mask >> s) & 1) || !r.window16[s]) continue;
-        VstSamplerVoice* voice = lanes[s / channels].voice;
-        voice->copyStoredWindow(channels);
-        for (int32 c = 0; c < channels; c++)
-            r.window[s + c] = voice->windowFront;
-    }
-}
-
 // The lanes of full that ran out of their windows refill them, as each voice on its own would at
 // this frame (their windows may move); out of the frame loop. A voice of C channels refills once,
 // at its first lane. Every refill moves the read position back by the window's length, which the
 // caller does for the lanes of full (wrapAt) in its registers.
 template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads& r, uint32 full) {
-    const uint32 refilled = r.converted == 0 ? ~0u : full;
     for (; full; full &= full - 1) {
         const int32 s = std::countr_zero(full);
         VstSamplerVoice* voice = lanes[s / C].voice;
@@ -223,7 +210,6 @@ template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads&
             r.converted -= change;
         }
     }
-    if (r.stored > 0 && r.converted > 0) copyStoredWindows(lanes, r, C, refilled);
 }
 
 // The lanes' windows at a block's start: used lanes their voices', the rest silence of both kinds.
@@ -248,7 +234,6 @@ inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 ch
         r.window[s] = silence;
         r.window16[s] = silence16;
     }
-    if (r.stored > 0 && r.converted > 0) copyStoredWindows(lanes, r, channels, ~0u);
 }
 
 // The coefficient changes of a chunk's refreshes, in frame order; answers their count.

@@ -203,11 +203,36 @@ struct Lanes4 : VsSimd4 {
             framesAt<C>(r.window + first, at, s);
             return;
         }
+        if (r.converted == 0) {
+            framesStored<C>(r.window16 + first, at, s);
+            return;
+        }
         const float* window[4];
         int32 from[4];
         alignas(16) float held[4][4 * C];
         storedWindows<C, 4>(r, first, at, window, from, held);
         framesAt<C>(window, from, s);
+    }
+    // framesAt from stored 16-bit frames, converted as the stream converts them.
+    template <int32 C> static void framesStored(const int16* const* window, const int32* at, F* s) {
+        const __m128 scale = _mm_set1_ps(kStoredScale);
+        // Each 16-bit sample sign-extended into a 32-bit lane.
+        const auto widen = [](__m128i v) { return _mm_srai_epi32(v, 16); };
+        if constexpr (C == 1) {
+            for (int32 l = 0; l < 4; l++) {
+                const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window[l] + at[l]));
+                s[l] = _mm_mul_ps(_mm_cvtepi32_ps(widen(_mm_unpacklo_epi16(w, w))), scale);
+            }
+        } else {
+            for (int32 v = 0; v < 2; v++) {
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window[2 * v] + 2 * at[2 * v]));
+                const __m128 lo = _mm_mul_ps(_mm_cvtepi32_ps(widen(_mm_unpacklo_epi16(w, w))), scale);
+                const __m128 hi = _mm_mul_ps(_mm_cvtepi32_ps(widen(_mm_unpackhi_epi16(w, w))), scale);
+                s[2 * v] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+                s[2 * v + 1] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            }
+        }
+        _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
     }
     // The fractions of read positions p, their whole frames into at.
     static F split(F p, int32* at) {
@@ -309,9 +334,17 @@ struct Lanes8 : VsSimd8 {
                 s[k] = _mm256_set_m128(row[4 + k], row[k]);
         }
     }
+    // fourPoint's single-precision steps on all eight lanes at once, Sum's double-precision sum on
+    // each half: the same operations on each lane.
     template <class Sum> __attribute__((target("avx2"))) static F fourPointDouble(F x, const F* s) {
-        return join(fourPoint<Sum>(low(x), low(s[0]), low(s[1]), low(s[2]), low(s[3])),
-                    fourPoint<Sum>(high(x), high(s[0]), high(s[1]), high(s[2]), high(s[3])));
+        const F a = mul(sub(x, set1(1.0f)), set1(0.5f));
+        const F b = sub(x, set1(2.0f));
+        const F c = sub(x, set1(3.0f));
+        const F g = mul(x, c);
+        const F e = third(mul(a, b));
+        const F gb = mul(g, b), t0 = mul(mul(e, c), s[0]), t2 = mul(mul(g, a), s[2]), t3 = mul(mul(e, x), s[3]);
+        return join(Sum::sum(low(gb), low(s[1]), low(t0), low(t2), low(t3)),
+                    Sum::sum(high(gb), high(s[1]), high(t0), high(t2), high(t3)));
     }
     __attribute__((target("avx2"))) static F third(F ab) { return _mm256_div_ps(ab, _mm256_set1_ps(3.0f)); }
     template <class Sum> struct D { typename Sum::Doubles lo, hi; };

@@ -243,7 +243,6 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     windowFront = sampleWindow;
     windowAhead = 0;
     window16 = nullptr;
-    copiedFrom = nullptr;
     voiceFlags &= ~uint32(flagStopping);
     // Every channel's shaper sum starts at 0, whether or not the filter set-up runs.
     std::fill(std::begin(shaperState), std::end(shaperState), 0.0f);

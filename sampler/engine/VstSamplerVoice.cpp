@@ -345,9 +345,6 @@ void VstSamplerVoice::renderNotBuilt(float** outputs, int32 frames) {
 
 namespace {
 
-// The step from which a group's voice reads its stored frames in place.
-constexpr float kStoredStep = 2.0f;
-
 // Stored 16-bit samples into floats by the stream's own conversion, which directWindow's frames
 // have (it gives none without a converter).
 inline void convertStored(const int16* from, float* to, int32 samples) {
@@ -357,12 +354,11 @@ inline void convertStored(const int16* from, float* to, int32 samples) {
 } // namespace
 
 bool VstSamplerVoice::canStoreWindow() const {
-    return increment >= kStoredStep && stream && stream->storesInMemory16();
+    return stream && stream->storesInMemory16();
 }
 
 void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overlap, bool storing) {
     const int32 tail = overlap * channels;
-    copiedFrom = nullptr;
     if ((!window16 && windowAhead > 0) || tail > 6 || !stream || !streamReader) {
         refillWindow(position, channels, overlap);
         return;
@@ -402,7 +398,6 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
 
 void VstSamplerVoice::storedFramesGone() {
     window16 = nullptr;
-    copiedFrom = nullptr;
     windowAhead = 0;
     windowFront = sampleWindow;
     std::memset(sampleWindow, 0, kWindowBytes);
@@ -429,7 +424,5 @@ void VstSamplerVoice::leaveStoredFrames(int32 channels) {
 
 void VstSamplerVoice::copyStoredWindow(int32 channels) {
     windowFront = sampleWindow;
-    if (copiedFrom == window16) return;
-    copiedFrom = window16;
     convertStored(window16, sampleWindow, (windowFrames + 3) * channels);
 }

@@ -329,8 +329,9 @@ public:
     // the room. A group reads so only where each of its voices can: one lane reading floats makes
     // every lane read floats.
     void refillLaneWindow(float& position, int32 channels, int32 overlap, bool storing);
-    // Whether the voice can read its window in place: a step that skips frames (one of about a
-    // frame reads most frames it converts) through 16-bit frames the stream holds in memory.
+    // Whether the voice can read its window in place, at any step: 16-bit frames the stream holds
+    // in memory. A block then reads half the bytes of a float window and converts nothing ahead,
+    // which counts most where the caches are cold at each block.
     bool canStoreWindow() const;
     // Around a group's block: a voice reading stored frames marks its reader for them, and where
     // they may be gone it takes silence in their place; where the group is not storing, it takes
