@@ -465,9 +465,12 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             plan.stepKnown = true;
         }
         fill(steps, plan.step, frames);
+        heldStep = plan.step;
     } else {
         fill(steps, increment, frames);
+        heldStep = increment;
     }
+    stepHeld = true;
     // The voice's slots and values as the last frame leaves them.
     for (SlotMask m = plan.written; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);

@@ -56,6 +56,8 @@ struct SvfLane {
     // With rows, the 24 dB routine and the family's members: the runs of laneControls or
     // memberLaneControls (gains, steps, refreshes' coefficients).
     bool controlled;
+    // A controlled lane whose step is not the same at every frame of the block.
+    bool stepMoves;
     const float* controls;
     int32 controlFrames;
     // A family member: its peak at every frame for two channels, and the first channel's output

@@ -1497,7 +1497,7 @@ __attribute__((target("avx2"))) int32 stepEights(LaneReads& reads, const float* 
     return k;
 }
 
-// The steps of the controlled lanes' chunk from their control runs into the frame rows the
+// The moving steps of the lanes' chunk from their control runs into the frame rows the
 // kernels read, four lanes by four frames at a time where four neighbours all have runs.
 void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channels, int32 frames, int32 from, int32 n) {
     const int32 used = count * channels;
@@ -1507,7 +1507,7 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
     std::fill(in, in + width, nullptr);
     for (int32 s = 0; s < used; s++) {
         const SvfLane& l = lanes[s / channels];
-        if (l.controlled) in[s] = l.controls + 2 * frames + from;
+        if (l.stepMoves) in[s] = l.controls + 2 * frames + from;
     }
     // The frames each quarter has: eight lanes by eight frames at a time with AVX2, where eight
     // neighbours all have runs.
@@ -1570,8 +1570,7 @@ int32 VstSamplerVoice::laneWidth() {
 int32 VstSamplerVoice::groupWidth(int32 kind, int32 channels) {
     // The state-variable and multimode filters' sixteen lanes are AVX2's two halves; AVX-512
     // takes them in one.
-    if ((kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2 && useAvx2() && !useAvx512())
-        return 16;
+    if ((kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2 && useAvx2() && !useAvx512()) return 16;
     return kind == kLaneLadder && channels <= 2 && useAvx2() ? 2 * laneWidth() : laneWidth();
 }
 
@@ -1854,9 +1853,12 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                     byKind.template operator()<vsrender::kKindStateVariable>();
             }
         };
+        v.stepHeld = false;
         controls();
         lanes[l].member = member >= 0;
         lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
+        lanes[l].stepMoves = lanes[l].controlled && !v.stepHeld;
+        if (v.stepHeld) lanes[l].step = v.heldStep;
         lanes[l].controls = lanes[l].controlled ? runs : nullptr;
         lanes[l].controlFrames = lanes[l].controlled ? frames : 0;
     }
@@ -1878,17 +1880,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         reads.length[s] = std::numeric_limits<float>::infinity();
         reads.offset[s] = 0.0f;
     }
-    // Without control runs every frame steps as the block's first: one row serves them all. With
-    // them, laneSteps writes the controlled lanes' steps into each frame's row before a chunk reads
-    // it, and the others' rows take the block's steps; where every lane has runs, those would go
-    // unread.
-    bool anyControlled = false, stepsFromRuns = used == width;
+    // Where no lane's step moves every frame steps as the block's first: one row serves them all.
+    // Else laneSteps writes the moving steps into each frame's row before a chunk reads it, and the
+    // others' rows take the block's steps; where every lane's step moves, those would go unread.
+    bool anyMoves = false, stepsFromRuns = used == width;
     for (int32 l = 0; l < count; l++) {
-        anyControlled = anyControlled || lanes[l].controlled;
-        stepsFromRuns = stepsFromRuns && lanes[l].controlled;
+        anyMoves = anyMoves || lanes[l].stepMoves;
+        stepsFromRuns = stepsFromRuns && lanes[l].stepMoves;
     }
     alignas(64) float stepStore[kLaneChunk * kLanes];
-    reads.step = {stepStore, anyControlled ? width : 0};
+    reads.step = {stepStore, anyMoves ? width : 0};
     for (int32 s = 0; s < used; s++)
         stepStore[s] = lanes[s / channels].step;
     for (int32 s = used; s < width; s++)
@@ -1900,7 +1901,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         for (int32 k = 1; k < stepRows; k++)
             std::memcpy(stepStore + k * W, stepStore, W * sizeof(float));
     };
-    if (anyControlled && !stepsFromRuns) atLaneWidth(width, copySteps);
+    if (anyMoves && !stepsFromRuns) atLaneWidth(width, copySteps);
     const LaneChunk chunk =
         ladder || unfiltered || multiMode ? nullptr : laneChunkFor(width, useAvx(), lanes[0].quality, tap, channels);
     const MultiModeChunk multiModeChunk =
@@ -1955,7 +1956,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             }
             continue;
         }
-        if (anyControlled) laneSteps(reads, lanes, count, channels, frames, from, n);
+        if (anyMoves) laneSteps(reads, lanes, count, channels, frames, from, n);
         if (shaping) {
             plainChunk(reads, lanes, n, y);
             shapeLanes(y, lanes, shaped, count, channels, n);

@@ -251,6 +251,10 @@ public:
     // holds through the block, so only the gains, the refreshes and the steps are per frame. runOf
     // gives the plan's runs.
     void heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf);
+    // Set by heldColumnControls, cleared by the group before the controls run: every frame of the
+    // block steps by heldStep, so the group's kernels may read it from one row.
+    bool stepHeld = false;
+    float heldStep = 0.0f;
     // memberColumnControls for any other plan, a column at a time; out of line, so that the held
     // controls' callers need no room for its columns.
     [[gnu::noinline]] void columnControls(int32 frames, float* runs, int32 channels, int32 kind,
