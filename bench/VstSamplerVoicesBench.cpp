@@ -182,6 +182,10 @@ public:
             if (multiMode) zone->filterVendor = 1;
             if (shaped) zone->setFatness(0.5f);
         }
+        // SAMPLER_BENCH_WHEEL=1: the plain program with the pitch wheel on its first row, as the
+        // default bank's zone, whose controls hold through each block.
+        if (const char* wheel = std::getenv("SAMPLER_BENCH_WHEEL"); wheel && *wheel == '1' && !modulated)
+            zone->setRowDestination(0, VstSampleParameters::kDestinationPitch);
         zone->updatePlaybackFeatures();
         voices = sampler->getVoices();
         voices->setSampleRateAndBlockSize(kRate, block);
