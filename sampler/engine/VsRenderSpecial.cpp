@@ -1853,12 +1853,14 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                     byKind.template operator()<vsrender::kKindStateVariable>();
             }
         };
-        v.stepHeld = false;
+        const bool controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
+        // A voice without controls leaves its flag untouched, and its line out of the cache.
+        if (controlled) v.stepHeld = false;
         controls();
         lanes[l].member = member >= 0;
-        lanes[l].controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
-        lanes[l].stepMoves = lanes[l].controlled && !v.stepHeld;
-        if (v.stepHeld) lanes[l].step = v.heldStep;
+        lanes[l].controlled = controlled;
+        lanes[l].stepMoves = controlled && !v.stepHeld;
+        if (controlled && v.stepHeld) lanes[l].step = v.heldStep;
         lanes[l].controls = lanes[l].controlled ? runs : nullptr;
         lanes[l].controlFrames = lanes[l].controlled ? frames : 0;
     }

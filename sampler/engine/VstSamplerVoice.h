@@ -251,10 +251,6 @@ public:
     // holds through the block, so only the gains, the refreshes and the steps are per frame. runOf
     // gives the plan's runs.
     void heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf);
-    // Set by heldColumnControls, cleared by the group before the controls run: every frame of the
-    // block steps by heldStep, so the group's kernels may read it from one row.
-    bool stepHeld = false;
-    float heldStep = 0.0f;
     // memberColumnControls for any other plan, a column at a time; out of line, so that the held
     // controls' callers need no room for its columns.
     [[gnu::noinline]] void columnControls(int32 frames, float* runs, int32 channels, int32 kind,
@@ -597,6 +593,10 @@ private:
         bool stepKnown = false;
     };
     ColumnPlan columnPlan;
+    // Set by heldColumnControls, cleared by the group before the controls run: every frame of the
+    // block steps by heldStep, so the group's kernels may read it from one row.
+    bool stepHeld = false;
+    float heldStep = 0.0f;
     // columnPlan for the voice's rows and sources; not usable when the columns cannot run them.
     void makeColumnPlan(bool fewRows, bool noiseRuns);
     // The key the start counted: the voicer writes the next note's key into a voice it takes over
