@@ -103,10 +103,8 @@ public:
     // snapCutoff) and counting the refresh the snap brings would leave it as it is but for its
     // countdown and glide: a filter at rest at that cutoff, whose coefficients stay.
     bool steersAtRest(float hz, float r) const noexcept {
-        if (!(hz >= 0.0f)) hz = 0.0f;
-        hz = 0.41f * sampleRate < hz ? 0.41f * sampleRate : hz;
-        if (!(r >= 0.0f)) r = 0.0f;
-        if (r > 1.0f) r = 1.0f;
+        hz = limitedCutoff(hz);
+        r = limitedResonance(r);
         const auto bits = [](float v) { return std::bit_cast<uint32>(v); };
         // A coefficient above 0 takes the glide's zero step as itself.
         return bits(hz) == bits(targetHz) && bits(piOverRate) == bits(targetPiOverRate) && bits(r) == bits(resonance) &&
@@ -115,7 +113,8 @@ public:
     }
     // Such a steer and its refresh, counted: the sample it refreshes is the first.
     void steerAtRest() noexcept {
-        glide = 0.1f * 0.0f * 0.0f + 0.008f;
+        // setCutoff's glide over a distance of 0.
+        glide = 0.008f;
         coefficientsValid = true;
         countdown = kUpdateInterval;
     }
@@ -146,6 +145,15 @@ private:
     void refreshCoefficients() noexcept;
     // The coefficients' glide alone; false where they stay as they were.
     bool glideCoefficients() noexcept;
+    // The ranges setCutoff and setResonance take their values into.
+    float limitedCutoff(float hz) const noexcept {
+        if (!(hz >= 0.0f)) hz = 0.0f;
+        return 0.41f * sampleRate < hz ? 0.41f * sampleRate : hz;
+    }
+    static float limitedResonance(float r) noexcept {
+        if (!(r >= 0.0f)) r = 0.0f;
+        return r > 1.0f ? 1.0f : r;
+    }
     // The coefficient a new cutoff glides to: out of line, with the sine the header leaves out.
     float newCutoffTarget(float hz) const;
     void selectRoutines();
@@ -349,8 +357,7 @@ struct MultiModeFilter::Routines {
 
 // Inline: the voices side by side steer a filter each at every control refresh.
 inline void MultiModeFilter::setCutoff(float hz) {
-    if (!(hz >= 0.0f)) hz = 0.0f;
-    hz = 0.41f * sampleRate < hz ? 0.41f * sampleRate : hz;
+    hz = limitedCutoff(hz);
     const bool same = hz == targetHz && piOverRate == targetPiOverRate;
     const float newTarget = same ? target : newCutoffTarget(hz);
     targetHz = hz;
@@ -361,8 +368,7 @@ inline void MultiModeFilter::setCutoff(float hz) {
 }
 
 inline void MultiModeFilter::setResonance(float r) {
-    if (!(r >= 0.0f)) r = 0.0f;
-    if (r > 1.0f) r = 1.0f;
+    r = limitedResonance(r);
     resonance = r;
     const float open = 1.0f - r;
     damping = open * open * open * open;

@@ -430,22 +430,22 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         float* first = runs + 3 * frames;
         float* second = runs + 4 * frames;
         float* third = runs + 5 * frames;
-        for (int32 j = counter > 31 ? 0 : 32 - counter; j < frames; j += 33) {
-            for (SlotMask m = plan.refreshed; m; m &= m - 1) {
-                const int32 s = std::countr_zero(m);
-                modValues[s] = running & bitOf(s) ? run[s][j] : value[s];
+        const auto refreshes = [&]<int32 K>() {
+            for (int32 j = counter > 31 ? 0 : 32 - counter; j < frames; j += 33) {
+                for (SlotMask m = plan.refreshed; m; m &= m - 1) {
+                    const int32 s = std::countr_zero(m);
+                    modValues[s] = running & bitOf(s) ? run[s][j] : value[s];
+                }
+                laneRefreshFilter<K>();
+                laneCoefficients<K>(j, first, second, third);
             }
-            if (kind == kKindLadder) {
-                laneRefreshFilter<kKindLadder>();
-                laneCoefficients<kKindLadder>(j, first, second, third);
-            } else if (kind == kKindMultiMode) {
-                laneRefreshFilter<kKindMultiMode>();
-                laneCoefficients<kKindMultiMode>(j, first, second, third);
-            } else {
-                laneRefreshFilter<kKindStateVariable>();
-                laneCoefficients<kKindStateVariable>(j, first, second, third);
-            }
-        }
+        };
+        if (kind == kKindLadder)
+            refreshes.template operator()<kKindLadder>();
+        else if (kind == kKindMultiMode)
+            refreshes.template operator()<kKindMultiMode>();
+        else
+            refreshes.template operator()<kKindStateVariable>();
         counter = nextCounter(counter, frames);
     }
     if (modFlags & VstSample::kFeaturePitch) {
