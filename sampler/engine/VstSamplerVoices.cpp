@@ -311,6 +311,7 @@ Voice* VstSamplerVoices::allocateVoice(int32 channel, int32 key, bool atHead) {
 
 void VstSamplerVoices::freeVoice(Voice* voice) {
     Voicer::freeVoice(voice);
+    voiceEnds.fetch_add(1, std::memory_order_relaxed);
 }
 
 // --- programs and parts
@@ -352,16 +353,30 @@ void VstSamplerVoices::releaseChannelKeyMaps(int32 part) {
     if (isPart(part)) channels[part]->freeKeyMaps();
 }
 
+namespace {
+
+bool zoneInside(const VstSample* zone, const VstSamplerPatch* const* nodes, int32 count) {
+    for (const VstSamplerPatch* node = zone ? zone->getPatch() : nullptr; node; node = node->getParent()) {
+        if (std::find(nodes, nodes + count, node) != nodes + count) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void VstSamplerVoices::stopVoicesIn(VstSamplerPatch* const* nodes, int32 count) {
     for (Voice* voice = playingHead; voice;) {
         Voice* next = voice->getNext();
-        const VstSample* zone = static_cast<VstSamplerVoice*>(voice)->zone;
-        bool inside = false;
-        for (const VstSamplerPatch* node = zone ? zone->getPatch() : nullptr; node && !inside; node = node->getParent())
-            inside = std::find(nodes, nodes + count, node) != nodes + count;
-        if (inside) freeVoice(voice);
+        if (zoneInside(static_cast<VstSamplerVoice*>(voice)->zone, nodes, count)) freeVoice(voice);
         voice = next;
     }
+}
+
+bool VstSamplerVoices::isPlayingIn(const VstSamplerPatch* node) const {
+    for (const Voice* voice = playingHead; voice; voice = voice->getNext()) {
+        if (zoneInside(static_cast<const VstSamplerVoice*>(voice)->zone, &node, 1)) return true;
+    }
+    return false;
 }
 
 bool VstSamplerVoices::isChannelSolo(int32 part) const {

@@ -87,6 +87,10 @@ public:
     // At a block boundary: the voices whose zones lie in one of the nodes' subtrees stop at once
     // and let go of their zones.
     void stopVoicesIn(VstSamplerPatch* const* nodes, int32 count);
+    // At a block boundary: whether a voice sounds a zone in the node's subtree.
+    bool isPlayingIn(const VstSamplerPatch* node) const;
+    // How many voices have ended so far (wraps): a main-thread reader sees that some did.
+    uint32 getVoiceEnds() const { return voiceEnds.load(std::memory_order_relaxed); }
     // The part settings the main thread has asked for so far, whether or not a block has taken
     // them up: what the editor and saved state read.
     struct PartSettings {
@@ -306,6 +310,7 @@ private:
     CmTLockFreeQueue<Edit> edits{kEditQueueSize};
     // MIDI program changes from the audio thread for the plug-in's idle on the main thread.
     std::atomic<uint32> pendingProgramChanges{0};
+    std::atomic<uint32> voiceEnds{0};
     // Events of a MIDI channel that come after a program change of one of its parts wait until
     // the main thread has bound the new program, so that a note behind the change sounds with it.
     // Held longer than kMaxHoldSeconds (a host that never calls idle), they play as they are.

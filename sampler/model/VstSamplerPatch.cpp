@@ -437,6 +437,16 @@ void VstSamplerPatch::unloadAllSamples(bool tickEditor, bool purge) {
     samplesLoaded = false;
 }
 
+bool VstSamplerPatch::hasOpenStreams() const {
+    for (int32 c = 0; c < childCount; c++) {
+        if (children[c]->hasOpenStreams()) return true;
+    }
+    for (int32 z = 0; z < zoneCount; z++) {
+        if (zones[z]->getStream()) return true;
+    }
+    return false;
+}
+
 void VstSamplerPatch::unloadSelectedSamples(bool tickEditor, bool purge) {
     forZones(this, true, [&](VstSample* zone) {
         if (tickEditor && sampler) sampler->editorBusyTick();

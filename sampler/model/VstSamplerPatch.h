@@ -170,6 +170,8 @@ public:
     void resetSampleRanges();
     void resetSelectedSampleRanges();
     void unloadAllSamples(bool tickEditor, bool purge);
+    // Whether a zone here or in a folder has its sample's stream open.
+    bool hasOpenStreams() const;
     void unloadSelectedSamples(bool tickEditor, bool purge);
     // Unloads every zone not in the keep list; the entries found are taken out and freed. The
     // number unloaded.

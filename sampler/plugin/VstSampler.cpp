@@ -764,9 +764,10 @@ bool VstSampler::bindPartProgram(int32 part, int32 slot, bool force, bool select
         }
         syncSelection();
     }
-    loadPartSamples();
+    loadPlayedSamples();
     if (pool && program && pool->isProgramMissingSamples(program)) pool->missingSamplesPending = true;
     if (voices) voices->setChannelProgram(part, program, false);
+    releaseUnplayedSamples();
     if (IVsEditor* e = getSamplerEditor()) {
         announcedPart = part;
         e->samplerChanged(IVsEditor::kCurrentProgramChanged);
@@ -779,6 +780,8 @@ bool VstSampler::bindPartProgram(int32 part, int32 slot, bool force, bool select
 
 void VstSampler::refreshAllParts() {
     if (!root) return;
+    // The slots may hold other programs now: theirs open before the parts find them.
+    loadPlayedSamples();
     for (int32 p = 0; p < kPartCount; p++) {
         if (voices) voices->setChannelProgram(p, getProgram(partProgram[p]), true);
     }
@@ -939,6 +942,8 @@ int32 VstSampler::idle() {
         if (received != partProgram[part]) bindPartProgram(part, received, false, true, false);
     }
     voices->programChangesBound(mask);
+    // A look at the audio side waits for a block: only once a voice has ended since the last.
+    if (fadingCount > 0 && voices->getVoiceEnds() != fadingEnds) releaseUnplayedSamples();
     return 1;
 }
 
@@ -954,18 +959,60 @@ int32 VstSampler::getSilentProgramOnChannel(int32 midiChannel) {
 }
 
 void VstSampler::loadPartSamples() {
-    if (bulkLoad || !root) return;
-    auto played = [this](const VstSamplerPatch* program) {
-        for (int32 p = 0; p < kPartCount; p++) {
-            if (getProgram(partProgram[p]) == program) return true;
-        }
-        return false;
-    };
-    for (VstSamplerPatch* program : programSlots) {
-        if (program && !played(program) && !program->isAlwaysPreload()) program->unloadAllSamples(false, false);
+    loadPlayedSamples();
+    releaseUnplayedSamples();
+}
+
+bool VstSampler::isPlayedByPart(const VstSamplerPatch* program) const {
+    for (int32 p = 0; p < kPartCount; p++) {
+        if (getProgram(partProgram[p]) == program) return true;
     }
+    return false;
+}
+
+void VstSampler::loadPlayedSamples() {
+    if (bulkLoad || !root) return;
     for (VstSamplerPatch* program : programSlots) {
-        if (program && (played(program) || program->isAlwaysPreload())) program->loadSamples(false, false);
+        if (program && (isPlayedByPart(program) || program->isAlwaysPreload())) program->loadSamples(false, false);
+    }
+}
+
+void VstSampler::releaseUnplayedSamples() {
+    if (bulkLoad || !root) return;
+    // A program that a part played may still have voices sounding its zones (a program change
+    // lets them ring): their streams stay open until the audio side says they have ended.
+    VstSamplerPatch* open[kProgramCount] = {};
+    int32 openCount = 0;
+    for (VstSamplerPatch* program : programSlots) {
+        if (!program || isPlayedByPart(program) || program->isAlwaysPreload()) continue;
+        if (voices && program->hasOpenStreams())
+            open[openCount++] = program;
+        else
+            program->unloadAllSamples(false, false);
+    }
+    fadingCount = 0;
+    if (openCount == 0) return;
+    bool sounding[kProgramCount] = {};
+    fadingEnds = voices->getVoiceEnds();
+    struct Probe : VsBlockBoundary::Job {
+        VstSamplerVoices* voices;
+        VstSamplerPatch* const* programs;
+        bool* sounding;
+        int32 count;
+        Probe(VstSamplerVoices* v, VstSamplerPatch* const* p, bool* s, int32 n)
+            : voices(v), programs(p), sounding(s), count(n) {}
+        void run() override {
+            for (int32 i = 0; i < count; i++)
+                sounding[i] = voices->isPlayingIn(programs[i]);
+        }
+    } probe(voices, open, sounding, openCount);
+    // The parts are bound already: no note starts on these programs after this boundary.
+    runAtBlockBoundary(probe);
+    for (int32 i = 0; i < openCount; i++) {
+        if (sounding[i])
+            fading[fadingCount++] = open[i];
+        else
+            open[i]->unloadAllSamples(false, false);
     }
 }
 
@@ -1054,7 +1101,25 @@ int32 VstSampler::getSlotOf(const VstSamplerPatch* program) const {
 
 // --- what the tree and the pool call
 
-void VstSampler::silenceProgram(VstSamplerPatch* node) {}
+void VstSampler::silenceProgram(VstSamplerPatch* node) {
+    VstSamplerPatch* program = node ? node->getProgram() : nullptr;
+    if (!voices || !program) return;
+    bool bound = false;
+    for (int32 p = 0; p < kPartCount && !bound; p++)
+        bound = voices->getChannelProgram(p) == program;
+    // Only a program a part plays or played lately can have voices.
+    if (!bound && std::find(fading, fading + fadingCount, program) == fading + fadingCount) return;
+    // The parts find none of its zones until it is bound again (patchChanged), and its voices stop
+    // before the caller frees or unloads any of them.
+    if (bound) voices->freeProgramKeyMaps(program);
+    struct Stop : VsBlockBoundary::Job {
+        VstSamplerVoices* voices;
+        VstSamplerPatch* program;
+        Stop(VstSamplerVoices* v, VstSamplerPatch* p) : voices(v), program(p) {}
+        void run() override { voices->stopVoicesIn(&program, 1); }
+    } stop(voices, program);
+    runAtBlockBoundary(stop);
+}
 
 void VstSampler::patchChanged(VstSamplerPatch* node, bool reload) {
     if (!node || loading) return;

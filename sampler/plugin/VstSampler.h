@@ -274,7 +274,8 @@ public:
     int32 getSilentProgramOnChannel(int32 midiChannel);
     // The host's idle call; resume asks the host for it.
     VstInt32 fxIdle() override { return idle(); }
-    // Releases the samples of programs no part plays (unless kept loaded), loads the others.
+    // Releases the samples of programs no part plays (unless kept loaded), loads the others. A
+    // program whose voices still sound keeps its samples until they have ended (see idle).
     virtual void loadPartSamples();
     virtual bool updateSendEffectsState();
     virtual bool updatePartEffectsState();
@@ -484,6 +485,16 @@ public:
 private:
     // setPartProgram; a MIDI program change keeps the notes the part sounds (resetVoices false).
     bool bindPartProgram(int32 part, int32 slot, bool force, bool selectAll, bool resetVoices);
+    // The two halves of loadPartSamples: what will play loads before the parts are bound to it,
+    // what no longer plays releases after, once no voice sounds it.
+    void loadPlayedSamples();
+    void releaseUnplayedSamples();
+    bool isPlayedByPart(const VstSamplerPatch* program) const;
+    // Programs no part plays whose voices sounded at the last look: released once silent.
+    VstSamplerPatch* fading[kProgramCount] = {};
+    int32 fadingCount = 0;
+    // The voicer's count of ended voices when they were looked at.
+    uint32 fadingEnds = 0;
     struct PreviewPlayer {
         std::atomic<float*> playing{nullptr};
         float* editing = nullptr;

@@ -348,6 +348,35 @@ TEST_F(SamplerChunksWhilePlaying, BanksAndProgramsRestoredWhileNotesPlayFreeNoth
     EXPECT_EQ(played->getProgram(1)->getZoneCount(), 2);
 }
 
+TEST_F(SamplerChunksWhilePlaying, ProgramsChangedAndClearedWhileNotesPlayUnloadNothingInUse) {
+    // Under the sanitizers: a stream closed or a zone freed under a voice that still sounds it
+    // (a part's program changed under its ringing notes, a program's zones deleted) is reported.
+    addSines(220.0);
+    const Bytes bank = chunkOf(sampler, false);
+    ASSERT_EQ(load(played.get(), bank, false), 1);
+    AudioThread audio(record, kBlock);
+    for (int32 round = 0; round < 24; round++) {
+        played->setPartProgram(round % 4, (round + 1) % 4, false, true);
+        played->idle();
+        audio.waitForBlock();
+        if (round % 8 == 7) {
+            // The editor's Delete with every zone selected.
+            VstSamplerPatch* program = played->getProgram(round % 4);
+            program->selectAllZones();
+            program->clear(true);
+            audio.waitForBlock();
+            EXPECT_EQ(load(played.get(), bank, false), 1) << round;
+        }
+    }
+    audio.stop();
+    EXPECT_TRUE(audio.heardSound());
+    for (int32 part = 0; part < 4; part++) {
+        const VstSamplerPatch* program = played->getProgram(played->partProgram[part]);
+        ASSERT_GT(program->getZoneCount(), 0) << part;
+        EXPECT_NE(program->getZone(0)->getStream(), nullptr) << "what a part plays is loaded: " << part;
+    }
+}
+
 TEST_F(SamplerChunksWhilePlaying, ParametersSetAndChunksTakenWhileNotesPlay) {
     addSines(440.0);
     // Control keys of part 0's alternation, which notes toggle on the audio thread while the

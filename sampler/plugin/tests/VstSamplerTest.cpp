@@ -314,9 +314,13 @@ TEST_F(SameTickProgramChange, ANoteBeforeTheChangeKeepsItsProgramToItsNoteOff) {
     EXPECT_GT(start, 0.05);
     EXPECT_GT(level(held, held.size() - 4096, 4096), 0.8 * start) << "still sounding before its note-off";
     EXPECT_NEAR(crossingsPerSecond(held, held.size() - 4096, 4096), 882.0, 60.0);
-    // The next note plays the new program.
+    // No part plays slot 0 now, but its samples stay while its note sounds.
+    const VstSample* old = sampler->getProgram(0)->getZone(0);
+    EXPECT_NE(old->getStream(), nullptr);
+    // The next note plays the new program; once the old note has ended, its samples go.
     const std::vector<float> next = play({{0x80, 60, 0}, {0x90, 64, 100}}, 200);
     EXPECT_NEAR(crossingsPerSecond(next, next.size() - 4096, 4096), 2646.0 * std::pow(2.0, 4.0 / 12.0), 200.0);
+    EXPECT_EQ(old->getStream(), nullptr);
 }
 
 TEST_F(VstSamplerObject, CurrentPartChangesOnlyForAnotherValidPart) {
