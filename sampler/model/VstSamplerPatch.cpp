@@ -152,7 +152,7 @@ VstSamplerPatch::~VstSamplerPatch() {
         group = nullptr;
     }
     delete pitchPattern;
-    delete alternate;
+    delete alternate.load(std::memory_order_relaxed);
     delete programEffects;
     delete insertEffects;
 }
@@ -228,7 +228,7 @@ void VstSamplerPatch::clear(bool keepUserParameters) {
         if (userParamSet) userParamSet->resolveAll(nullptr);
         removeAll(true);
     }
-    if (alternate) alternate->removeAll();
+    if (Alternate* list = alternate.load(std::memory_order_relaxed)) list->removeAll();
     if (zoneCount == 0 && childCount == 0) {
         if (programEffects) programEffects->removeAll();
         if (insertEffects) insertEffects->removeAll();
@@ -723,8 +723,12 @@ void VstSamplerPatch::reset(bool tickEditor) {
 }
 
 void VstSamplerPatch::removeAll(bool tickEditor) {
-    delete alternate;
-    alternate = nullptr;
+    if (Alternate* old = alternate.exchange(nullptr, std::memory_order_acq_rel)) {
+        // A note-on may be reading it: it goes once the parts that play this program are past a
+        // block boundary.
+        if (sampler) sampler->silenceProgram(this);
+        delete old;
+    }
     removeAllZones(tickEditor);
     removeAllChildren(tickEditor);
 }
@@ -760,7 +764,7 @@ void VstSamplerPatch::copyContent(VstSamplerPatch* source, bool adoptName) {
         alwaysInRam = source->alwaysInRam;
     }
     if (getProgram() == this && (!sampler || parent == sampler->getRootPatch())) {
-        if (source->alternate) *getAlternate(true) = *source->alternate;
+        if (const Alternate* list = source->alternate.load(std::memory_order_relaxed)) *getAlternate(true) = *list;
         // A chain travels through its chunk when the source has it and this node has none.
         const auto copyChain = [](VsEffectSlots* from, VsEffectSlots* to) {
             VstMemoryStream memory;
@@ -820,7 +824,7 @@ void VstSamplerPatch::swapContent(VstSamplerPatch& other) {
     std::swap(childCount, other.childCount);
     std::swap(voiceGroups, other.voiceGroups);
     std::swap(pitchPattern, other.pitchPattern);
-    std::swap(alternate, other.alternate);
+    other.alternate.store(alternate.exchange(other.alternate.load(std::memory_order_relaxed)), std::memory_order_release);
     std::swap(programEffects, other.programEffects);
     std::swap(insertEffects, other.insertEffects);
     std::swap(userParamSet, other.userParamSet);
@@ -882,8 +886,12 @@ PitchPattern* VstSamplerPatch::getPitchPattern(bool create) {
 }
 
 Alternate* VstSamplerPatch::getAlternate(bool create) {
-    if (!alternate && create) alternate = new Alternate;
-    return alternate;
+    Alternate* list = alternate.load(std::memory_order_acquire);
+    if (!list && create) {
+        list = new Alternate;
+        alternate.store(list, std::memory_order_release);
+    }
+    return list;
 }
 
 void VstSamplerPatch::rebindUserParameters() {
@@ -1122,7 +1130,8 @@ bool VstSamplerPatch::writeToStream(VstFileStream* stream) {
     ok = stream->writeInt16(0);
     for (int32 g = 0; ok && g < kVoiceGroupCount; g++)
         ok = stream->writeInt32(voiceGroups[g]->getStealMode());
-    ok = ok && stream->writeInt16(alternate ? 1 : 0) && (!alternate || alternate->writeToStream(*stream));
+    const Alternate* list = alternate.load(std::memory_order_relaxed);
+    ok = ok && stream->writeInt16(list ? 1 : 0) && (!list || list->writeToStream(*stream));
     ok = ok && getInsertEffects(true)->writeToStream(*stream) && getProgramEffects(true, true)->writeToStream(*stream);
     ok = ok && getUserParamSet(true)->write(*stream) && stream->writeFloat(level);
     return ok && size.endWrite() > 0;
@@ -1261,8 +1270,7 @@ bool VstSamplerPatch::readChunk(VstFileStream& stream, int32 depth) {
         if (ok && alternateFlag > 1) {
             stream.seek(before, 0);
         } else if (ok && alternateFlag == 1 && !getAlternate(true)->readFromStream(stream)) {
-            delete alternate;
-            alternate = nullptr;
+            delete alternate.exchange(nullptr, std::memory_order_acq_rel);
         }
         ok = ok && getInsertEffects(true)->readFromStream(stream) &&
              getProgramEffects(true, true)->readFromStream(stream);

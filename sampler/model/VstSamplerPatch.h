@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include "framework/foundation/FTypes.h"
 #include "sampler/plugin/VstPlugObject.h"
 
@@ -348,7 +349,8 @@ private:
     VstSamplesPool* pool = nullptr;
     VstSampler* sampler = nullptr;
     PitchPattern* pitchPattern = nullptr;
-    Alternate* alternate = nullptr;
+    // The audio thread reads it at note-on while the main thread may create or drop it.
+    std::atomic<Alternate*> alternate{nullptr};
     VsEffectSlots* programEffects = nullptr;
     VsEffectSlots* insertEffects = nullptr;
     VsUserParamSet* userParamSet = nullptr;

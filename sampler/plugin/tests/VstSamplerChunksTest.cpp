@@ -350,7 +350,8 @@ TEST_F(SamplerChunksWhilePlaying, BanksAndProgramsRestoredWhileNotesPlayFreeNoth
 
 TEST_F(SamplerChunksWhilePlaying, ProgramsChangedAndClearedWhileNotesPlayUnloadNothingInUse) {
     // Under the sanitizers: a stream closed or a zone freed under a voice that still sounds it
-    // (a part's program changed under its ringing notes, a program's zones deleted) is reported.
+    // (a part's program changed under its ringing notes, a program's zones deleted or the program
+    // cleared) is reported.
     addSines(220.0);
     const Bytes bank = chunkOf(sampler, false);
     ASSERT_EQ(load(played.get(), bank, false), 1);
@@ -360,10 +361,17 @@ TEST_F(SamplerChunksWhilePlaying, ProgramsChangedAndClearedWhileNotesPlayUnloadN
         played->idle();
         audio.waitForBlock();
         if (round % 8 == 7) {
-            // The editor's Delete with every zone selected.
+            // The editor's Delete with every zone selected, then its Clear Program (key switches
+            // and all).
             VstSamplerPatch* program = played->getProgram(round % 4);
-            program->selectAllZones();
-            program->clear(true);
+            if (round == 7) {
+                program->selectAllZones();
+                program->clear(true);
+            } else {
+                program->getAlternate(true)->addEntry("one", 1);
+                audio.waitForBlock();
+                program->clear(false);
+            }
             audio.waitForBlock();
             EXPECT_EQ(load(played.get(), bank, false), 1) << round;
         }
