@@ -344,7 +344,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
             }
             // P14
             if (modFlags & VstSample::kFeaturePitch)
-                position += limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor);
+                position += stepAtPitch(blockPitch + modValues[kSlotPitch]);
             else
                 position += increment;
         }
@@ -492,6 +492,13 @@ inline double VstSamplerVoice::getTempo() const {
         std::bit_cast<uint32>(rateFactor) == std::bit_cast<uint32>(incrementRate))
         return;
     lookUpIncrement();
+}
+
+[[gnu::always_inline]] inline float VstSamplerVoice::stepAtPitch(float modulatedPitch) const {
+    if (incrementKnown && std::bit_cast<uint32>(modulatedPitch) == std::bit_cast<uint32>(incrementPitch) &&
+        std::bit_cast<uint32>(rateFactor) == std::bit_cast<uint32>(incrementRate))
+        return increment;
+    return vsrender::limitStep(voices->pitchToRate(modulatedPitch) * rateFactor);
 }
 
 // P1: the window after the current one; where the room holds none, the overlap frames to its

@@ -380,7 +380,7 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
         }
         // P14
         if (filtered && (modFlags & VstSample::kFeaturePitch))
-            position += limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor);
+            position += stepAtPitch(blockPitch + modValues[kSlotPitch]);
         else
             position += increment;
     }
@@ -443,14 +443,13 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
                                       const float* filterRun) {
     using namespace vsrender;
     if (frames <= 0) return;
-    VstSamplerVoices& vr = *voices;
     // volumeAndPan with both volumes at 1.
     const float pan = modValues[kSlotPan];
     const float targetLeft = float(double(baseGainLeft) * (1.0 - double(pan)));
     const float targetRight = float(double(baseGainRight) * (1.0 + double(pan)));
     const float rate = gainSlewRate;
     const float step = modFlags & VstSample::kFeaturePitch
-                           ? limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor)
+                           ? stepAtPitch(blockPitch + modValues[kSlotPitch])
                            : increment;
     const float offset = denormalOffset;
     // A held envelope value reads as a run of stride 0.
@@ -763,7 +762,7 @@ template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frame
         } else {
             controlCounter++;
         }
-        steps[j] = pitchOn ? limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor) : increment;
+        steps[j] = pitchOn ? stepAtPitch(blockPitch + modValues[kSlotPitch]) : increment;
     }
 }
 
@@ -807,7 +806,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLa
         } else {
             controlCounter++;
         }
-        steps[j] = pitchOn ? limitStep(vr.pitchToRate(blockPitch + modValues[kSlotPitch]) * rateFactor) : increment;
+        steps[j] = pitchOn ? stepAtPitch(blockPitch + modValues[kSlotPitch]) : increment;
     }
 }
 
@@ -817,7 +816,6 @@ namespace {
 // channel count, resampling quality and window overlap are its voices'.
 void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap) {
     using V = VstSamplerVoice;
-    VstSamplerVoices& vr = *v.voices;
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
@@ -828,7 +826,7 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
     l.rate = v.gainSlewRate;
     l.step = v.modFlags & VstSample::kFeaturePitch
-                 ? vsrender::limitStep(vr.pitchToRate(v.blockPitch + v.modValues[V::kSlotPitch]) * v.rateFactor)
+                 ? v.stepAtPitch(v.blockPitch + v.modValues[V::kSlotPitch])
                  : v.increment;
     l.offset = v.denormalOffset;
     l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];

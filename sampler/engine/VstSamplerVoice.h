@@ -354,6 +354,9 @@ public:
     // held pitch does again only when one of them changed.
     void blockIncrement();
     void lookUpIncrement();
+    // The step at a modulated pitch: "increment" where the modulation left the block's pitch as it
+    // was (a centred wheel), which spares a look-up that misses the cache.
+    float stepAtPitch(float modulatedPitch) const;
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void volumeAndPan();
