@@ -168,6 +168,24 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
     const float* up = c.voices->rateTables[0];
     const float* downward = c.voices->rateTables[1];
     const bool once = W::kGathers && held && n % w == 0;
+    if constexpr (W::kNearColumns) {
+        // Whole vectors of a pitch that moves, all read at once where the entries lie close.
+        if (!once && n % w == 0) {
+            F q[kColumn / w], under[kColumn / w], r[kColumn / w];
+            for (int32 v = 0; v < n / w; v++) {
+                const F p = W::add(base, W::load(bend + v * w));
+                under[v] = W::below(p, zero);
+                const F scaled = W::select(under[v], W::mul(scaleDown, p), W::mul(scaleUp, p));
+                q[v] = W::minimum(W::maximum(scaled, zero), last);
+            }
+            if (W::gatherNear(up, q, under, n / w, r)) {
+                const F f = W::set1(c.factor), limit = W::set1(127.0f);
+                for (int32 v = 0; v < n / w; v++)
+                    W::storeu(c.steps + v * w, W::minimum(W::mul(r[v], f), limit));
+                return;
+            }
+        }
+    }
     for (int32 k = 0; k < (once ? w : vectors); k += w) {
         const F p = W::add(base, W::load(bend + k));
         const F under = W::below(p, zero);

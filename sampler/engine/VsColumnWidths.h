@@ -23,6 +23,8 @@ struct Wide4 : VsSimd4 {
     // The table entries at the lanes' indices are read one by one.
     static constexpr bool kGathers = false;
     static F gatherJoined(const float*, F, F) { return F{}; }
+    static constexpr bool kNearColumns = false;
+    static bool gatherNear(const float*, const F*, const F*, int32, F*) { return false; }
     // float(double(scaled) x (1 - double(pan))), or x (1 + double(pan)) on the right.
     template <bool Right> static F side(F scaled, F pan) {
         const __m128d one = _mm_set1_pd(1.0);
@@ -67,6 +69,43 @@ struct Wide8 : VsSimd8 {
         }
         return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), tables, at, allOnes(), 4);
     }
+    // The least and the greatest of eight whole numbers.
+    __attribute__((target("avx2"))) static int32 leastOf(__m256i x) {
+        __m128i m = _mm_min_epi32(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+        m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0x4E));
+        return _mm_cvtsi128_si32(_mm_min_epi32(m, _mm_shuffle_epi32(m, 0xB1)));
+    }
+    __attribute__((target("avx2"))) static int32 mostOf(__m256i x) {
+        __m128i m = _mm_max_epi32(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+        m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4E));
+        return _mm_cvtsi128_si32(_mm_max_epi32(m, _mm_shuffle_epi32(m, 0xB1)));
+    }
+    // gatherJoined of a column's vectors at once: where all their entries lie within sixteen
+    // neighbouring ones, as a held note's mostly do, two loads and permutes read them all; false,
+    // reading nothing, otherwise.
+    static constexpr bool kNearColumns = true;
+    __attribute__((target("avx2"))) static bool gatherNear(const float* tables, const F* q, const F* mask,
+                                                           int32 vectors, F* out) {
+        __m256i at[kColumn / 8];
+        __m256i least = _mm256_set1_epi32(2 * kRateTableSize), most = _mm256_setzero_si256();
+        for (int32 v = 0; v < vectors; v++) {
+            const __m256i second = _mm256_and_si256(_mm256_castps_si256(mask[v]), _mm256_set1_epi32(kRateTableSize));
+            at[v] = _mm256_add_epi32(_mm256_cvttps_epi32(q[v]), second);
+            least = _mm256_min_epi32(least, at[v]);
+            most = _mm256_max_epi32(most, at[v]);
+        }
+        const int32 from = leastOf(least), to = mostOf(most);
+        if (from > 2 * kRateTableSize - 16 || to - from > 15) return false;
+        const F lower = _mm256_loadu_ps(tables + from), upper = _mm256_loadu_ps(tables + from + 8);
+        const __m256i base = _mm256_set1_epi32(from);
+        for (int32 v = 0; v < vectors; v++) {
+            const __m256i near = _mm256_sub_epi32(at[v], base);
+            // Bit 3 of the offset picks the second eight.
+            out[v] = _mm256_blendv_ps(_mm256_permutevar8x32_ps(lower, near), _mm256_permutevar8x32_ps(upper, near),
+                                      _mm256_castsi256_ps(_mm256_slli_epi32(near, 28)));
+        }
+        return true;
+    }
     template <bool Right> __attribute__((target("avx2"))) static F side(F scaled, F pan) {
         const __m256d one = _mm256_set1_pd(1.0);
         const auto half = [&](__m128 s, __m128 q) __attribute__((target("avx2"))) {
@@ -105,6 +144,8 @@ struct Wide16 : VsSimd16 {
             return permute(near, _mm512_loadu_ps(tables + from));
         return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, at, tables, 4);
     }
+    static constexpr bool kNearColumns = false;
+    static bool gatherNear(const float*, const F*, const F*, int32, F*) { return false; }
     // float(double(scaled) x (1 -/+ double(pan))) on eight frames.
     template <bool Right> VS_SIMD_WIDE static H half(H scaled, H pan) {
         const __m512d one = _mm512_set1_pd(1.0);
