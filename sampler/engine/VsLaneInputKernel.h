@@ -13,7 +13,7 @@ namespace {
 // voice on its own would at this frame: p moves back by the length and the lane's shift on by it,
 // with no branch on which lanes do (at a high pitch some lane of a group does nearly every frame).
 // Only lanes past the windows held after theirs refill (refillLanes). p - wrapAt(p) is exactly the
-// length where a lane wrapped: p stays below twice the length (a step is below 128 frames).
+// length where a lane wrapped: p stays below twice the length (a step is at most 127 frames).
 template <class V, int32 C>
 inline __attribute__((always_inline)) void moveLanes(SvfLane* lanes, LaneReads& r, typename V::F& p,
                                                      const typename V::F& length) {
