@@ -9,6 +9,7 @@
 #include "sampler/engine/VsRenderFamily.h"
 
 #include <bit>
+#include <limits>
 #include <utility>
 
 namespace vslanes {
@@ -118,6 +119,12 @@ struct LaneReads {
     } step;
     alignas(64) float length[kLanes];
     alignas(64) float offset[kLanes];
+    // The frames each lane reads past its window's pointer: the whole windows it moved on to in
+    // memory after that window, which its voice takes at the lane's next refill or at the block's
+    // end (settleLaneWindows). A lane refills where its shift reaches its limit: past the windows
+    // held after its window, (windows ahead + 1) x length.
+    alignas(64) float shift[kLanes];
+    alignas(64) float limit[kLanes];
 };
 
 // The coefficient changes of a chunk's refreshes, in frame order.
@@ -192,26 +199,53 @@ alignas(64) inline constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  
                                                                             11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                                                             22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
-// The lanes of full that ran out of their windows refill them, as each voice on its own would at
-// this frame (their windows may move); out of the frame loop. A voice of C channels refills once,
-// at its first lane. Every refill moves the read position back by the window's length, which the
-// caller does for the lanes of full (wrapAt) in its registers.
+// The windows a voice's lanes moved on to past its window (its first lane's shift), less the last
+// where that one is not held, into its window, frame and windows ahead.
+inline void settleLaneWindow(VstSamplerVoice* voice, LaneReads& r, int32 s, int32 channels, bool refilling) {
+    const int32 moved = int32(r.shift[s]) / voice->windowFrames - int32(refilling);
+    if (moved <= 0) return;
+    voice->windowAhead -= moved;
+    voice->streamFrame += moved * voice->windowFrames;
+    const int32 samples = moved * voice->windowFrames * channels;
+    if (voice->window16)
+        voice->window16 += samples;
+    else
+        voice->windowFront += samples;
+}
+
+// A lane's window from its voice, with no shift.
+inline void takeLaneWindow(LaneReads& r, int32 s, const VstSamplerVoice* voice) {
+    r.window[s] = voice->windowFront;
+    r.window16[s] = voice->window16;
+    r.shift[s] = 0.0f;
+    r.limit[s] = float(voice->windowAhead + 1) * voice->windowLength;
+}
+
+// The lanes of full that moved past the windows held in memory refill them, as each voice on its
+// own would at this frame (their windows may move); out of the frame loop. A voice of C channels
+// refills once, at its first lane.
 template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads& r, uint32 full) {
     for (; full; full &= full - 1) {
         const int32 s = std::countr_zero(full);
         VstSamplerVoice* voice = lanes[s / C].voice;
         if (s % C == 0) {
+            settleLaneWindow(voice, r, s, C, true);
             float moved = 0.0f;
             voice->refillLaneWindow(moved, C, lanes[s / C].overlap, r.storing);
         }
-        r.window[s] = voice->windowFront;
         const bool was = r.window16[s] != nullptr;
-        r.window16[s] = voice->window16;
+        takeLaneWindow(r, s, voice);
         if (const int32 change = int32(voice->window16 != nullptr) - int32(was)) {
             r.stored += change;
             r.converted -= change;
         }
     }
+}
+
+// The moves of every used lane's voice (its first lane's), before anything reads its window again.
+inline void settleLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels) {
+    for (int32 l = 0; l < count; l++)
+        settleLaneWindow(lanes[l].voice, r, l * channels, channels, false);
 }
 
 // The lanes' windows at a block's start: used lanes their voices', the rest silence of both kinds.
@@ -226,8 +260,7 @@ inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 ch
     r.stored = 0;
     for (int32 s = 0; s < used; s++) {
         const VstSamplerVoice* voice = lanes[s / channels].voice;
-        r.window[s] = voice->windowFront;
-        r.window16[s] = voice->window16;
+        takeLaneWindow(r, s, voice);
         r.stored += voice->window16 != nullptr;
     }
     r.converted = used - r.stored;
@@ -235,6 +268,8 @@ inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 ch
     for (int32 s = used; s < kLanes; s++) {
         r.window[s] = silence;
         r.window16[s] = silence16;
+        r.shift[s] = 0.0f;
+        r.limit[s] = std::numeric_limits<float>::infinity();
     }
 }
 

@@ -9,6 +9,22 @@
 namespace vslanes {
 namespace {
 
+// The lanes whose read positions p reached their windows' length take the next window, as each
+// voice on its own would at this frame: p moves back by the length and the lane's shift on by it,
+// with no branch on which lanes do (at a high pitch some lane of a group does nearly every frame).
+// Only lanes past the windows held after theirs refill (refillLanes). p - wrapAt(p) is exactly the
+// length where a lane wrapped: p stays below twice the length (a step is at most 127 frames).
+template <class V, int32 C>
+inline __attribute__((always_inline)) void moveLanes(SvfLane* lanes, LaneReads& r, typename V::F& p,
+                                                     const typename V::F& length) {
+    using F = typename V::F;
+    const F wrapped = V::wrapAt(p, length);
+    const F shift = V::add(V::load(r.shift), V::sub(p, wrapped));
+    p = wrapped;
+    V::store(r.shift, shift);
+    if (const int32 full = V::atLeast(shift, V::load(r.limit))) refillLanes<C>(lanes, r, uint32(full));
+}
+
 // One frame of every lane before the filter: each lane's formula at its read position, plus its
 // offset. Quality 0 is linear, 2 four-point, any other three-point, as vsrender::interpolate. With
 // C = 2 the lanes are the channels of voices, each pair reading its voice's four frames.
@@ -50,10 +66,7 @@ inline __attribute__((always_inline)) void plainChunk(LaneReads& r, SvfLane* lan
     const F offset = V::load(r.offset);
     F p = V::load(r.position);
     for (int32 k = 0; k < frames; k++) {
-        if (const int32 full = V::atLeast(p, length)) {
-            refillLanes<C>(lanes, r, full);
-            p = V::wrapAt(p, length);
-        }
+        moveLanes<V, C>(lanes, r, p, length);
         F x;
         laneInput<V, Sum, Quality, C>(r, p, offset, x);
         V::store(y[k], x);

@@ -174,10 +174,7 @@ inline __attribute__((always_inline)) void multiModeChunk(MultiModeLanes& m, Lan
     for (int32 k = 0; k < frames;) {
         next = refreshAt<V>(s, c, refreshes, refreshCount, next, k);
         for (const int32 end = next < refreshCount ? refreshes[next].at : frames; k < end; k++) {
-            if (const int32 full = V::atLeast(p, length)) {
-                refillLanes<C>(lanes, r, full);
-                p = V::wrapAt(p, length);
-            }
+            moveLanes<V, C>(lanes, r, p, length);
             F x, out;
             laneInput<V, Sum, Quality, C>(r, p, offset, x);
             multiModeStep<V, Routine>(s, c, x, out);

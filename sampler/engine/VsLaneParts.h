@@ -63,7 +63,7 @@ template <class H, int32 kParts> struct LaneParts {
     template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
         alignas(64) int32 at[kPart * kParts];
         for (int32 i = 0; i < kParts; i++)
-            x.q[i] = H::split(p.q[i], at + kPart * i);
+            x.q[i] = H::split(p.q[i], r.shift + kPart * i, at + kPart * i);
         asm("" : "+m"(at));
         for (int32 i = 0; i < kParts; i++) {
             typename H::F part[4];

@@ -68,7 +68,7 @@ template <class H> struct LanePair {
     template <int32 C>
     static inline __attribute__((always_inline)) void frames(const LaneReads& r, const F& p, F& x, F* s) {
         alignas(64) int32 at[2 * kHalf];
-        x = {H::split(p.lo, at), H::split(p.hi, at + kHalf)};
+        x = {H::split(p.lo, r.shift, at), H::split(p.hi, r.shift + kHalf, at + kHalf)};
         asm("" : "+m"(at));
         typename H::F lo[4], hi[4];
         H::template framesIn<C>(r, 0, at, lo);
@@ -155,10 +155,7 @@ inline __attribute__((always_inline)) void laneChunk(LaneFilter& f, LaneReads& r
             damping = V::load(f.damping);
         }
         for (const int32 end = next < changeCount ? changes[next].at : frames; k < end; k++) {
-            if (const int32 full = V::atLeast(p, length)) {
-                refillLanes<C>(lanes, r, full);
-                p = V::wrapAt(p, length);
-            }
+            moveLanes<V, C>(lanes, r, p, length);
             F x, out;
             laneInput<V, Sum, Quality, C>(r, p, offset, x);
             filterStep<V, Tap>(t, taps, x, cutoff, damping, out);

@@ -191,7 +191,7 @@ struct Lanes4 : VsSimd4 {
     // Frames i..i+3 of each lane, as four registers of frame i + k.
     template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
         alignas(16) int32 at[4];
-        x = split(p, at);
+        x = split(p, r.shift, at);
         // Read back from memory, not taken out of the register lane by lane.
         asm("" : "+m"(at));
         framesIn<C>(r, 0, at, s);
@@ -234,10 +234,10 @@ struct Lanes4 : VsSimd4 {
         }
         _MM_TRANSPOSE4_PS(s[0], s[1], s[2], s[3]);
     }
-    // The fractions of read positions p, their whole frames into at.
-    static F split(F p, int32* at) {
+    // The fractions of read positions p, their whole frames past the lanes' shifts into at.
+    static F split(F p, const float* shift, int32* at) {
         const __m128i i = _mm_cvttps_epi32(p);
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(i, _mm_cvttps_epi32(_mm_load_ps(shift))));
         return _mm_sub_ps(p, _mm_cvtepi32_ps(i));
     }
     // frames' reads of four lanes from their windows at whole frames at.
@@ -270,7 +270,7 @@ struct Lanes8 : VsSimd8 {
     // As Lanes4's, eight lanes at a time.
     template <int32 C> __attribute__((target("avx2"))) static void frames(const LaneReads& r, F p, F& x, F* s) {
         alignas(32) int32 at[8];
-        x = split(p, at);
+        x = split(p, r.shift, at);
         asm("" : "+m"(at));
         framesIn<C>(r, 0, at, s);
     }
@@ -311,9 +311,10 @@ struct Lanes8 : VsSimd8 {
                 s[k] = _mm256_set_m128(row[4 + k], row[k]);
         }
     }
-    __attribute__((target("avx2"))) static F split(F p, int32* at) {
+    __attribute__((target("avx2"))) static F split(F p, const float* shift, int32* at) {
         const __m256i i = _mm256_cvttps_epi32(p);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), i);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                           _mm256_add_epi32(i, _mm256_cvttps_epi32(_mm256_load_ps(shift))));
         return _mm256_sub_ps(p, _mm256_cvtepi32_ps(i));
     }
     template <int32 C>
@@ -412,7 +413,7 @@ struct Lanes16 : VsSimd16 {
         const __m512i i = truncate(p);
         x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
         alignas(64) int32 at[16];
-        _mm512_store_si512(at, i);
+        _mm512_store_si512(at, _mm512_add_epi32(i, truncate(_mm512_load_ps(r.shift))));
         asm("" : "+m"(at));
         __m128 row[16];
         if constexpr (C == 1) {
@@ -481,8 +482,10 @@ struct Lanes16Halves {
         x.lo = _mm256_sub_ps(p.lo, _mm256_cvtepi32_ps(lo));
         x.hi = _mm256_sub_ps(p.hi, _mm256_cvtepi32_ps(hi));
         alignas(64) int32 at[16];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), lo);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), hi);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                           _mm256_add_epi32(lo, _mm256_cvttps_epi32(_mm256_load_ps(r.shift))));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8),
+                           _mm256_add_epi32(hi, _mm256_cvttps_epi32(_mm256_load_ps(r.shift + 8))));
         asm("" : "+m"(at));
         __m128 row[16];
         if constexpr (C == 1) {

@@ -519,6 +519,10 @@ inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32
                   1;
 }
 
+inline bool VstSamplerVoice::canStoreWindow() const {
+    return stream && stream->storesInMemory16();
+}
+
 inline void VstSamplerVoice::endLaneReads() {
     if (window16) AFileStream::endDirect(streamReader);
 }

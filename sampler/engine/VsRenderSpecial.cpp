@@ -1990,6 +1990,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                 laneOutput<false>(lanes[l], from, n);
         }
     }
+    settleLaneWindows(reads, lanes, count, channels);
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         v.endLaneReads();

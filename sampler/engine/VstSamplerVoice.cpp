@@ -351,11 +351,14 @@ inline void convertStored(const int16* from, float* to, int32 samples) {
     AFileStreamer::getConverter()->int16LEToFloat(from, to, samples, 1.0f);
 }
 
-} // namespace
-
-bool VstSamplerVoice::canStoreWindow() const {
-    return stream && stream->storesInMemory16();
+// The few frames a window starts or ends with, converted as directWindow's frames are (as a
+// sample of int16 x (1 / 32768)): too few for a call of the converter.
+inline void convertFew(const int16* from, float* to, int32 samples) {
+    for (int32 i = 0; i < samples; i++)
+        to[i] = float(from[i]) * (1.0f / 32768.0f);
 }
+
+} // namespace
 
 void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overlap, bool storing) {
     const int32 tail = overlap * channels;
@@ -366,7 +369,7 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
     // The frames the next window starts with: the current one's last.
     float held[6];
     if (window16)
-        convertStored(window16 + windowFrames * channels, held, tail);
+        convertFew(window16 + windowFrames * channels, held, tail);
     else
         std::memcpy(held, windowFront + windowFrames * channels, sizeof(float) * size_t(tail));
     const bool wasStored = window16 != nullptr;
@@ -376,7 +379,7 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
     bool same = given > 0;
     if (same) {
         float start[6];
-        convertStored(data, start, tail);
+        convertFew(data, start, tail);
         same = std::memcmp(start, held, sizeof(float) * size_t(tail)) == 0;
     }
     streamFrame = next;
