@@ -160,12 +160,12 @@ public:
     // kinds follow kLaneMultiMode, one per filter routine (variant x 4 + type).
     enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3, kLaneMultiMode = 4 };
     // Asked of every voice at every block: the answer is kept while what it was found from holds.
-    int32 laneKind() const {
+    int32 laneKind() const { return laneAnswerHolds() ? laneAnswer.kind : findLaneAnswer(); }
+    // Whether the kept lane answer still holds.
+    bool laneAnswerHolds() const {
         const LaneAnswer& a = laneAnswer;
-        if (renderRoutine == a.routine && modRowCount == a.rows && streamReader && zone &&
-            sampleChannels() == a.channels && laneSettings.load(std::memory_order_relaxed) == a.settings)
-            return a.kind;
-        return findLaneAnswer();
+        return renderRoutine == a.routine && modRowCount == a.rows && streamReader && zone &&
+               sampleChannels() == a.channels && laneSettings.load(std::memory_order_relaxed) == a.settings;
     }
     // laneKind, with the voice's sample channels and its group's width (groupWidth) where it has one.
     int32 laneGroup(int32& channels, int32& width) const {
@@ -173,6 +173,12 @@ public:
         channels = laneAnswer.channels;
         width = laneAnswer.groupWidth;
         return kind;
+    }
+    // laneGroup where the kept answer holds, without asking again: else kLaneAlone.
+    int32 keptLaneGroup(int32& channels, int32& width) const {
+        channels = laneAnswer.channels;
+        width = laneAnswer.groupWidth;
+        return laneAnswerHolds() ? laneAnswer.kind : kLaneAlone;
     }
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const { return zone && zone->channelCount > 0 ? zone->channelCount : 1; }
