@@ -229,8 +229,9 @@ public:
     void renderFewRows24dB(float** outputs, int32 frames);
     void renderFewRowsMultiMode(float** outputs, int32 frames);
     template <int32 Routine> void renderSpecial(float** outputs, int32 frames);
-    // The block stages of a special routine before its frame loop: envelopes, gains, pitch.
-    template <int32 Routine> void prepareSpecialBlock(int32 frames);
+    // The block stages of a special routine before its frame loop: envelopes, gains, pitch. With
+    // mayHold, a sustaining amp envelope writes no run: true then, with its level in its slot.
+    template <int32 Routine> bool prepareSpecialBlock(int32 frames, bool mayHold = false);
     // The first block's start of the envelopes, gains and filter, before the frame loop.
     template <int32 Routine, int32 Channels, int32 Rows> void startSpecialBlock(int32 frames, int32 multiModeCount);
     // count frames of the sample at the read position into input, channel after channel, moving
@@ -315,8 +316,9 @@ public:
     void renderStepEnvelope(double tempo, int32 frames);
     void renderFilterEnvelope(double tempo, int32 frames);
     // Tempo and rate, a pending release, then the block. A raw voice scales no release time and
-    // renders its first block too: its start triggered the envelope.
-    void ampEnvelopeBlock(double tempo, int32 frames, bool raw);
+    // renders its first block too: its start triggered the envelope. With mayHold a sustaining
+    // envelope's block is its level in its slot, and no run: answers whether it held.
+    bool ampEnvelopeBlock(double tempo, int32 frames, bool raw, bool mayHold = false);
     // Its pending release: the rows' release time, the release and the gains' slew.
     void releaseAmpEnvelope(bool raw);
     // B11 and B12.
