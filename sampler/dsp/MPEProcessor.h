@@ -22,6 +22,11 @@ public:
     // Writes count values; false once the envelope has ended.
     inline bool render(float* out, int count);
     bool isIdle() const { return mState == kIdle; }
+    // Whether render would fill a block with the sustain level alone, leaving the state as it is.
+    bool sustains() const {
+        return !mStraightRun && mState == kSustaining && mIndex >= 0 && mIndex < MultiPointEnvelope::kMaxPoints;
+    }
+    float sustainLevel() const { return static_cast<float>(mCurrent); }
 
     void load(const MultiPointEnvelope& envelope);
     // Continues another processor's run (legato); the next trigger is then skipped.
@@ -104,9 +109,9 @@ bool MPEProcessor::render(float* out, int count) {
             mPosition += count;
             return true;
         }
-    } else if (mState == kSustaining && mIndex >= 0 && mIndex < MultiPointEnvelope::kMaxPoints) {
+    } else if (sustains()) {
         // A sustaining run has points: only load and copyState change them, and load stops it.
-        const float level = static_cast<float>(mCurrent);
+        const float level = sustainLevel();
         for (int k = 0; k < count; k++)
             out[k] = level;
         return true;

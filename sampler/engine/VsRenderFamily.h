@@ -456,12 +456,19 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 }
 
 // The per-block tests inline, the work apart: most blocks of a held note end at the tests.
-[[gnu::always_inline]] inline void VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw) {
+[[gnu::always_inline]] inline bool VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw,
+                                                                     bool mayHold) {
     VstSamplerVoices& vr = *voices;
     ampEnvelope->setTempo(tempo);
     ampEnvelope->setSampleRate(vr.sampleRate * vr.activeRenderRate);
     if (voiceFlags & flagReleasePending) releaseAmpEnvelope(raw);
-    if (raw || !(voiceFlags & flagFirstBlock)) ampEnvelope->render(ampEnvelopeRun, frames);
+    if (!raw && (voiceFlags & flagFirstBlock)) return false;
+    if (mayHold && ampEnvelope->sustains()) {
+        modValues[kSlotDcaEnvelope] = ampEnvelope->sustainLevel();
+        return true;
+    }
+    ampEnvelope->render(ampEnvelopeRun, frames);
+    return false;
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::baseGains() {

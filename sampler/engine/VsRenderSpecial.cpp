@@ -137,7 +137,7 @@ void VstSamplerVoice::renderFewRowsMultiMode(float** outputs, int32 frames) {
     renderSpecial<kFewRowsMultiMode>(outputs, frames);
 }
 
-template <int32 Routine> void VstSamplerVoice::prepareSpecialBlock(int32 frames) {
+template <int32 Routine> bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold) {
     constexpr SpecialRoutine r = kSpecialRoutines[Routine];
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
@@ -146,7 +146,8 @@ template <int32 Routine> void VstSamplerVoice::prepareSpecialBlock(int32 frames)
                             (rows && (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureStepEnvelope)));
     const double tempo = needsTempo ? getTempo() : 0.0;
     if (r.stage == kStageFewRows && (voiceFlags & flagFilterEnvelope)) renderFilterEnvelope(tempo, frames);
-    if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, r.stage != kStageFewRows);
+    const bool held =
+        (voiceFlags & flagAmpEnvelope) && ampEnvelopeBlock(tempo, frames, r.stage != kStageFewRows, mayHold);
     baseGains();
     if (r.stage == kStageVolumeRow || rows) refreshAmounts();
     if (rows && (modFlags & VstSample::kFeatureLfo1))
@@ -162,6 +163,7 @@ template <int32 Routine> void VstSamplerVoice::prepareSpecialBlock(int32 frames)
         filterRateComp = float(vr.cutoffRateComp);
         filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
     }
+    return held;
 }
 
 // The block stages, then the frame loop for the block's channel count and the voice's rows.
@@ -814,12 +816,14 @@ namespace {
 
 // The block values of renderSvfFrames, from the voice after its block stages; the group's
 // channel count, resampling quality and window overlap are its voices'.
-void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap) {
+// A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame.
+void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap,
+               bool held) {
     using V = VstSamplerVoice;
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
-    l.ampRun = v.voiceFlags & V::flagAmpEnvelope ? v.ampEnvelopeRun : nullptr;
+    l.ampRun = (v.voiceFlags & V::flagAmpEnvelope) && !held ? v.ampEnvelopeRun : nullptr;
     l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
     const float pan = v.modValues[V::kSlotPan];
     l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
@@ -1694,6 +1698,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         shaped[l] = shapedMember(v, member);
         shaping = shaping || shaped[l];
         const bool raw = v.laneAnswer.raw;
+        const bool controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
+        // A lane without controls reads its envelope in the lane alone: a sustaining one holds.
+        bool held = false;
         if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
@@ -1712,8 +1719,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             else
                 stages.template operator()<1>();
         } else {
-            const auto start = [&]<int32 Routine>() {
-                v.prepareSpecialBlock<Routine>(frames);
+            const auto start = [&]<int32 Routine>() __attribute__((always_inline)) {
+                held = v.prepareSpecialBlock<Routine>(frames, !controlled);
                 const auto in = [&]<int32 C>() {
                     if (rows == 0)
                         v.startSpecialBlock<Routine, C, 0>(frames, filters);
@@ -1740,7 +1747,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             else
                 start.template operator()<kFewRowsSvf>();
         }
-        beginLane(lanes[l], v, target, channels, quality, overlap);
+        beginLane(lanes[l], v, target, channels, quality, overlap, held);
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
@@ -1851,7 +1858,6 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                     byKind.template operator()<vsrender::kKindStateVariable>();
             }
         };
-        const bool controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
         // A voice without controls leaves its flag untouched, and its line out of the cache.
         if (controlled) v.stepHeld = false;
         controls();

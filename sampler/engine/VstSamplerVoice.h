@@ -160,12 +160,12 @@ public:
     // kinds follow kLaneMultiMode, one per filter routine (variant x 4 + type).
     enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3, kLaneMultiMode = 4 };
     // Asked of every voice at every block: the answer is kept while what it was found from holds.
-    int32 laneKind() const {
+    int32 laneKind() const { return laneAnswerHolds() ? laneAnswer.kind : findLaneAnswer(); }
+    // Whether the kept lane answer still holds.
+    bool laneAnswerHolds() const {
         const LaneAnswer& a = laneAnswer;
-        if (renderRoutine == a.routine && modRowCount == a.rows && streamReader && zone &&
-            sampleChannels() == a.channels && laneSettings.load(std::memory_order_relaxed) == a.settings)
-            return a.kind;
-        return findLaneAnswer();
+        return renderRoutine == a.routine && modRowCount == a.rows && streamReader && zone &&
+               sampleChannels() == a.channels && laneSettings.load(std::memory_order_relaxed) == a.settings;
     }
     // laneKind, with the voice's sample channels and its group's width (groupWidth) where it has one.
     int32 laneGroup(int32& channels, int32& width) const {
@@ -173,6 +173,12 @@ public:
         channels = laneAnswer.channels;
         width = laneAnswer.groupWidth;
         return kind;
+    }
+    // laneGroup where the kept answer holds, without asking again: else kLaneAlone.
+    int32 keptLaneGroup(int32& channels, int32& width) const {
+        channels = laneAnswer.channels;
+        width = laneAnswer.groupWidth;
+        return laneAnswerHolds() ? laneAnswer.kind : kLaneAlone;
     }
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const { return zone && zone->channelCount > 0 ? zone->channelCount : 1; }
@@ -223,8 +229,9 @@ public:
     void renderFewRows24dB(float** outputs, int32 frames);
     void renderFewRowsMultiMode(float** outputs, int32 frames);
     template <int32 Routine> void renderSpecial(float** outputs, int32 frames);
-    // The block stages of a special routine before its frame loop: envelopes, gains, pitch.
-    template <int32 Routine> void prepareSpecialBlock(int32 frames);
+    // The block stages of a special routine before its frame loop: envelopes, gains, pitch. With
+    // mayHold, a sustaining amp envelope writes no run: true then, with its level in its slot.
+    template <int32 Routine> bool prepareSpecialBlock(int32 frames, bool mayHold = false);
     // The first block's start of the envelopes, gains and filter, before the frame loop.
     template <int32 Routine, int32 Channels, int32 Rows> void startSpecialBlock(int32 frames, int32 multiModeCount);
     // count frames of the sample at the read position into input, channel after channel, moving
@@ -309,8 +316,9 @@ public:
     void renderStepEnvelope(double tempo, int32 frames);
     void renderFilterEnvelope(double tempo, int32 frames);
     // Tempo and rate, a pending release, then the block. A raw voice scales no release time and
-    // renders its first block too: its start triggered the envelope.
-    void ampEnvelopeBlock(double tempo, int32 frames, bool raw);
+    // renders its first block too: its start triggered the envelope. With mayHold a sustaining
+    // envelope's block is its level in its slot, and no run: answers whether it held.
+    bool ampEnvelopeBlock(double tempo, int32 frames, bool raw, bool mayHold = false);
     // Its pending release: the rows' release time, the release and the gains' slew.
     void releaseAmpEnvelope(bool raw);
     // B11 and B12.

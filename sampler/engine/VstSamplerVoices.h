@@ -297,6 +297,8 @@ private:
     void destroy();
     // Voices that can render side by side are held until a group is full.
     void renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) override;
+    // renderWholeBlock's voice that starts, ends or renders a group, or renders alone.
+    void holdOrRender(VstSamplerVoice* voice, float** inputs, float** outputs, int32 frames);
     void renderHeldVoices(float** inputs, float** outputs, int32 frames) override;
 
     VstSampler* sampler;

@@ -105,13 +105,28 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
 
 void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
     auto* v = static_cast<VstSamplerVoice*>(voice);
-    // A group's voices share their channel count and filter; each channel takes a lane.
+    // A group's voices share their channel count and filter; each channel takes a lane. Mostly the
+    // voice's kept answer holds and it joins the held group, leaving room after it: that takes no
+    // call, and so no frame.
+    int32 lanes = 0;
+    int32 width = 0;
+    const int32 kind = laneRendering ? v->keptLaneGroup(lanes, width) : VstSamplerVoice::kLaneAlone;
+    if (kind != VstSamplerVoice::kLaneAlone && heldCount > 0 && heldChannels == lanes && heldKind == kind &&
+        (heldCount + 2) * lanes <= width) {
+        heldVoices[heldCount++] = v;
+        return;
+    }
+    holdOrRender(v, inputs, outputs, frames);
+}
+
+[[gnu::noinline]] void VstSamplerVoices::holdOrRender(VstSamplerVoice* v, float** inputs, float** outputs,
+                                                      int32 frames) {
     int32 lanes = 0;
     int32 width = 0;
     const int32 kind = laneRendering ? v->laneGroup(lanes, width) : VstSamplerVoice::kLaneAlone;
     if (kind == VstSamplerVoice::kLaneAlone) {
         renderHeldVoices(inputs, outputs, frames);
-        Voicer::renderWholeBlock(voice, inputs, outputs, frames);
+        Voicer::renderWholeBlock(v, inputs, outputs, frames);
         return;
     }
     if (heldCount > 0 && (heldChannels != lanes || heldKind != kind || (heldCount + 1) * lanes > width))
