@@ -495,17 +495,17 @@ inline double VstSamplerVoice::getTempo() const {
 
 // The held pitch's test inline, the look-up apart: most blocks end at the test.
 [[gnu::always_inline]] inline void VstSamplerVoice::blockIncrement() {
-    if (incrementKnown && std::bit_cast<uint32>(blockPitch) == std::bit_cast<uint32>(incrementPitch) &&
-        std::bit_cast<uint32>(rateFactor) == std::bit_cast<uint32>(incrementRate))
-        return;
-    lookUpIncrement();
+    if (!incrementHolds(blockPitch)) lookUpIncrement();
+}
+
+[[gnu::always_inline]] inline bool VstSamplerVoice::incrementHolds(float atPitch) const {
+    return incrementKnown && std::bit_cast<uint32>(atPitch) == std::bit_cast<uint32>(incrementPitch) &&
+           std::bit_cast<uint32>(rateFactor) == std::bit_cast<uint32>(incrementRate);
 }
 
 [[gnu::always_inline]] inline float VstSamplerVoice::stepAtPitch(float modulatedPitch) const {
-    if (incrementKnown && std::bit_cast<uint32>(modulatedPitch) == std::bit_cast<uint32>(incrementPitch) &&
-        std::bit_cast<uint32>(rateFactor) == std::bit_cast<uint32>(incrementRate))
-        return increment;
-    return vsrender::limitStep(voices->pitchToRate(modulatedPitch) * rateFactor);
+    return incrementHolds(modulatedPitch) ? increment
+                                          : vsrender::limitStep(voices->pitchToRate(modulatedPitch) * rateFactor);
 }
 
 // P1: the window after the current one; where the room holds none, the overlap frames to its

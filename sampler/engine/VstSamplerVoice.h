@@ -362,6 +362,8 @@ public:
     // held pitch does again only when one of them changed.
     void blockIncrement();
     void lookUpIncrement();
+    // Whether "increment" is the step at the pitch and the current rate factor.
+    bool incrementHolds(float atPitch) const;
     // The step at a modulated pitch: "increment" where the modulation left the block's pitch as it
     // was (a centred wheel), which spares a look-up that misses the cache.
     float stepAtPitch(float modulatedPitch) const;

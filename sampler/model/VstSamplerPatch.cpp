@@ -723,13 +723,11 @@ void VstSamplerPatch::reset(bool tickEditor) {
 }
 
 void VstSamplerPatch::removeAll(bool tickEditor) {
-    if (Alternate* old = alternate.exchange(nullptr, std::memory_order_acq_rel)) {
-        // A note-on may be reading it: it goes once the parts that play this program are past a
-        // block boundary.
-        if (sampler) sampler->silenceProgram(this);
-        delete old;
-    }
+    // A note-on may be reading the list: it goes once removeAllZones has silenced the program, past
+    // a block boundary.
+    Alternate* old = alternate.exchange(nullptr, std::memory_order_acq_rel);
     removeAllZones(tickEditor);
+    delete old;
     removeAllChildren(tickEditor);
 }
 
@@ -824,7 +822,8 @@ void VstSamplerPatch::swapContent(VstSamplerPatch& other) {
     std::swap(childCount, other.childCount);
     std::swap(voiceGroups, other.voiceGroups);
     std::swap(pitchPattern, other.pitchPattern);
-    other.alternate.store(alternate.exchange(other.alternate.load(std::memory_order_relaxed)), std::memory_order_release);
+    other.alternate.store(alternate.exchange(other.alternate.load(std::memory_order_relaxed)),
+                          std::memory_order_release);
     std::swap(programEffects, other.programEffects);
     std::swap(insertEffects, other.insertEffects);
     std::swap(userParamSet, other.userParamSet);

@@ -472,7 +472,7 @@ void VstSampler::replayDeferredEvents() {
     deferred.numEvents = 0;
 }
 
-void VstSampler::runAtBlockBoundary(VsBlockBoundary::Job& job) {
+void VstSampler::runJobAtBlockBoundary(VsBlockBoundary::Job& job) {
     // A host that renders long blocks comes back later than the usual wait.
     const double blockMilliseconds = sampleRate > 0.0f ? 1000.0 * double(blockSize) / double(sampleRate) : 0.0;
     const int32 stall = std::max(VsBlockBoundary::kStallMilliseconds, int32(2.0 * blockMilliseconds) + 1);
@@ -521,20 +521,11 @@ void VstSampler::replaceContent(VstSamplerPatch* const* targets, VstSamplerPatch
         rebind[p] = affected(voices->getChannelProgram(p));
         if (rebind[p]) voices->releaseChannelKeyMaps(p);
     }
-    struct Swap : VsBlockBoundary::Job {
-        VstSamplerVoices* voices;
-        VstSamplerPatch* const* targets;
-        VstSamplerPatch* const* built;
-        int32 count;
-        Swap(VstSamplerVoices* v, VstSamplerPatch* const* t, VstSamplerPatch* const* b, int32 n)
-            : voices(v), targets(t), built(b), count(n) {}
-        void run() override {
-            if (voices) voices->stopVoicesIn(targets, count);
-            for (int32 i = 0; i < count; i++)
-                targets[i]->swapContent(*built[i]);
-        }
-    } swap(voices, targets, built, count);
-    runAtBlockBoundary(swap);
+    runAtBlockBoundary([&] {
+        if (voices) voices->stopVoicesIn(targets, count);
+        for (int32 i = 0; i < count; i++)
+            targets[i]->swapContent(*built[i]);
+    });
     // The old content now hangs on the built nodes; nothing here may point into it once it goes.
     for (int32 i = 0; i < count; i++) {
         VstSamplerPatch* old = built[i];
@@ -994,20 +985,11 @@ void VstSampler::releaseUnplayedSamples() {
     if (openCount == 0) return;
     bool sounding[kProgramCount] = {};
     fadingEnds = voices->getVoiceEnds();
-    struct Probe : VsBlockBoundary::Job {
-        VstSamplerVoices* voices;
-        VstSamplerPatch* const* programs;
-        bool* sounding;
-        int32 count;
-        Probe(VstSamplerVoices* v, VstSamplerPatch* const* p, bool* s, int32 n)
-            : voices(v), programs(p), sounding(s), count(n) {}
-        void run() override {
-            for (int32 i = 0; i < count; i++)
-                sounding[i] = voices->isPlayingIn(programs[i]);
-        }
-    } probe(voices, open, sounding, openCount);
     // The parts are bound already: no note starts on these programs after this boundary.
-    runAtBlockBoundary(probe);
+    runAtBlockBoundary([&] {
+        for (int32 i = 0; i < openCount; i++)
+            sounding[i] = voices->isPlayingIn(open[i]);
+    });
     for (int32 i = 0; i < openCount; i++) {
         if (sounding[i])
             fading[fadingCount++] = open[i];
@@ -1112,13 +1094,7 @@ void VstSampler::silenceProgram(VstSamplerPatch* node) {
     // The parts find none of its zones until it is bound again (patchChanged), and its voices stop
     // before the caller frees or unloads any of them.
     if (bound) voices->freeProgramKeyMaps(program);
-    struct Stop : VsBlockBoundary::Job {
-        VstSamplerVoices* voices;
-        VstSamplerPatch* program;
-        Stop(VstSamplerVoices* v, VstSamplerPatch* p) : voices(v), program(p) {}
-        void run() override { voices->stopVoicesIn(&program, 1); }
-    } stop(voices, program);
-    runAtBlockBoundary(stop);
+    runAtBlockBoundary([&] { voices->stopVoicesIn(&program, 1); });
 }
 
 void VstSampler::patchChanged(VstSamplerPatch* node, bool reload) {

@@ -442,9 +442,16 @@ public:
     void setOutputBusEnabled(int32 bus, bool on);
 
     // --- the hand-over to the audio thread
-    // Main thread: the job runs at the next block boundary, or here once no audio call has come for
-    // a few blocks (see VsBlockBoundary).
-    void runAtBlockBoundary(VsBlockBoundary::Job& job);
+    // Main thread: the work runs at the next block boundary, or here once no audio call has come
+    // for a few blocks (see VsBlockBoundary); it allocates nothing, takes no lock, does not wait.
+    template <class F> void runAtBlockBoundary(const F& work) {
+        struct Work : VsBlockBoundary::Job {
+            const F& f;
+            explicit Work(const F& g) : f(g) {}
+            void run() override { f(); }
+        } job(work);
+        runJobAtBlockBoundary(job);
+    }
     // Main thread: each target node takes the content of its built node (read aside, outside the
     // tree) at a block boundary; the built nodes are released with the content they got back. The
     // voices that play the targets' zones stop there, the parts that play the targets find no
@@ -483,6 +490,7 @@ public:
     int32 getPreviewPosition() const { return preview.position.load(std::memory_order_acquire); }
 
 private:
+    void runJobAtBlockBoundary(VsBlockBoundary::Job& job);
     // setPartProgram; a MIDI program change keeps the notes the part sounds (resetVoices false).
     bool bindPartProgram(int32 part, int32 slot, bool force, bool selectAll, bool resetVoices);
     // The two halves of loadPartSamples: what will play loads before the parts are bound to it,
