@@ -32,6 +32,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,12 +188,43 @@ public:
 
     int status() const { return exitStatus; }
 
+    // Waits up to the time for the program's children of that name (a file dialog's zenity) to
+    // end: its window goes before the process does, and the program takes no input until then.
+    bool waitForChildren(const std::string& name, int ms = 5000) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (hasChild(name)) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            sleepMs(20);
+        }
+        return true;
+    }
+
     // A signal as the system or a terminal sends it (a logout's SIGTERM, Ctrl+C's SIGINT).
     void signal(int number) {
         if (pid > 0) kill(pid, number);
     }
 
 private:
+    bool hasChild(const std::string& name) const {
+        if (pid <= 0) return false;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator("/proc", error)) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line)) continue;
+            // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
+            const size_t open = line.find('(');
+            const size_t close = line.rfind(')');
+            if (open == std::string::npos || close == std::string::npos || close < open) continue;
+            std::istringstream rest(line.substr(close + 1));
+            std::string state;
+            long parent = 0;
+            if (rest >> state >> parent && parent == pid && line.substr(open + 1, close - open - 1) == name)
+                return true;
+        }
+        return false;
+    }
+
     pid_t pid = -1;
     int exitStatus = 0;
 };

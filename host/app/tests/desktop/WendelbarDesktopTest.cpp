@@ -336,6 +336,7 @@ TEST_F(PlayerOnDesktop, FileKeysOpenTheirDialogs) {
         desk().activate(dialog);
         desk().key(XK_Escape);
         EXPECT_TRUE(desk().waitUntilGone(dialog)) << "Esc does not cancel the file dialog";
+        EXPECT_TRUE(state->program.waitForChildren("zenity")) << "the file dialog's program does not end";
     }
     EXPECT_TRUE(state->program.running());
 }
@@ -373,6 +374,7 @@ TEST_F(PlayerOnDesktop, MenuStripItemsOpenTheirWindows) {
         desk().activate(dialog);
         desk().key(XK_Escape);
         EXPECT_TRUE(desk().waitUntilGone(dialog)) << "Esc does not cancel the file dialog";
+        EXPECT_TRUE(state->program.waitForChildren("zenity")) << "the file dialog's program does not end";
     }
     EXPECT_TRUE(state->program.running());
 }
