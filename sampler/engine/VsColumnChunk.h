@@ -32,6 +32,8 @@ struct ColumnChunk {
     // The slots filled with 0 first: those the frames clear that are read before any row writes
     // them, and those no row writes.
     SlotMask cleared;
+    // The rows (bits) the vector stages leave alone: sparseRowsAt works them out where they are read.
+    uint32 sparse;
     int32 count;
     float baseLeft, baseRight, slewLeft, slewRight;
     float* product;

@@ -36,6 +36,7 @@ template <class W> inline __attribute__((always_inline)) bool columnChunk(const 
     const F one = W::set1(1.0f), two = W::set1(2.0f);
     const uint64_t program = c.program;
     for (int32 r = 0; r < c.rows; r++) {
+        if ((c.sparse >> r) & 1) continue;
         float* d = c.column[c.destination[r]];
         const float* a = c.in[c.amount[r]];
         const float* x = c.in[c.source[r]];

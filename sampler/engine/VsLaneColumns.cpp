@@ -22,6 +22,20 @@ int32 nextCounter(int32 counter, int32 count) {
     return (count - 1 - first) % 33;
 }
 
+// The sparse rows of a column at frame k, in their order, as columnChunk runs a row.
+void sparseRowsAt(const ColumnChunk& c, int32 k) {
+    for (uint32 m = c.sparse; m; m &= m - 1) {
+        const int32 r = std::countr_zero(m);
+        const uint64_t program = c.program;
+        const bool once = rowHas(program, kRowOnce, r);
+        const float a = c.in[c.amount[r]][once || rowHas(program, kRowAmountSame, r) ? 0 : k];
+        const float x = c.in[c.source[r]][once || rowHas(program, kRowSourceSame, r) ? 0 : k];
+        const float t = (2.0f * a - 1.0f) * x;
+        float* d = c.column[c.destination[r]];
+        d[k] = r == 0 ? t : (rowHas(program, kRowCleared, r) ? 0.0f : d[k]) + t;
+    }
+}
+
 } // namespace
 
 uint64_t vscolumns::rowProgram(int32 rows, const int8* source, const int8* amount, const int8* destination,
@@ -171,6 +185,19 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     }
     // At a refresh the filter reads these slots from the voice.
     p.refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
+    // The destinations no row reads and no stage reads frame by frame: only the refreshes and the
+    // block's last frame read them. Their rows run at those frames alone, after the others, so
+    // none may read a slot that a later row writes.
+    SlotMask rowsRead = 0;
+    for (int32 r = 0; r < rows; r++)
+        rowsRead |= bitOf(source[r]) | bitOf(amount[r]);
+    SlotMask sparse = destinations & ~rowsRead & ~(filled | bitOf(kSlotVolume) | bitOf(kSlotVolume2));
+    for (int32 r = 0; r < rows; r++)
+        for (int32 j = r + 1; j < rows; j++)
+            if (bitOf(destination[j]) & (bitOf(source[r]) | bitOf(amount[r]))) sparse &= ~bitOf(destination[r]);
+    p.sparseRows = 0;
+    for (int32 r = 0; r < rows; r++)
+        if (sparse & bitOf(destination[r])) p.sparseRows |= 1u << r;
     p.usable = true;
 }
 
@@ -272,6 +299,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     c.destination = plan.destination;
     c.program = plan.program;
     c.cleared = plan.cleared;
+    c.sparse = plan.sparseRows;
     c.count = 0;
     c.baseLeft = baseGainLeft;
     c.baseRight = baseGainRight;
@@ -316,6 +344,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
                 std::fill(runs + t * frames + from, runs + t * frames + from + n, 0.0f);
         } else {
             for (int32 k = counter > 31 ? 0 : 32 - counter; k < n; k += 33) {
+                sparseRowsAt(c, k);
                 for (SlotMask m = refreshed; m; m &= m - 1) {
                     const int32 s = std::countr_zero(m);
                     modValues[s] = in[s][k];
@@ -344,6 +373,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
             std::fill(steps + from, steps + from + n, increment);
     }
     // The voice's slots and values as the last frame leaves them.
+    sparseRowsAt(c, n - 1);
     for (SlotMask m = written; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
         modValues[s] = in[s][n - 1];

@@ -600,6 +600,9 @@ private:
         uint64 program = 0, cleared = 0;
         // The held slots read frame by frame, filled, and those read as their first frame.
         uint64 heldFilled = 0, heldFirst = 0;
+        // The rows (bits) whose destinations only the refreshes and the block's last frame read:
+        // worked out at those frames alone.
+        uint32 sparseRows = 0;
         // The held controls' step, and the bits of the block pitch, pitch and rate factor it is of.
         float step = 0.0f;
         uint32 stepOf[3] = {};
