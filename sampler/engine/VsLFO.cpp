@@ -337,10 +337,73 @@ void runBatch(const float* const* tables, double* phases, const double* steps, f
         phases[j] = at[j];
 }
 
+// Whether count steps from at all stay within at's binade, none of them a tie: the grid of doubles
+// there is the multiples of one unit, so each step then adds the same multiple d of it exactly,
+// and the phase after k steps is at + k x d, each product and sum exact.
+bool evenSteps(double at, double step, int32 count, double& d) {
+    const uint64_t bits = std::bit_cast<uint64_t>(at);
+    const int32 e = int32((bits >> 52) & 0x7FF);
+    if (e <= 52 || e == 0x7FF) return false;
+    const double unit = std::bit_cast<double>(uint64_t(e - 52) << 52);
+    d = (at + step) - at;
+    // Exact: d lies within half a unit of step.
+    if (std::fabs(step - d) == 0.5 * unit) return false;
+    return (std::bit_cast<uint64_t>(at + double(count) * d) >> 52) == (bits >> 52);
+}
+
+// Plain runs of which only frames first, first + every, ... and the last are read, N side by
+// side: every phase adds frame by frame as process adds it, and only those frames read a table.
+template <int32 N>
+void runKept(const float* const* tables, double* phases, const double* steps, float* const* outs, const int32* firsts,
+             const int32* every, int32 count) {
+    constexpr int32 kPiece = 64;
+    double at[N], step[N];
+    int32 next[N];
+    for (int32 j = 0; j < N; j++) {
+        at[j] = phases[j];
+        step[j] = steps[j];
+        next[j] = firsts[j];
+    }
+    // Each frame's phases of a piece of the run.
+    double seen[kPiece][N];
+    for (int32 from = 0; from < count; from += kPiece) {
+        const int32 n = std::min(kPiece, count - from);
+        for (int32 i = 0; i < n; i++) {
+#pragma GCC unroll 8
+            for (int32 j = 0; j < N; j++) {
+                seen[i][j] = at[j];
+                at[j] += step[j];
+            }
+        }
+        for (int32 j = 0; j < N; j++) {
+            const float* table = tables[j];
+            float* out = outs[j];
+            int32 k = next[j];
+            for (; k < from + n; k += every[j])
+                out[k] = table[int64(seen[k - from][j]) & (kLfoTableSize - 1)];
+            next[j] = k;
+            if (from + n == count) out[count - 1] = table[int64(seen[n - 1][j]) & (kLfoTableSize - 1)];
+        }
+    }
+    for (int32 j = 0; j < N; j++)
+        phases[j] = at[j];
+}
+
 } // namespace
 
+void VsLFO::wholeRun(float* out, int32 count) {
+    if (keepFirst < 0) return;
+    keepFirst = -1;
+    phase = keptFrom;
+    VsLFO::process(out, count);
+}
+
 void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count, int32 width) {
-    if (count <= 0) return;
+    if (count <= 0) {
+        for (int32 i = 0; i < n; i++)
+            lfos[i]->keepFirst = -1;
+        return;
+    }
     const bool wide = width >= 16 && kProcessorHasWideLfos;
     const bool avx2 = !wide && width >= 8 && kProcessorHasAvx2;
     const float* tables[kBatch];
@@ -351,7 +414,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
     // line that a block has let go is waited for as many times.
     for (int32 i = 0; i < n; i++) {
         const VsLFO& lfo = *lfos[i];
-        if (std::fabs(lfo.phase) < 2147483647.0)
+        if (lfo.keepFirst < 0 && std::fabs(lfo.phase) < 2147483647.0)
             __builtin_prefetch(lfo.waveTable + (int32(lfo.phase) & (kLfoTableSize - 1)));
     }
     int32 m = 0;
@@ -391,12 +454,52 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
             batch[j]->phase = phases[j];
         m = 0;
     };
+    // The runs of kept frames, batched apart.
+    const float* keptTables[kBatch];
+    double keptPhases[kBatch], keptSteps[kBatch];
+    float* keptRuns[kBatch];
+    int32 keptFirsts[kBatch], keptEvery[kBatch];
+    VsLFO* kept[kBatch];
+    int32 k = 0;
+    const auto flushKept = [&] {
+        using Run =
+            void (*)(const float* const*, double*, const double*, float* const*, const int32*, const int32*, int32);
+        static constexpr Run kRuns[kBatch + 1] = {nullptr,    runKept<1>, runKept<2>, runKept<3>, runKept<4>,
+                                                  runKept<5>, runKept<6>, runKept<7>, runKept<8>};
+        if (k > 0) kRuns[k](keptTables, keptPhases, keptSteps, keptRuns, keptFirsts, keptEvery, count);
+        for (int32 j = 0; j < k; j++)
+            kept[j]->phase = keptPhases[j];
+        k = 0;
+    };
     for (int32 i = 0; i < n; i++) {
         VsLFO& lfo = *lfos[i];
         // Fades, folds and a subclass's run are process's own.
         if (lfo.fadeCount != 0 || lfo.fade < 0.48 || typeid(lfo) != typeid(VsLFO) ||
             !staysUnfolded(lfo.phase, lfo.phaseStep, count)) {
+            lfo.keepFirst = -1;
             lfo.process(outs[i], count);
+            continue;
+        }
+        if (lfo.keepFirst >= 0) {
+            lfo.keptFrom = lfo.phase;
+            if (double d; evenSteps(lfo.phase, lfo.phaseStep, count, d)) {
+                const double at = lfo.phase;
+                const float* table = lfo.waveTable;
+                float* out = outs[i];
+                for (int32 f = lfo.keepFirst; f < count; f += lfo.keepEvery)
+                    out[f] = table[int64(at + double(f) * d) & (kLfoTableSize - 1)];
+                out[count - 1] = table[int64(at + double(count - 1) * d) & (kLfoTableSize - 1)];
+                lfo.phase = at + double(count) * d;
+                continue;
+            }
+            keptTables[k] = lfo.waveTable;
+            keptPhases[k] = lfo.phase;
+            keptSteps[k] = lfo.phaseStep;
+            keptRuns[k] = outs[i];
+            keptFirsts[k] = lfo.keepFirst;
+            keptEvery[k] = lfo.keepEvery;
+            kept[k++] = &lfo;
+            if (k == kBatch) flushKept();
             continue;
         }
         tables[m] = lfo.waveTable;
@@ -407,4 +510,5 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
         if (m == kBatch) flush();
     }
     flush();
+    flushKept();
 }

@@ -49,6 +49,17 @@ public:
     // registers where the processor has them, else as width 8: eight in AVX2 ones where it has
     // those; narrower, in scalar registers.
     static void processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count, int32 width = 4);
+    // Asks processMany's next run of this oscillator for frames first, first + every, ... and the
+    // last alone (first < every <= 127; a negative first asks for every frame); its phase still
+    // advances over every frame. After that
+    // run, keptFrames answers whether it wrote only those, and wholeRun writes every frame of it
+    // again (a reader that wants them all after all).
+    void keepFrames(int32 first, int32 every) {
+        keepFirst = int8(first);
+        keepEvery = int8(every);
+    }
+    bool keptFrames() const { return keepFirst >= 0; }
+    void wholeRun(float* out, int32 count);
 
     double getPhase() const { return phase; }
     double getPhaseStep() const { return phaseStep; }
@@ -76,6 +87,9 @@ private:
     // What the last setRate answered (-1..13), for a call that changes nothing; in the bytes
     // beside the flag, so the fields after it lie as before.
     int8 rateIndex = -1;
+    // keepFrames's, in the bytes beside it: -1 when the last run wrote every frame.
+    int8 keepFirst = -1;
+    int8 keepEvery = 0;
     double tempo = 0.0;
     double sampleRate = 0.0;
     double rate = 0.0;
@@ -84,4 +98,6 @@ private:
     double fadeLevel = 1.0;
     int32 waveform = 0;
     const float* waveTables[kLfoTableCount];
+    // The phase a run of kept frames started at, for wholeRun.
+    double keptFrom = 0.0;
 };

@@ -198,6 +198,11 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.sparseRows = 0;
     for (int32 r = 0; r < rows; r++)
         if (sparse & bitOf(destination[r])) p.sparseRows |= 1u << r;
+    // An LFO's run that only sparse rows read is read at their frames and the last alone.
+    SlotMask denseRead = 0;
+    for (int32 r = 0; r < rows; r++)
+        if (!(p.sparseRows & (1u << r))) denseRead |= bitOf(source[r]) | bitOf(amount[r]);
+    p.keptLfos = uint8((denseRead & bitOf(kSlotLfo1) ? 0 : 1) | (denseRead & bitOf(kSlotLfo2) ? 0 : 2));
     p.usable = true;
 }
 
@@ -205,11 +210,21 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     using namespace vsrender;
     static_assert(kModValueCount <= 64);
     // A glide moves its slot frame by frame, and the rows read that slot before it moves.
-    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) return false;
     VstSamplerVoices& vr = *voices;
-    const int32 rows = modRowCount;
     // The runs of the slots loadSources writes every frame.
     const float* noiseRun = vr.modulationBuffers;
+    // The runs of the group's LFOs that kept only the frames the plan reads, written whole where
+    // these stages read them otherwise.
+    const auto whole = [&](uint32 kept) {
+        if (vr.lfosAhead != this) return;
+        if (lfo1.keptFrames() && !(kept & 1)) lfo1.wholeRun(vr.modulationBuffers + frames, frames);
+        if (lfo2.keptFrames() && !(kept & 2)) lfo2.wholeRun(vr.modulationBuffers + 2 * frames, frames);
+    };
+    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) {
+        whole(0);
+        return false;
+    }
+    const int32 rows = modRowCount;
     // Everything the plan is made of besides the rows, which only a start changes; it clears the
     // key.
     const auto on = [](uint32 flags, uint32 flag, int32 at) { return uint32((flags & flag) != 0) << at; };
@@ -224,7 +239,11 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
     }
-    if (!plan.usable) return false;
+    if (!plan.usable) {
+        whole(0);
+        return false;
+    }
+    whole(plan.keptLfos);
     const float* const lfo1Run = noiseRun ? noiseRun + frames : nullptr;
     const float* const lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
     const float* const runOf[7] = {

@@ -50,14 +50,25 @@ int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int
     if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return 0;
     // renderBlockSources's tempo, which an LFO always asks for.
     const double tempo = getTempo();
+    // Where the voice's plan reads an LFO's run only at the refreshes and the last frame, the run
+    // keeps those frames alone: memberColumnControls writes it whole when the block takes another
+    // way. A first block starts the refreshes' count again, and reads the first frame.
+    const ColumnPlan& plan = columnPlan;
+    const uint32 kept =
+        plan.key != 0 && plan.usable && !(voiceFlags & flagFirstBlock) && modValues[kSlotGlideStep] == 0.0f
+            ? plan.keptLfos
+            : 0;
+    const int32 first = controlCounter > 31 ? 0 : 32 - controlCounter;
     int32 n = 0;
     if (modFlags & VstSample::kFeatureLfo1) {
         lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
+        lfo1.keepFrames(kept & 1 ? first : -1, 33);
         lfos[n] = &lfo1;
         outs[n++] = sources + frames;
     }
     if (modFlags & VstSample::kFeatureLfo2) {
         lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
+        lfo2.keepFrames(kept & 2 ? first : -1, 33);
         lfos[n] = &lfo2;
         outs[n++] = sources + 2 * frames;
     }

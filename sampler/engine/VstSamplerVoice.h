@@ -603,6 +603,8 @@ private:
         // The rows (bits) whose destinations only the refreshes and the block's last frame read:
         // worked out at those frames alone.
         uint32 sparseRows = 0;
+        // The LFOs (bit 0 LFO 1, bit 1 LFO 2) whose runs only those frames read.
+        uint8 keptLfos = 0;
         // The held controls' step, and the bits of the block pitch, pitch and rate factor it is of.
         float step = 0.0f;
         uint32 stepOf[3] = {};

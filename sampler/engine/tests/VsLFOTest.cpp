@@ -325,6 +325,89 @@ TEST_F(VsLFOTest, ManyRunBitForBitAsEachOnItsOwn) {
     }
 }
 
+TEST_F(VsLFOTest, ManyWithKeptFramesWriteThoseAsEachOnItsOwnAndTheWholeRunOnRequest) {
+    // Kept and whole runs mixed in batches, plain ones and those that run on their own (a fade,
+    // a phase that folds), with first frames before, at and past a run's end.
+    struct Setting {
+        double rate;
+        double fade;
+    };
+    const Setting settings[] = {{0.3, 0.5}, {7.0, 0.5}, {1.5, 0.3}, {1e18, 0.5}, {-4.5, 0.5}, {3000.0, 0.5}};
+    constexpr int32 kCount = int32(std::size(settings));
+    for (const int32 width : {4, 8, 16}) {
+        for (const int32 n : {1, 5, 19}) {
+            std::vector<VsLFO> many(static_cast<size_t>(n)), alone(static_cast<size_t>(n));
+            std::vector<VsLFO*> lfos;
+            for (int32 i = 0; i < n; i++) {
+                for (VsLFO* lfo : {&many[size_t(i)], &alone[size_t(i)]}) {
+                    lfo->setRate(settings[i % kCount].rate, 0.0, 44100.0);
+                    lfo->setFade(settings[i % kCount].fade);
+                    lfo->trigger();
+                }
+                lfos.push_back(&many[size_t(i)]);
+            }
+            for (const int32 count : {1, 7, 64, 65, 333}) {
+                std::vector<std::vector<float>> outs(size_t(n), std::vector<float>(size_t(count), -1.0f));
+                std::vector<float*> runs;
+                for (int32 i = 0; i < n; i++) {
+                    runs.push_back(outs[size_t(i)].data());
+                    // Every third runs whole.
+                    many[size_t(i)].keepFrames(i % 3 == 2 ? -1 : (i * 7 + count) % 33, 33);
+                }
+                VsLFO::processMany(lfos.data(), runs.data(), n, count, width);
+                for (int32 i = 0; i < n; i++) {
+                    VsLFO& lfo = many[size_t(i)];
+                    const std::vector<float> want = run(alone[size_t(i)], count);
+                    const int32 first = (i * 7 + count) % 33;
+                    const bool kept = lfo.keptFrames();
+                    for (int32 k = 0; k < count; k++) {
+                        if (!kept || k == count - 1 || (k >= first && (k - first) % 33 == 0)) {
+                            ASSERT_EQ(outs[size_t(i)][size_t(k)], want[size_t(k)])
+                                << width << " " << n << " " << i << " " << count << " " << k;
+                        }
+                    }
+                    EXPECT_EQ(lfo.getPhase(), alone[size_t(i)].getPhase());
+                    std::vector<float> whole(size_t(count), -1.0f);
+                    lfo.wholeRun(whole.data(), count);
+                    if (kept) {
+                        EXPECT_EQ(whole, want) << width << " " << n << " " << i << " " << count;
+                    }
+                    EXPECT_FALSE(lfo.keptFrames());
+                    EXPECT_EQ(lfo.getPhase(), alone[size_t(i)].getPhase());
+                }
+            }
+        }
+    }
+}
+
+TEST_F(VsLFOTest, KeptFramesOfAStepOfHalfTheUnitOfThePhaseAreThoseOfTheWholeRun) {
+    // At 4096 Hz a value's step is the rate itself. From 2^40 + 2^-12, whose last bit is odd, each
+    // step of 2^-13 is a tie: the first rounds up to even, the rest stay.
+    VsLFO kept, alone;
+    for (VsLFO* lfo : {&kept, &alone}) {
+        lfo->setWaveform(kLfoSawtooth);
+        float one;
+        for (const double rate : {0x1p40, 0x1p-12}) {
+            lfo->setRate(rate, 0.0, 4096.0);
+            lfo->process(&one, 1);
+        }
+        lfo->setRate(0x1p-13, 0.0, 4096.0);
+    }
+    ASSERT_EQ(kept.getPhase(), 0x1p40 + 0x1p-12);
+    for (int32 block = 0; block < 3; block++) {
+        std::vector<float> out(64, -1.0f);
+        VsLFO* lfos[] = {&kept};
+        float* runs[] = {out.data()};
+        kept.keepFrames(5, 33);
+        VsLFO::processMany(lfos, runs, 1, 64, 8);
+        const std::vector<float> want = run(alone, 64);
+        for (const int32 k : {5, 38, 63})
+            EXPECT_EQ(out[size_t(k)], want[size_t(k)]) << block << " " << k;
+        EXPECT_EQ(kept.getPhase(), alone.getPhase()) << block;
+    }
+    EXPECT_EQ(kept.getPhase(), 0x1p40 + 0x1p-11);
+}
+
 TEST_F(VsLFOTest, APhaseBeyondWhatADoubleCountsFoldsIntoTheTable) {
     // A step of about 2^46.4: the phase passes 2^52 after some 60 values, in the middle of a run.
     const double rate = 1e18;
