@@ -22,17 +22,24 @@ int32 nextCounter(int32 counter, int32 count) {
     return (count - 1 - first) % 33;
 }
 
-// The sparse rows of a column at frame k, in their order, as columnChunk runs a row.
-void sparseRowsAt(const ColumnChunk& c, int32 k) {
+// The sparse rows of a column at its frames at[0 .. count-1] (each once), in their order, as
+// columnChunk runs a row: the frames side by side, so that their chains of rows overlap.
+inline void sparseRowsAt(const ColumnChunk& c, const int32* at, int32 count) {
+    const uint64_t program = c.program;
     for (uint32 m = c.sparse; m; m &= m - 1) {
         const int32 r = std::countr_zero(m);
-        const uint64_t program = c.program;
         const bool once = rowHas(program, kRowOnce, r);
-        const float a = c.in[c.amount[r]][once || rowHas(program, kRowAmountSame, r) ? 0 : k];
-        const float x = c.in[c.source[r]][once || rowHas(program, kRowSourceSame, r) ? 0 : k];
-        const float t = (2.0f * a - 1.0f) * x;
+        const float* a = c.in[c.amount[r]];
+        const float* x = c.in[c.source[r]];
+        const bool aSame = once || rowHas(program, kRowAmountSame, r);
+        const bool xSame = once || rowHas(program, kRowSourceSame, r);
+        const bool cleared = rowHas(program, kRowCleared, r);
         float* d = c.column[c.destination[r]];
-        d[k] = r == 0 ? t : (rowHas(program, kRowCleared, r) ? 0.0f : d[k]) + t;
+        for (int32 i = 0; i < count; i++) {
+            const int32 k = at[i];
+            const float t = (2.0f * a[aSame ? 0 : k] - 1.0f) * x[xSame ? 0 : k];
+            d[k] = r == 0 ? t : (cleared ? 0.0f : d[k]) + t;
+        }
     }
 }
 
@@ -355,6 +362,16 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
                 c.right[k] = slewGain(targetRight[k], slewRight, rate) * envelope[k];
             }
         }
+        // The frames the refreshes and the block's end read of the sparse rows.
+        if (c.sparse) {
+            int32 at[4];
+            int32 reads = 0;
+            if (kind != kKindNone)
+                for (int32 k = counter > 31 ? 0 : 32 - counter; k < n; k += 33)
+                    at[reads++] = k;
+            if (from + n == frames && !(reads > 0 && at[reads - 1] == n - 1)) at[reads++] = n - 1;
+            sparseRowsAt(c, at, reads);
+        }
         // The control refreshes: every 33rd frame, the one that finds the counter past 31.
         if (kind == kKindNone) {
             // Without a filter the counter paces the mono peak alone, and no refresh has values.
@@ -363,7 +380,6 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
                 std::fill(runs + t * frames + from, runs + t * frames + from + n, 0.0f);
         } else {
             for (int32 k = counter > 31 ? 0 : 32 - counter; k < n; k += 33) {
-                sparseRowsAt(c, k);
                 for (SlotMask m = refreshed; m; m &= m - 1) {
                     const int32 s = std::countr_zero(m);
                     modValues[s] = in[s][k];
@@ -392,7 +408,6 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
             std::fill(steps + from, steps + from + n, increment);
     }
     // The voice's slots and values as the last frame leaves them.
-    sparseRowsAt(c, n - 1);
     for (SlotMask m = written; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
         modValues[s] = in[s][n - 1];
