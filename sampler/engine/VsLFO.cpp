@@ -51,10 +51,7 @@ void VsLFO::trigger() {
 
 int32 VsLFO::setRate(double newRate, double newTempo, double newSampleRate) {
     // The voices set the rate at every block, mostly as it was: the step and the index then stay.
-    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
-    if (same(newRate, rate) && (newTempo < 0.0 || same(newTempo, tempo)) &&
-        (newSampleRate == 0.0 || newSampleRate == sampleRate))
-        return rateIndex;
+    if (rateHolds(newRate, newTempo, newSampleRate)) return rateIndex;
     if (newTempo >= 0.0) tempo = newTempo;
     if (newSampleRate != 0.0 && newSampleRate != sampleRate && std::isfinite(newSampleRate)) {
         sampleRate = newSampleRate;
@@ -414,7 +411,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
     // line that a block has let go is waited for as many times.
     for (int32 i = 0; i < n; i++) {
         const VsLFO& lfo = *lfos[i];
-        if (lfo.keepFirst < 0 && std::fabs(lfo.phase) < 2147483647.0)
+        if (std::fabs(lfo.phase) < 2147483647.0)
             __builtin_prefetch(lfo.waveTable + (int32(lfo.phase) & (kLfoTableSize - 1)));
     }
     int32 m = 0;

@@ -4,6 +4,9 @@
 #include "sampler/dsp/LfoTables.h"
 #include "sampler/plugin/VstPlugObject.h"
 
+#include <bit>
+#include <cstdint>
+
 // One low-frequency oscillator of a voice: reads one of the shared wave tables at a phase that runs
 // free (cycles per second) or synced to a tempo (a fraction of the sync table), with an optional
 // fade-in or fade-out after each trigger. Output values lie in 0..1.
@@ -29,6 +32,12 @@ public:
     // A tempo of 0 runs free at rate cycles per second; above 0 the rate (0..1) picks a synced
     // factor, whose index is answered; a negative tempo and a sampleRate of 0 keep the stored ones.
     virtual int32 setRate(double rate, double tempo, double sampleRate);
+    // setRate of an oscillator that is a VsLFO itself (a voice's own), its test of a call that
+    // changes nothing inline: the voices set the rates at every block, mostly as they were.
+    int32 setPlainRate(double newRate, double newTempo, double newSampleRate) {
+        return rateHolds(newRate, newTempo, newSampleRate) ? rateIndex
+                                                           : VsLFO::setRate(newRate, newTempo, newSampleRate);
+    }
     virtual double getRate() const { return rate; }
     // 0..9, others limited to it.
     virtual void setWaveform(int32 index);
@@ -71,6 +80,11 @@ public:
     bool getRetrigger() const { return retrigger; }
 
 private:
+    bool rateHolds(double newRate, double newTempo, double newSampleRate) const {
+        const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+        return same(newRate, rate) && (newTempo < 0.0 || same(newTempo, tempo)) &&
+               (newSampleRate == 0.0 || newSampleRate == sampleRate);
+    }
     // The table entry at phase at; the phase is kept as a double that is never wrapped in normal
     // use, so the index is taken in 64 bits and the phase folded only when it grows beyond what a
     // double counts exactly.
@@ -93,11 +107,11 @@ private:
     double tempo = 0.0;
     double sampleRate = 0.0;
     double rate = 0.0;
+    // The phase a run of kept frames started at, for wholeRun: beside what every block reads.
+    double keptFrom = 0.0;
     double stepUnit = 0.0;
     double fadeStep = 0.0;
     double fadeLevel = 1.0;
     int32 waveform = 0;
     const float* waveTables[kLfoTableCount];
-    // The phase a run of kept frames started at, for wholeRun.
-    double keptFrom = 0.0;
 };

@@ -83,10 +83,11 @@ void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double 
 
 void VstSamplerVoice::lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo) {
     VstSamplerVoices& vr = *voices;
+    // The voice's LFOs are VsLFOs themselves.
     if (sync != 0.0f)
-        lfo.setRate(1.0 - frequency, tempo, vr.sampleRate * vr.activeRenderRate);
+        lfo.setPlainRate(1.0 - frequency, tempo, vr.sampleRate * vr.activeRenderRate);
     else
-        lfo.setRate(frequency * freeScale * vr.speedFactor, 0.0, 0.0);
+        lfo.setPlainRate(frequency * freeScale * vr.speedFactor, 0.0, 0.0);
 }
 
 void VstSamplerVoice::renderStepEnvelope(double tempo, int32 frames) {
