@@ -46,6 +46,13 @@ void VstSamplerVoice::renderBlockSources(int32 frames) {
 }
 
 int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames) {
+    // The group asks each voice for its LFOs before any voice's stages run: the lines of the slots
+    // and of the column plan that the controls read are asked for now, to come meanwhile.
+    for (int32 s = 0; s < kModValueCount; s += 16)
+        __builtin_prefetch(modValues + s);
+    __builtin_prefetch(modValues + kModValueCount - 1);
+    for (size_t b = 0; b < sizeof columnPlan; b += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(&columnPlan) + b);
     const VstSample& z = *zone;
     if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return 0;
     // renderBlockSources's tempo, which an LFO always asks for.
