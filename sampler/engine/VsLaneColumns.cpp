@@ -81,6 +81,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
     ColumnPlan& p = columnPlan;
     p.usable = false;
+    p.held.known = false;
     const int32 rows = modRowCount;
     struct Loaded {
         int32 slot;
@@ -356,20 +357,20 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     controlCounter = uint8(counter);
 }
 
-void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,
-                                         const float* const* runOf) {
+void VstSamplerVoice::makeHeldAnswer() {
     using namespace vsrender;
     ColumnPlan& plan = columnPlan;
+    ColumnPlan::Held& a = plan.held;
     const uint64_t program = plan.program;
-    // Each slot's value through the block, as the columns hold it; a loaded slot's run where it
-    // has one. The slots the frames clear, and the loads without a run, hold 0. Only these and the
-    // held slots and the rows' destinations are set: no stage reads any other.
+    // Each slot's value through the block, as the columns hold it. The slots the frames clear, and
+    // the loads without a run, hold 0; a loaded slot with a run is read from it. Only these and
+    // the held slots and the rows' destinations are set: no stage reads any other.
     float value[kModValueCount];
-    const float* run[kModValueCount];
+    int8 runOf[kModValueCount];
     SlotMask running = 0;
     for (int32 i = 0; i < plan.loadCount; i++) {
-        if (const float* r = runOf[plan.loadRun[i]]) {
-            run[plan.loadSlot[i]] = r;
+        if (plan.loadRun[i]) {
+            runOf[plan.loadSlot[i]] = plan.loadRun[i];
             running |= bitOf(plan.loadSlot[i]);
         }
     }
@@ -377,9 +378,15 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         plan.cleared | (plan.loaded & ~running) | bitOf(kSlotVolume) | bitOf(kSlotVolume2) | bitOf(kSlotPitch);
     for (SlotMask m = cleared; m; m &= m - 1)
         value[std::countr_zero(m)] = 0.0f;
-    for (SlotMask m = plan.heldFilled | plan.heldFirst; m; m &= m - 1) {
+    const SlotMask held = plan.heldFilled | plan.heldFirst;
+    a.count = std::popcount(held) <= ColumnPlan::Held::kCompared ? 0 : -1;
+    for (SlotMask m = held; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
         value[s] = modValues[s];
+        if (a.count >= 0) {
+            a.slot[a.count] = int8(s);
+            a.bits[a.count++] = std::bit_cast<uint32>(modValues[s]);
+        }
     }
     // The rows as the columns run them once.
     for (int32 r = 0; r < modRowCount; r++) {
@@ -390,17 +397,57 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     // volumeAndPan once.
     const float v = value[kSlotVolume] + 1.0f;
     const float v2 = value[kSlotVolume2] + 1.0f;
-    const float product = v2 * v;
+    a.product = v2 * v;
     const float pan = value[kSlotPan];
-    const float left = float(double(product * baseGainLeft) * (1.0 - double(pan)));
-    const float right = float(double(product * baseGainRight) * (1.0 + double(pan)));
+    a.left = float(double(a.product * baseGainLeft) * (1.0 - double(pan)));
+    a.right = float(double(a.product * baseGainRight) * (1.0 + double(pan)));
+    a.baseLeft = std::bit_cast<uint32>(baseGainLeft);
+    a.baseRight = std::bit_cast<uint32>(baseGainRight);
     value[kSlotVolume] = v;
     value[kSlotVolume2] = v2;
+    a.envelopeRun = running & bitOf(kSlotDcaEnvelope) ? runOf[kSlotDcaEnvelope] : int8(0);
+    a.envelope = value[kSlotDcaEnvelope];
+    a.pitch = value[kSlotPitch];
+    a.refreshCount = 0;
+    for (SlotMask m = plan.refreshed; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        const int32 i = a.refreshCount++;
+        a.refreshSlot[i] = int8(s);
+        a.refreshRun[i] = running & bitOf(s) ? runOf[s] : int8(0);
+        a.refreshValue[i] = value[s];
+    }
+    a.keptCount = 0;
+    a.runCount = 0;
+    for (SlotMask m = plan.written; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        if (running & bitOf(s)) {
+            a.runSlot[a.runCount] = int8(s);
+            a.runIndex[a.runCount++] = runOf[s];
+        } else {
+            a.keptSlot[a.keptCount] = int8(s);
+            a.keptValue[a.keptCount++] = value[s];
+        }
+    }
+    a.known = true;
+}
+
+void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,
+                                         const float* const* runOf) {
+    using namespace vsrender;
+    ColumnPlan& plan = columnPlan;
+    ColumnPlan::Held& a = plan.held;
+    // The answer is of the rows alone, and the rows of the held slots and the base gains: it is
+    // made again only where one of them has moved since.
+    bool holds = a.known && a.count >= 0 && std::bit_cast<uint32>(baseGainLeft) == a.baseLeft &&
+                 std::bit_cast<uint32>(baseGainRight) == a.baseRight;
+    for (int32 i = 0; holds && i < a.count; i++)
+        holds = std::bit_cast<uint32>(modValues[a.slot[i]]) == a.bits[i];
+    if (!holds) makeHeldAnswer();
+    const float left = a.left, right = a.right;
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
-    float* steps = runs + 2 * frames;
-    const float* envelope = running & bitOf(kSlotDcaEnvelope) ? run[kSlotDcaEnvelope] : nullptr;
-    const float heldEnvelope = value[kSlotDcaEnvelope];
+    const float* envelope = runOf[a.envelopeRun];
+    const float heldEnvelope = a.envelope;
     const float rate = gainSlewRate;
     float slewLeft = modValues[kSlotGainLeft], slewRight = modValues[kSlotGainRight];
     int32 k = 0;
@@ -432,9 +479,9 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         float* third = runs + 5 * frames;
         const auto refreshes = [&]<int32 K>() {
             for (int32 j = counter > 31 ? 0 : 32 - counter; j < frames; j += 33) {
-                for (SlotMask m = plan.refreshed; m; m &= m - 1) {
-                    const int32 s = std::countr_zero(m);
-                    modValues[s] = running & bitOf(s) ? run[s][j] : value[s];
+                for (int32 i = 0; i < a.refreshCount; i++) {
+                    const float* run = runOf[a.refreshRun[i]];
+                    modValues[a.refreshSlot[i]] = run ? run[j] : a.refreshValue[i];
                 }
                 laneRefreshFilter<K>();
                 laneCoefficients<K>(j, first, second, third);
@@ -448,8 +495,9 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             refreshes.template operator()<kKindStateVariable>();
         counter = nextCounter(counter, frames);
     }
+    // Every frame steps by heldStep: the group reads it from one row and writes no step run.
     if (modFlags & VstSample::kFeaturePitch) {
-        const float pitch = value[kSlotPitch];
+        const float pitch = a.pitch;
         const uint32 of[3] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(pitch),
                               std::bit_cast<uint32>(rateFactor)};
         // The step is a function of these alone: a held note's blocks mostly find it known.
@@ -464,19 +512,17 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             std::copy(of, of + 3, plan.stepOf);
             plan.stepKnown = true;
         }
-        fill(steps, plan.step, frames);
         heldStep = plan.step;
     } else {
-        fill(steps, increment, frames);
         heldStep = increment;
     }
     stepHeld = true;
     // The voice's slots and values as the last frame leaves them.
-    for (SlotMask m = plan.written; m; m &= m - 1) {
-        const int32 s = std::countr_zero(m);
-        modValues[s] = running & bitOf(s) ? run[s][frames - 1] : value[s];
-    }
-    volumeProduct = product;
+    for (int32 i = 0; i < a.keptCount; i++)
+        modValues[a.keptSlot[i]] = a.keptValue[i];
+    for (int32 i = 0; i < a.runCount; i++)
+        modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
+    volumeProduct = a.product;
     gainLeftNow = gainsLeft[frames - 1];
     gainRightNow = gainsRight[frames - 1];
     modValues[kSlotGainLeft] = slewLeft;

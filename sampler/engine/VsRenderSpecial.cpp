@@ -1068,7 +1068,9 @@ void multiChannelInput(const SvfLane& l, int32 lane, int32 channels, int32 from,
                        LaneRun y) {
     VstSamplerVoice& v = *l.voice;
     const float* window = v.windowFront;
-    const float* steps = l.controls + 2 * l.controlFrames + from;
+    // A held step is one value, read at stride 0.
+    const float* steps = l.stepMoves ? l.controls + 2 * l.controlFrames + from : &l.step;
+    const int32 stride = l.stepMoves ? 1 : 0;
     float p = position[lane * channels];
     for (int32 k = 0; k < frames; k++) {
         if (p >= v.windowLength) {
@@ -1084,7 +1086,7 @@ void multiChannelInput(const SvfLane& l, int32 lane, int32 channels, int32 from,
                          : vsrender::interpolate<vsrender::kChannelsOfSample, false>(window + i * channels + c,
                                                                                      l.quality, w, channels) +
                                v.denormalOffset;
-        p += steps[k];
+        p += steps[k * stride];
     }
     position[lane * channels] = p;
 }

@@ -258,6 +258,8 @@ public:
     // holds through the block, so only the gains, the refreshes and the steps are per frame. runOf
     // gives the plan's runs.
     void heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf);
+    // The held controls' answer for the plan and the voice's held values, into columnPlan.held.
+    void makeHeldAnswer();
     // memberColumnControls for any other plan, a column at a time; out of line, so that the held
     // controls' callers need no room for its columns.
     [[gnu::noinline]] void columnControls(int32 frames, float* runs, int32 channels, int32 kind,
@@ -604,6 +606,31 @@ private:
         float step = 0.0f;
         uint32 stepOf[3] = {};
         bool stepKnown = false;
+        // What heldColumnControls makes of the plan's rows: the gains' targets, the values the
+        // refreshes and the block's end leave in the slots. It holds while the held slots and the
+        // base gains keep the bits it was made of; a count of -1 (more held slots than it keeps)
+        // makes it at every block.
+        struct Held {
+            static constexpr int32 kCompared = 10;
+            // Written slots: at most six loads, volume, "Volume 2", pitch and twelve destinations.
+            static constexpr int32 kWritten = 21;
+            bool known = false;
+            int8 count = 0;
+            // The runOf index of the amplitude envelope's run, 0 where it holds at envelope.
+            int8 envelopeRun = 0;
+            int8 refreshCount = 0, keptCount = 0, runCount = 0;
+            int8 slot[kCompared] = {};
+            uint32 bits[kCompared] = {};
+            uint32 baseLeft = 0, baseRight = 0;
+            float left = 0.0f, right = 0.0f, product = 0.0f, pitch = 0.0f, envelope = 0.0f;
+            // The refreshed slots, each from its run (runOf index) or at its value.
+            int8 refreshSlot[3] = {}, refreshRun[3] = {};
+            float refreshValue[3] = {};
+            // The written slots the block's end leaves at a value, and those at their run's last frame.
+            int8 keptSlot[kWritten] = {}, runSlot[6] = {}, runIndex[6] = {};
+            float keptValue[kWritten] = {};
+        };
+        Held held;
     };
     ColumnPlan columnPlan;
     // Set by heldColumnControls, cleared by the group before the controls run: every frame of the
