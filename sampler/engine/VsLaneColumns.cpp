@@ -81,7 +81,8 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
     ColumnPlan& p = columnPlan;
     p.usable = false;
-    p.held.known = false;
+    p.allHeld = false;
+    p.heldKnown = false;
     const int32 rows = modRowCount;
     struct Loaded {
         int32 slot;
@@ -172,6 +173,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     }
     // At a refresh the filter reads these slots from the voice.
     p.refreshed = written & (bitOf(kSlotCutoff) | bitOf(kSlotResonance) | bitOf(kSlotDcfEnvelope));
+    p.allHeld = (p.program >> kRowAllHeld) & 1;
     p.usable = true;
 }
 
@@ -203,7 +205,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     const float* const lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
     const float* const runOf[7] = {
         nullptr, noiseRun, lfo1Run, lfo2Run, filterEnvelopeRun, ampEnvelopeRun, vr.stepEnvelopeBuffer};
-    if ((plan.program >> kRowAllHeld) & 1)
+    if (plan.allHeld)
         heldColumnControls(frames, runs, channels, kind, runOf);
     else
         columnControls(frames, runs, channels, kind, runOf);
@@ -359,66 +361,62 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
 
 void VstSamplerVoice::makeHeldAnswer() {
     using namespace vsrender;
-    ColumnPlan& plan = columnPlan;
-    ColumnPlan::Held& a = plan.held;
-    const uint64_t program = plan.program;
+    ColumnPlan& a = columnPlan;
+    const uint64_t program = a.program;
     // Each slot's value through the block, as the columns hold it. The slots the frames clear, and
     // the loads without a run, hold 0; a loaded slot with a run is read from it. Only these and
     // the held slots and the rows' destinations are set: no stage reads any other.
     float value[kModValueCount];
     int8 runOf[kModValueCount];
     SlotMask running = 0;
-    for (int32 i = 0; i < plan.loadCount; i++) {
-        if (plan.loadRun[i]) {
-            runOf[plan.loadSlot[i]] = plan.loadRun[i];
-            running |= bitOf(plan.loadSlot[i]);
+    for (int32 i = 0; i < a.loadCount; i++) {
+        if (a.loadRun[i]) {
+            runOf[a.loadSlot[i]] = a.loadRun[i];
+            running |= bitOf(a.loadSlot[i]);
         }
     }
     const SlotMask cleared =
-        plan.cleared | (plan.loaded & ~running) | bitOf(kSlotVolume) | bitOf(kSlotVolume2) | bitOf(kSlotPitch);
+        a.cleared | (a.loaded & ~running) | bitOf(kSlotVolume) | bitOf(kSlotVolume2) | bitOf(kSlotPitch);
     for (SlotMask m = cleared; m; m &= m - 1)
         value[std::countr_zero(m)] = 0.0f;
-    const SlotMask held = plan.heldFilled | plan.heldFirst;
-    a.count = std::popcount(held) <= ColumnPlan::Held::kCompared ? 0 : -1;
+    const SlotMask held = a.heldFilled | a.heldFirst;
     for (SlotMask m = held; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
         value[s] = modValues[s];
-        if (a.count >= 0) {
-            a.slot[a.count] = int8(s);
-            a.bits[a.count++] = std::bit_cast<uint32>(modValues[s]);
-        }
+    }
+    // The held slots the answer is of: those the rows read, pan, the envelope and pitch. The
+    // refreshes read the others from the voice.
+    SlotMask reads = bitOf(kSlotPan) | bitOf(kSlotDcaEnvelope) | bitOf(kSlotPitch);
+    for (int32 r = 0; r < modRowCount; r++)
+        reads |= bitOf(a.source[r]) | bitOf(a.amount[r]);
+    const SlotMask compared = held & reads;
+    a.heldCount = std::popcount(compared) <= ColumnPlan::kCompared ? 0 : -1;
+    for (SlotMask m = a.heldCount == 0 ? compared : 0; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        a.heldSlot[a.heldCount] = int8(s);
+        a.heldBits[a.heldCount++] = std::bit_cast<uint32>(modValues[s]);
     }
     // The rows as the columns run them once.
     for (int32 r = 0; r < modRowCount; r++) {
-        const float t = (2.0f * value[plan.amount[r]] - 1.0f) * value[plan.source[r]];
-        float& d = value[plan.destination[r]];
+        const float t = (2.0f * value[a.amount[r]] - 1.0f) * value[a.source[r]];
+        float& d = value[a.destination[r]];
         d = r == 0 ? t : (rowHas(program, kRowCleared, r) ? 0.0f : d) + t;
     }
-    // volumeAndPan once.
+    // volumeAndPan once, but for the base gains, which the block reads.
     const float v = value[kSlotVolume] + 1.0f;
     const float v2 = value[kSlotVolume2] + 1.0f;
     a.product = v2 * v;
-    const float pan = value[kSlotPan];
-    a.left = float(double(a.product * baseGainLeft) * (1.0 - double(pan)));
-    a.right = float(double(a.product * baseGainRight) * (1.0 + double(pan)));
-    a.baseLeft = std::bit_cast<uint32>(baseGainLeft);
-    a.baseRight = std::bit_cast<uint32>(baseGainRight);
+    a.pan = value[kSlotPan];
     value[kSlotVolume] = v;
     value[kSlotVolume2] = v2;
     a.envelopeRun = running & bitOf(kSlotDcaEnvelope) ? runOf[kSlotDcaEnvelope] : int8(0);
     a.envelope = value[kSlotDcaEnvelope];
+    // The step is of the pitch too.
+    if (std::bit_cast<uint32>(value[kSlotPitch]) != std::bit_cast<uint32>(a.pitch)) a.stepKnown = false;
     a.pitch = value[kSlotPitch];
-    a.refreshCount = 0;
-    for (SlotMask m = plan.refreshed; m; m &= m - 1) {
-        const int32 s = std::countr_zero(m);
-        const int32 i = a.refreshCount++;
-        a.refreshSlot[i] = int8(s);
-        a.refreshRun[i] = running & bitOf(s) ? runOf[s] : int8(0);
-        a.refreshValue[i] = value[s];
-    }
     a.keptCount = 0;
     a.runCount = 0;
-    for (SlotMask m = plan.written; m; m &= m - 1) {
+    for (SlotMask m = a.written; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
         if (running & bitOf(s)) {
             a.runSlot[a.runCount] = int8(s);
@@ -428,22 +426,30 @@ void VstSamplerVoice::makeHeldAnswer() {
             a.keptValue[a.keptCount++] = value[s];
         }
     }
-    a.known = true;
+    a.refreshCount = 0;
+    for (SlotMask m = a.refreshed; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        const int32 i = a.refreshCount++;
+        a.refreshSlot[i] = int8(s);
+        a.refreshRun[i] = running & bitOf(s) ? runOf[s] : int8(0);
+        a.refreshKept[i] = int8(std::find(a.keptSlot, a.keptSlot + a.keptCount, int8(s)) - a.keptSlot);
+    }
+    a.heldKnown = true;
 }
 
 void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,
                                          const float* const* runOf) {
     using namespace vsrender;
-    ColumnPlan& plan = columnPlan;
-    ColumnPlan::Held& a = plan.held;
-    // The answer is of the rows alone, and the rows of the held slots and the base gains: it is
-    // made again only where one of them has moved since.
-    bool holds = a.known && a.count >= 0 && std::bit_cast<uint32>(baseGainLeft) == a.baseLeft &&
-                 std::bit_cast<uint32>(baseGainRight) == a.baseRight;
-    for (int32 i = 0; holds && i < a.count; i++)
-        holds = std::bit_cast<uint32>(modValues[a.slot[i]]) == a.bits[i];
+    ColumnPlan& a = columnPlan;
+    // The answer is of the rows alone, and the rows of the held slots: it is made again only
+    // where one of them has moved since.
+    bool holds = a.heldKnown && a.heldCount >= 0;
+    for (int32 i = 0; holds && i < a.heldCount; i++)
+        holds = std::bit_cast<uint32>(modValues[a.heldSlot[i]]) == a.heldBits[i];
     if (!holds) makeHeldAnswer();
-    const float left = a.left, right = a.right;
+    const float product = a.product;
+    const float left = float(double(product * baseGainLeft) * (1.0 - double(a.pan)));
+    const float right = float(double(product * baseGainRight) * (1.0 + double(a.pan)));
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
     const float* envelope = runOf[a.envelopeRun];
@@ -481,7 +487,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             for (int32 j = counter > 31 ? 0 : 32 - counter; j < frames; j += 33) {
                 for (int32 i = 0; i < a.refreshCount; i++) {
                     const float* run = runOf[a.refreshRun[i]];
-                    modValues[a.refreshSlot[i]] = run ? run[j] : a.refreshValue[i];
+                    modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
                 }
                 laneRefreshFilter<K>();
                 laneCoefficients<K>(j, first, second, third);
@@ -495,34 +501,33 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             refreshes.template operator()<kKindStateVariable>();
         counter = nextCounter(counter, frames);
     }
-    // Every frame steps by heldStep: the group reads it from one row and writes no step run.
+    // Every frame steps by step: the group reads it from one row and writes no step run.
     if (modFlags & VstSample::kFeaturePitch) {
-        const float pitch = a.pitch;
-        const uint32 of[3] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(pitch),
-                              std::bit_cast<uint32>(rateFactor)};
-        // The step is a function of these alone: a held note's blocks mostly find it known.
-        if (!plan.stepKnown || of[0] != plan.stepOf[0] || of[1] != plan.stepOf[1] || of[2] != plan.stepOf[2]) {
+        const uint32 of[2] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(rateFactor)};
+        // The step is a function of these and the answer's pitch alone: a held note's blocks
+        // mostly find it known.
+        if (!a.stepKnown || of[0] != a.stepOf[0] || of[1] != a.stepOf[1]) {
             ColumnChunk c;
             c.voices = voices;
             c.blockPitch = blockPitch;
             c.factor = rateFactor;
-            plan.step = width == 16  ? heldStepAvx512(c, pitch)
-                        : width == 8 ? heldStepAvx2(c, pitch)
-                                     : heldStepSse(c, pitch);
-            std::copy(of, of + 3, plan.stepOf);
-            plan.stepKnown = true;
+            a.step = width == 16  ? heldStepAvx512(c, a.pitch)
+                     : width == 8 ? heldStepAvx2(c, a.pitch)
+                                  : heldStepSse(c, a.pitch);
+            std::copy(of, of + 2, a.stepOf);
+            a.stepKnown = true;
         }
-        heldStep = plan.step;
     } else {
-        heldStep = increment;
+        a.step = increment;
+        a.stepKnown = false;
     }
-    stepHeld = true;
+    a.stepHeld = true;
     // The voice's slots and values as the last frame leaves them.
     for (int32 i = 0; i < a.keptCount; i++)
         modValues[a.keptSlot[i]] = a.keptValue[i];
     for (int32 i = 0; i < a.runCount; i++)
         modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
-    volumeProduct = a.product;
+    volumeProduct = product;
     gainLeftNow = gainsLeft[frames - 1];
     gainRightNow = gainsRight[frames - 1];
     modValues[kSlotGainLeft] = slewLeft;

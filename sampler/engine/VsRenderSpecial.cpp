@@ -1861,12 +1861,12 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             }
         };
         // A voice without controls leaves its flag untouched, and its line out of the cache.
-        if (controlled) v.stepHeld = false;
+        if (controlled) v.columnPlan.stepHeld = false;
         controls();
         lanes[l].member = member >= 0;
         lanes[l].controlled = controlled;
-        lanes[l].stepMoves = controlled && !v.stepHeld;
-        if (controlled && v.stepHeld) lanes[l].step = v.heldStep;
+        lanes[l].stepMoves = controlled && !v.columnPlan.stepHeld;
+        if (controlled && v.columnPlan.stepHeld) lanes[l].step = v.columnPlan.step;
         lanes[l].controls = lanes[l].controlled ? runs : nullptr;
         lanes[l].controlFrames = lanes[l].controlled ? frames : 0;
     }
