@@ -7,8 +7,10 @@
 
 #include "sampler/engine/VsColumnChunk.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 using namespace vscolumns;
 
@@ -180,8 +182,18 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
 bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows) {
     using namespace vsrender;
     static_assert(kModValueCount <= 64);
+    ColumnPlan& plan = columnPlan;
+    // A held envelope's run is written only where the controls read it.
+    const bool envelopeHeld = std::exchange(plan.envelopeHeld, false);
+    const auto fillEnvelope = [&] {
+        if (envelopeHeld && ampEnvelopeRun)
+            std::fill(ampEnvelopeRun, ampEnvelopeRun + frames, modValues[kSlotDcaEnvelope]);
+    };
     // A glide moves its slot frame by frame, and the rows read that slot before it moves.
-    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) return false;
+    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) {
+        fillEnvelope();
+        return false;
+    }
     VstSamplerVoices& vr = *voices;
     const int32 rows = modRowCount;
     // The runs of the slots loadSources writes every frame.
@@ -195,16 +207,22 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                            on(modFlags, VstSample::kFeatureStepEnvelope, 10) | on(voiceFlags, flagFilterEnvelope, 11) |
                            on(voiceFlags, flagAmpEnvelope, 12) | uint32(filterEnvelopeRun != nullptr) << 13 |
                            uint32(ampEnvelopeRun != nullptr) << 14 | uint32(vr.stepEnvelopeBuffer != nullptr) << 15;
-    ColumnPlan& plan = columnPlan;
     if (plan.key != planKey) {
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
     }
+    if (!plan.usable || !plan.allHeld) fillEnvelope();
     if (!plan.usable) return false;
     const float* const lfo1Run = noiseRun ? noiseRun + frames : nullptr;
     const float* const lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
-    const float* const runOf[7] = {
-        nullptr, noiseRun, lfo1Run, lfo2Run, filterEnvelopeRun, ampEnvelopeRun, vr.stepEnvelopeBuffer};
+    // The held controls read a held envelope from its slot.
+    const float* const runOf[7] = {nullptr,
+                                   noiseRun,
+                                   lfo1Run,
+                                   lfo2Run,
+                                   filterEnvelopeRun,
+                                   envelopeHeld && plan.allHeld ? nullptr : ampEnvelopeRun,
+                                   vr.stepEnvelopeBuffer};
     if (plan.allHeld)
         heldColumnControls(frames, runs, channels, kind, runOf);
     else
@@ -452,8 +470,9 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     const float right = float(double(product * baseGainRight) * (1.0 + double(a.pan)));
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
+    // An envelope with a run that holds is its level in its slot.
     const float* envelope = runOf[a.envelopeRun];
-    const float heldEnvelope = a.envelope;
+    const float heldEnvelope = a.envelopeRun ? modValues[kSlotDcaEnvelope] : a.envelope;
     const float rate = gainSlewRate;
     float slewLeft = modValues[kSlotGainLeft], slewRight = modValues[kSlotGainRight];
     int32 k = 0;
@@ -526,7 +545,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     for (int32 i = 0; i < a.keptCount; i++)
         modValues[a.keptSlot[i]] = a.keptValue[i];
     for (int32 i = 0; i < a.runCount; i++)
-        modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
+        if (const float* run = runOf[a.runIndex[i]]) modValues[a.runSlot[i]] = run[frames - 1];
     volumeProduct = product;
     gainLeftNow = gainsLeft[frames - 1];
     gainRightNow = gainsRight[frames - 1];

@@ -1722,7 +1722,11 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                 stages.template operator()<1>();
         } else {
             const auto start = [&]<int32 Routine>() __attribute__((always_inline)) {
-                held = v.prepareSpecialBlock<Routine>(frames, !controlled);
+                // Controls that held last block most likely hold again: their envelope may hold
+                // too, and the column controls fill its run where they do not.
+                const bool columns = controlled && !unfiltered;
+                held = v.prepareSpecialBlock<Routine>(frames, !controlled || (columns && v.columnPlan.allHeld));
+                if (columns) v.columnPlan.envelopeHeld = held;
                 const auto in = [&]<int32 C>() {
                     if (rows == 0)
                         v.startSpecialBlock<Routine, C, 0>(frames, filters);

@@ -56,6 +56,8 @@ struct ZoneSpec {
     float fatness = 0.0f;
     // Of 0 or more the sample is held in memory and loops from that frame to its end until release.
     int32 loopStart = -1;
+    // An amplitude envelope that sustains after a few frames.
+    bool quickEnvelope = false;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -140,6 +142,12 @@ protected:
             if (spec.fatness > 0.0f) z->setFatness(spec.fatness);
             z->updatePlaybackFeatures();
             z->lfo1Frequency = spec.lfo1Frequency;
+            if (spec.quickEnvelope) {
+                MultiPointEnvelope* amplitude = z->getEnvelope(VstSample::kEnvelopeDca);
+                for (int32 i = 0; i < amplitude->getSustainPoint(); i++)
+                    if (MpPoint* point = amplitude->getPointStorage(i)) point->duration = 0.0001;
+                amplitude->update();
+            }
             for (int32 k = 0; k < 4; k++) {
                 z->modHighs[k] = 1.0f;
                 z->modValues[k] = spec.amounts[k];
@@ -710,6 +718,46 @@ TEST_F(VsRenderLanesTest, HeldWheelRowsFollowTheWheelBitForBitAsEachVoiceOnItsOw
         for (int32 part = 0; part < 3; part++)
             for (int32 b = 0; b < kBlocks; b++)
                 s.bends.push_back({part, b, kBends[part][b]});
+        SCOPED_TRACE(testing::Message() << "channels " << channels);
+        const std::vector<float> alone = play(s, false);
+        Grouped grouped;
+        const std::vector<float> together = play(s, true, &grouped);
+        EXPECT_GT(grouped.rows, 16);
+        ASSERT_EQ(together.size(), alone.size());
+        EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+    }
+}
+
+TEST_F(VsRenderLanesTest, SustainingEnvelopesUnderHeldRowsRenderBitForBitAsEachVoiceOnItsOwn) {
+    // Rows from the velocity hold through each block, and the amplitude envelope sustains after a
+    // few frames: its level then comes from its slot, with no run written. Short notes end and
+    // leave their voices to later ones, which start with the plan of the note before. Every
+    // filter kind, one to three channels.
+    struct Kind {
+        bool multiMode, ladder;
+    };
+    static constexpr Kind kKinds[] = {{true, false}, {false, true}, {false, false}};
+    for (const int32 channels : {1, 2, 3}) {
+        Scenario s;
+        s.quality = channels % 3;
+        for (int32 k = 0; k < 6; k++) {
+            ZoneSpec z;
+            z.channels = channels;
+            z.multiMode = kKinds[k % 3].multiMode;
+            z.ladder = kKinds[k % 3].ladder;
+            z.filterType = k % 4;
+            z.pan = 0.15f * float(k);
+            z.ampEnvelope = k % 2 == 0;
+            z.filterEnvelope = true;
+            z.quickEnvelope = true;
+            z.frames = k < 3 ? 600 : 20000;
+            z.rows = {{3, 22, SP::kDestinationPitch}};
+            if (k % 2) z.rows.push_back({3, 23, 1});
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 24; i++)
+            s.notes.push_back(
+                {i % 6, i % 8, 45 + i, 30 + 4 * i, i < 12 ? 0 : 3 * kBlock + i, i % 7 == 3 ? 4 * kBlock : -1});
         SCOPED_TRACE(testing::Message() << "channels " << channels);
         const std::vector<float> alone = play(s, false);
         Grouped grouped;
