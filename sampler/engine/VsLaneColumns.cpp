@@ -7,8 +7,10 @@
 
 #include "sampler/engine/VsColumnChunk.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 using namespace vscolumns;
 
@@ -102,6 +104,8 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
     ColumnPlan& p = columnPlan;
     p.usable = false;
+    p.allHeld = false;
+    p.heldKnown = false;
     const int32 rows = modRowCount;
     struct Loaded {
         int32 slot;
@@ -210,13 +214,20 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     for (int32 r = 0; r < rows; r++)
         if (!(p.sparseRows & (1u << r))) denseRead |= bitOf(source[r]) | bitOf(amount[r]);
     p.keptLfos = uint8((denseRead & bitOf(kSlotLfo1) ? 0 : 1) | (denseRead & bitOf(kSlotLfo2) ? 0 : 2));
+    p.allHeld = (p.program >> kRowAllHeld) & 1;
     p.usable = true;
 }
 
 bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows) {
     using namespace vsrender;
     static_assert(kModValueCount <= 64);
-    // A glide moves its slot frame by frame, and the rows read that slot before it moves.
+    ColumnPlan& plan = columnPlan;
+    // A held envelope's run is written only where the controls read it.
+    const bool envelopeHeld = std::exchange(plan.envelopeHeld, false);
+    const auto fillEnvelope = [&] {
+        if (envelopeHeld && ampEnvelopeRun)
+            std::fill(ampEnvelopeRun, ampEnvelopeRun + frames, modValues[kSlotDcaEnvelope]);
+    };
     VstSamplerVoices& vr = *voices;
     // The runs of the slots loadSources writes every frame.
     const float* noiseRun = vr.modulationBuffers;
@@ -227,8 +238,10 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         if (lfo1.keptFrames() && !(kept & 1)) lfo1.wholeRun(vr.modulationBuffers + frames, frames);
         if (lfo2.keptFrames() && !(kept & 2)) lfo2.wholeRun(vr.modulationBuffers + 2 * frames, frames);
     };
+    // A glide moves its slot frame by frame, and the rows read that slot before it moves.
     if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) {
         whole(0);
+        fillEnvelope();
         return false;
     }
     const int32 rows = modRowCount;
@@ -241,11 +254,11 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                            on(modFlags, VstSample::kFeatureStepEnvelope, 10) | on(voiceFlags, flagFilterEnvelope, 11) |
                            on(voiceFlags, flagAmpEnvelope, 12) | uint32(filterEnvelopeRun != nullptr) << 13 |
                            uint32(ampEnvelopeRun != nullptr) << 14 | uint32(vr.stepEnvelopeBuffer != nullptr) << 15;
-    ColumnPlan& plan = columnPlan;
     if (plan.key != planKey) {
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
     }
+    if (!plan.usable || !plan.allHeld) fillEnvelope();
     if (!plan.usable) {
         whole(0);
         return false;
@@ -253,9 +266,15 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     whole(plan.keptLfos);
     const float* const lfo1Run = noiseRun ? noiseRun + frames : nullptr;
     const float* const lfo2Run = noiseRun ? noiseRun + 2 * frames : nullptr;
-    const float* const runOf[7] = {
-        nullptr, noiseRun, lfo1Run, lfo2Run, filterEnvelopeRun, ampEnvelopeRun, vr.stepEnvelopeBuffer};
-    if ((plan.program >> kRowAllHeld) & 1)
+    // The held controls read a held envelope from its slot.
+    const float* const runOf[7] = {nullptr,
+                                   noiseRun,
+                                   lfo1Run,
+                                   lfo2Run,
+                                   filterEnvelopeRun,
+                                   envelopeHeld && plan.allHeld ? nullptr : ampEnvelopeRun,
+                                   vr.stepEnvelopeBuffer};
+    if (plan.allHeld)
         heldColumnControls(frames, runs, channels, kind, runOf);
     else
         columnControls(frames, runs, channels, kind, runOf);
@@ -420,51 +439,102 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     controlCounter = uint8(counter);
 }
 
-void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,
-                                         const float* const* runOf) {
+void VstSamplerVoice::makeHeldAnswer() {
     using namespace vsrender;
-    ColumnPlan& plan = columnPlan;
-    const uint64_t program = plan.program;
-    // Each slot's value through the block, as the columns hold it; a loaded slot's run where it
-    // has one. The slots the frames clear, and the loads without a run, hold 0. Only these and the
-    // held slots and the rows' destinations are set: no stage reads any other.
+    ColumnPlan& a = columnPlan;
+    const uint64_t program = a.program;
+    // Each slot's value through the block, as the columns hold it. The slots the frames clear, and
+    // the loads without a run, hold 0; a loaded slot with a run is read from it. Only these and
+    // the held slots and the rows' destinations are set: no stage reads any other.
     float value[kModValueCount];
-    const float* run[kModValueCount];
+    int8 runOf[kModValueCount];
     SlotMask running = 0;
-    for (int32 i = 0; i < plan.loadCount; i++) {
-        if (const float* r = runOf[plan.loadRun[i]]) {
-            run[plan.loadSlot[i]] = r;
-            running |= bitOf(plan.loadSlot[i]);
+    for (int32 i = 0; i < a.loadCount; i++) {
+        if (a.loadRun[i]) {
+            runOf[a.loadSlot[i]] = a.loadRun[i];
+            running |= bitOf(a.loadSlot[i]);
         }
     }
     const SlotMask cleared =
-        plan.cleared | (plan.loaded & ~running) | bitOf(kSlotVolume) | bitOf(kSlotVolume2) | bitOf(kSlotPitch);
+        a.cleared | (a.loaded & ~running) | bitOf(kSlotVolume) | bitOf(kSlotVolume2) | bitOf(kSlotPitch);
     for (SlotMask m = cleared; m; m &= m - 1)
         value[std::countr_zero(m)] = 0.0f;
-    for (SlotMask m = plan.heldFilled | plan.heldFirst; m; m &= m - 1) {
+    const SlotMask held = a.heldFilled | a.heldFirst;
+    for (SlotMask m = held; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
         value[s] = modValues[s];
     }
+    // The held slots the answer is of: those the rows read, pan, the envelope and pitch. The
+    // refreshes read the others from the voice.
+    SlotMask reads = bitOf(kSlotPan) | bitOf(kSlotDcaEnvelope) | bitOf(kSlotPitch);
+    for (int32 r = 0; r < modRowCount; r++)
+        reads |= bitOf(a.source[r]) | bitOf(a.amount[r]);
+    const SlotMask compared = held & reads;
+    a.heldCount = std::popcount(compared) <= ColumnPlan::kCompared ? 0 : -1;
+    for (SlotMask m = a.heldCount == 0 ? compared : 0; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        a.heldSlot[a.heldCount] = int8(s);
+        a.heldBits[a.heldCount++] = std::bit_cast<uint32>(modValues[s]);
+    }
     // The rows as the columns run them once.
     for (int32 r = 0; r < modRowCount; r++) {
-        const float t = (2.0f * value[plan.amount[r]] - 1.0f) * value[plan.source[r]];
-        float& d = value[plan.destination[r]];
+        const float t = (2.0f * value[a.amount[r]] - 1.0f) * value[a.source[r]];
+        float& d = value[a.destination[r]];
         d = r == 0 ? t : (rowHas(program, kRowCleared, r) ? 0.0f : d) + t;
     }
-    // volumeAndPan once.
+    // volumeAndPan once, but for the base gains, which the block reads.
     const float v = value[kSlotVolume] + 1.0f;
     const float v2 = value[kSlotVolume2] + 1.0f;
-    const float product = v2 * v;
-    const float pan = value[kSlotPan];
-    const float left = float(double(product * baseGainLeft) * (1.0 - double(pan)));
-    const float right = float(double(product * baseGainRight) * (1.0 + double(pan)));
+    a.product = v2 * v;
+    a.pan = value[kSlotPan];
     value[kSlotVolume] = v;
     value[kSlotVolume2] = v2;
+    a.envelopeRun = running & bitOf(kSlotDcaEnvelope) ? runOf[kSlotDcaEnvelope] : int8(0);
+    a.envelope = value[kSlotDcaEnvelope];
+    // The step is of the pitch too.
+    if (std::bit_cast<uint32>(value[kSlotPitch]) != std::bit_cast<uint32>(a.pitch)) a.stepKnown = false;
+    a.pitch = value[kSlotPitch];
+    a.keptCount = 0;
+    a.runCount = 0;
+    for (SlotMask m = a.written; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        if (running & bitOf(s)) {
+            a.runSlot[a.runCount] = int8(s);
+            a.runIndex[a.runCount++] = runOf[s];
+        } else {
+            a.keptSlot[a.keptCount] = int8(s);
+            a.keptValue[a.keptCount++] = value[s];
+        }
+    }
+    a.refreshCount = 0;
+    for (SlotMask m = a.refreshed; m; m &= m - 1) {
+        const int32 s = std::countr_zero(m);
+        const int32 i = a.refreshCount++;
+        a.refreshSlot[i] = int8(s);
+        a.refreshRun[i] = running & bitOf(s) ? runOf[s] : int8(0);
+        a.refreshKept[i] = int8(std::find(a.keptSlot, a.keptSlot + a.keptCount, int8(s)) - a.keptSlot);
+    }
+    a.heldKnown = true;
+}
+
+void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,
+                                         const float* const* runOf) {
+    using namespace vsrender;
+    ColumnPlan& a = columnPlan;
+    // The answer is of the rows alone, and the rows of the held slots: it is made again only
+    // where one of them has moved since.
+    bool holds = a.heldKnown && a.heldCount >= 0;
+    for (int32 i = 0; holds && i < a.heldCount; i++)
+        holds = std::bit_cast<uint32>(modValues[a.heldSlot[i]]) == a.heldBits[i];
+    if (!holds) makeHeldAnswer();
+    const float product = a.product;
+    const float left = float(double(product * baseGainLeft) * (1.0 - double(a.pan)));
+    const float right = float(double(product * baseGainRight) * (1.0 + double(a.pan)));
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
-    float* steps = runs + 2 * frames;
-    const float* envelope = running & bitOf(kSlotDcaEnvelope) ? run[kSlotDcaEnvelope] : nullptr;
-    const float heldEnvelope = value[kSlotDcaEnvelope];
+    // An envelope with a run that holds is its level in its slot.
+    const float* envelope = runOf[a.envelopeRun];
+    const float heldEnvelope = a.envelopeRun ? modValues[kSlotDcaEnvelope] : a.envelope;
     const float rate = gainSlewRate;
     float slewLeft = modValues[kSlotGainLeft], slewRight = modValues[kSlotGainRight];
     int32 k = 0;
@@ -496,9 +566,9 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         float* third = runs + 5 * frames;
         const auto refreshes = [&]<int32 K>() {
             for (int32 j = counter > 31 ? 0 : 32 - counter; j < frames; j += 33) {
-                for (SlotMask m = plan.refreshed; m; m &= m - 1) {
-                    const int32 s = std::countr_zero(m);
-                    modValues[s] = running & bitOf(s) ? run[s][j] : value[s];
+                for (int32 i = 0; i < a.refreshCount; i++) {
+                    const float* run = runOf[a.refreshRun[i]];
+                    modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
                 }
                 laneRefreshFilter<K>();
                 laneCoefficients<K>(j, first, second, third);
@@ -512,34 +582,32 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             refreshes.template operator()<kKindStateVariable>();
         counter = nextCounter(counter, frames);
     }
+    // Every frame steps by step: the group reads it from one row and writes no step run.
     if (modFlags & VstSample::kFeaturePitch) {
-        const float pitch = value[kSlotPitch];
-        const uint32 of[3] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(pitch),
-                              std::bit_cast<uint32>(rateFactor)};
-        // The step is a function of these alone: a held note's blocks mostly find it known.
-        if (!plan.stepKnown || of[0] != plan.stepOf[0] || of[1] != plan.stepOf[1] || of[2] != plan.stepOf[2]) {
+        const uint32 of[2] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(rateFactor)};
+        // The step is a function of these and the answer's pitch alone: a held note's blocks
+        // mostly find it known.
+        if (!a.stepKnown || of[0] != a.stepOf[0] || of[1] != a.stepOf[1]) {
             ColumnChunk c;
             c.voices = voices;
             c.blockPitch = blockPitch;
             c.factor = rateFactor;
-            plan.step = width == 16  ? heldStepAvx512(c, pitch)
-                        : width == 8 ? heldStepAvx2(c, pitch)
-                                     : heldStepSse(c, pitch);
-            std::copy(of, of + 3, plan.stepOf);
-            plan.stepKnown = true;
+            a.step = width == 16  ? heldStepAvx512(c, a.pitch)
+                     : width == 8 ? heldStepAvx2(c, a.pitch)
+                                  : heldStepSse(c, a.pitch);
+            std::copy(of, of + 2, a.stepOf);
+            a.stepKnown = true;
         }
-        fill(steps, plan.step, frames);
-        heldStep = plan.step;
     } else {
-        fill(steps, increment, frames);
-        heldStep = increment;
+        a.step = increment;
+        a.stepKnown = false;
     }
-    stepHeld = true;
+    a.stepHeld = true;
     // The voice's slots and values as the last frame leaves them.
-    for (SlotMask m = plan.written; m; m &= m - 1) {
-        const int32 s = std::countr_zero(m);
-        modValues[s] = running & bitOf(s) ? run[s][frames - 1] : value[s];
-    }
+    for (int32 i = 0; i < a.keptCount; i++)
+        modValues[a.keptSlot[i]] = a.keptValue[i];
+    for (int32 i = 0; i < a.runCount; i++)
+        if (const float* run = runOf[a.runIndex[i]]) modValues[a.runSlot[i]] = run[frames - 1];
     volumeProduct = product;
     gainLeftNow = gainsLeft[frames - 1];
     gainRightNow = gainsRight[frames - 1];

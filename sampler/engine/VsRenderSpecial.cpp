@@ -1068,7 +1068,9 @@ void multiChannelInput(const SvfLane& l, int32 lane, int32 channels, int32 from,
                        LaneRun y) {
     VstSamplerVoice& v = *l.voice;
     const float* window = v.windowFront;
-    const float* steps = l.controls + 2 * l.controlFrames + from;
+    // A held step is one value, read at stride 0.
+    const float* steps = l.stepMoves ? l.controls + 2 * l.controlFrames + from : &l.step;
+    const int32 stride = l.stepMoves ? 1 : 0;
     float p = position[lane * channels];
     for (int32 k = 0; k < frames; k++) {
         if (p >= v.windowLength) {
@@ -1084,7 +1086,7 @@ void multiChannelInput(const SvfLane& l, int32 lane, int32 channels, int32 from,
                          : vsrender::interpolate<vsrender::kChannelsOfSample, false>(window + i * channels + c,
                                                                                      l.quality, w, channels) +
                                v.denormalOffset;
-        p += steps[k];
+        p += steps[k * stride];
     }
     position[lane * channels] = p;
 }
@@ -1720,7 +1722,11 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                 stages.template operator()<1>();
         } else {
             const auto start = [&]<int32 Routine>() __attribute__((always_inline)) {
-                held = v.prepareSpecialBlock<Routine>(frames, !controlled);
+                // Controls that held last block most likely hold again: their envelope may hold
+                // too, and the column controls fill its run where they do not.
+                const bool columns = controlled && !unfiltered;
+                held = v.prepareSpecialBlock<Routine>(frames, !controlled || (columns && v.columnPlan.allHeld));
+                if (columns) v.columnPlan.envelopeHeld = held;
                 const auto in = [&]<int32 C>() {
                     if (rows == 0)
                         v.startSpecialBlock<Routine, C, 0>(frames, filters);
@@ -1859,12 +1865,12 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             }
         };
         // A voice without controls leaves its flag untouched, and its line out of the cache.
-        if (controlled) v.stepHeld = false;
+        if (controlled) v.columnPlan.stepHeld = false;
         controls();
         lanes[l].member = member >= 0;
         lanes[l].controlled = controlled;
-        lanes[l].stepMoves = controlled && !v.stepHeld;
-        if (controlled && v.stepHeld) lanes[l].step = v.heldStep;
+        lanes[l].stepMoves = controlled && !v.columnPlan.stepHeld;
+        if (controlled && v.columnPlan.stepHeld) lanes[l].step = v.columnPlan.step;
         lanes[l].controls = lanes[l].controlled ? runs : nullptr;
         lanes[l].controlFrames = lanes[l].controlled ? frames : 0;
     }

@@ -9,6 +9,7 @@
 #include "sampler/plugin/VstPlugObject.h"
 
 #include <atomic>
+#include <cstddef>
 
 class AFileStream;
 class AFsStream;
@@ -258,6 +259,8 @@ public:
     // holds through the block, so only the gains, the refreshes and the steps are per frame. runOf
     // gives the plan's runs.
     void heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf);
+    // The held controls' answer for the plan and the voice's held values, into columnPlan.held.
+    void makeHeldAnswer();
     // memberColumnControls for any other plan, a column at a time; out of line, so that the held
     // controls' callers need no room for its columns.
     [[gnu::noinline]] void columnControls(int32 frames, float* runs, int32 channels, int32 kind,
@@ -582,10 +585,45 @@ public:
 private:
     // What memberColumnControls makes of the rows and the sources a voice plays, kept through its
     // note: the slots each row reads and writes and the slot sets the stages take, made again when
-    // the key (the rows, the sources on, the envelopes) changes. A key of 0 is never made.
-    struct ColumnPlan {
+    // the key (the rows, the sources on, the envelopes) changes. A key of 0 is never made. A held
+    // plan's block reads its first line alone, and its second where the rows write slots.
+    struct alignas(64) ColumnPlan {
+        static constexpr int32 kCompared = 5;
+        // Written slots: at most six loads, volume, "Volume 2", pitch and twelve destinations.
+        static constexpr int32 kWritten = 21;
         uint32 key = 0;
         bool usable = false;
+        // Every row runs once (vscolumns::kRowAllHeld): the block takes heldColumnControls.
+        bool allHeld = false;
+        // What heldColumnControls makes of the rows (makeHeldAnswer) holds while the slots it
+        // read keep the bits it read; a count of -1 (more than it compares) makes it every block.
+        bool heldKnown = false;
+        bool stepKnown = false;
+        // Set by heldColumnControls, cleared by the group before the controls run: every frame of
+        // the block steps by step, so the group's kernels may read it from one row.
+        bool stepHeld = false;
+        // Set by the group before the controls of a special routine: the sustaining amplitude
+        // envelope wrote no run, its level is in its slot. memberColumnControls takes it.
+        bool envelopeHeld = false;
+        int8 heldCount = 0;
+        // The runOf index of the amplitude envelope's run, 0 where it holds at envelope.
+        int8 envelopeRun = 0;
+        int8 refreshCount = 0, keptCount = 0, runCount = 0;
+        int8 heldSlot[kCompared] = {};
+        uint32 heldBits[kCompared] = {};
+        // The held answer: volume's product, pan and the envelope where it holds.
+        float product = 0.0f, pan = 0.0f, envelope = 0.0f;
+        // The held controls' step, and the bits of the block pitch and rate factor it is of at
+        // the answer's pitch; without pitch, the increment.
+        float step = 0.0f;
+        uint32 stepOf[2] = {};
+        // The refreshed slots, each from its run (runOf index) or at its kept value; the written
+        // slots the block's end leaves at their run's last frame, and those left at a value.
+        int8 refreshSlot[3] = {}, refreshRun[3] = {}, refreshKept[3] = {};
+        int8 runSlot[6] = {}, runIndex[6] = {};
+        int8 keptSlot[kWritten] = {};
+        float keptValue[kWritten] = {};
+        float pitch = 0.0f;
         int8 loadCount = 0;
         // Each load's slot and run: 0 none (a held 0), 1 noise, 2 LFO 1, 3 LFO 2, 4 the filter
         // envelope, 5 the amplitude envelope, 6 the step envelope.
@@ -605,16 +643,11 @@ private:
         uint32 sparseRows = 0;
         // The LFOs (bit 0 LFO 1, bit 1 LFO 2) whose runs only those frames read.
         uint8 keptLfos = 0;
-        // The held controls' step, and the bits of the block pitch, pitch and rate factor it is of.
-        float step = 0.0f;
-        uint32 stepOf[3] = {};
-        bool stepKnown = false;
     };
+    // The first line, and the first kept values in the second.
+    static_assert(offsetof(ColumnPlan, stepOf) + sizeof(ColumnPlan::stepOf) == 64 &&
+                  offsetof(ColumnPlan, refreshSlot) == 64 && offsetof(ColumnPlan, keptValue) < 64 + 48);
     ColumnPlan columnPlan;
-    // Set by heldColumnControls, cleared by the group before the controls run: every frame of the
-    // block steps by heldStep, so the group's kernels may read it from one row.
-    bool stepHeld = false;
-    float heldStep = 0.0f;
     // columnPlan for the voice's rows and sources; not usable when the columns cannot run them.
     void makeColumnPlan(bool fewRows, bool noiseRuns);
     // The key the start counted: the voicer writes the next note's key into a voice it takes over

@@ -56,6 +56,8 @@ struct ZoneSpec {
     float fatness = 0.0f;
     // Of 0 or more the sample is held in memory and loops from that frame to its end until release.
     int32 loopStart = -1;
+    // An amplitude envelope that sustains after a few frames.
+    bool quickEnvelope = false;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -74,12 +76,18 @@ struct Grouped {
     int32 marked = 0;
 };
 
+// A pitch wheel move of a part before a block, to a 14-bit value.
+struct BendSpec {
+    int32 part, block, value;
+};
+
 struct Scenario {
     int32 quality = 1;
     // The frames of each of the kBlocks blocks.
     int32 block = kBlock;
     std::vector<ZoneSpec> zones;
     std::vector<NoteSpec> notes;
+    std::vector<BendSpec> bends;
 };
 
 class VsRenderLanesTest : public EngineTest {
@@ -134,6 +142,12 @@ protected:
             if (spec.fatness > 0.0f) z->setFatness(spec.fatness);
             z->updatePlaybackFeatures();
             z->lfo1Frequency = spec.lfo1Frequency;
+            if (spec.quickEnvelope) {
+                MultiPointEnvelope* amplitude = z->getEnvelope(VstSample::kEnvelopeDca);
+                for (int32 i = 0; i < amplitude->getSustainPoint(); i++)
+                    if (MpPoint* point = amplitude->getPointStorage(i)) point->duration = 0.0001;
+                amplitude->update();
+            }
             for (int32 k = 0; k < 4; k++) {
                 z->modHighs[k] = 1.0f;
                 z->modValues[k] = spec.amounts[k];
@@ -183,6 +197,8 @@ protected:
             for (const NoteSpec& note : s.notes)
                 if (note.releaseFrame >= from && note.releaseFrame < from + block)
                     v->Voicer::noteOff(note.part, note.key, note.releaseFrame - from, false);
+            for (const BendSpec& bend : s.bends)
+                if (bend.block == b) v->Voicer::pitchBend(bend.part, bend.value & 127, bend.value >> 7);
             for (int32 j = 0; j < n; j++)
                 outs[size_t(j)] = out.data() + size_t(j * block * kBlocks + from);
             v->process(nullptr, outs.data(), block);
@@ -658,6 +674,97 @@ TEST_F(VsRenderLanesTest, RowsThatHoldThroughTheBlockRenderBitForBitAsEachVoiceO
             ASSERT_EQ(four.size(), alone.size());
             EXPECT_EQ(std::memcmp(four.data(), alone.data(), sizeof(float) * four.size()), 0);
         }
+    }
+}
+
+TEST_F(VsRenderLanesTest, HeldWheelRowsFollowTheWheelBitForBitAsEachVoiceOnItsOwn) {
+    // Rows from the pitch wheel hold through each block, and the voice keeps what it made of them
+    // while the wheel holds: a wheel moved between blocks, and moved back, must reach pitch, cutoff
+    // and pan at the next block. Every filter kind, one to three channels.
+    constexpr int32 kPitchWheel = VstSamplerVoice::kSlotPitchWheel - VstSamplerVoice::kEmptySlot;
+    struct Kind {
+        bool multiMode, ladder, unfiltered;
+    };
+    static constexpr Kind kKinds[] = {
+        {true, false, false}, {false, true, false}, {false, false, false}, {false, false, true}};
+    static constexpr RowSpec kRows[][3] = {
+        {{kPitchWheel, 22, SP::kDestinationPitch}, {kPitchWheel, 23, 1}, {kPitchWheel, 24, 4}},
+        {{kPitchWheel, 23, 1}, {kPitchWheel, 22, SP::kDestinationPitch}, {3, 25, 4}}};
+    // Bends of 0, 1 and 2, each before a block: moved, moved back, held, moved.
+    static constexpr int32 kBends[][kBlocks] = {{8192, 12000, 8192, 8192, 3000, 3000},
+                                                {8192, 8192, 16383, 9000, 9000, 0},
+                                                {4000, 4000, 4000, 4001, 8192, 8192}};
+    for (const int32 channels : {1, 2, 3}) {
+        Scenario s;
+        s.block = 64;
+        s.quality = channels % 3;
+        for (int32 k = 0; k < 8; k++) {
+            ZoneSpec z;
+            z.channels = channels;
+            z.multiMode = kKinds[k % 4].multiMode;
+            z.ladder = kKinds[k % 4].ladder;
+            z.unfiltered = kKinds[k % 4].unfiltered;
+            z.filterType = k % 4;
+            z.cutoff = 0.3f + 0.05f * float(k);
+            z.pan = 0.1f * float(k % 9);
+            z.ampEnvelope = k % 3 != 0;
+            z.filterEnvelope = k % 2 == 0;
+            z.amounts[0] = 0.2f + 0.1f * float(k);
+            z.rows.assign(kRows[k % 2], kRows[k % 2] + 1 + k % 3);
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 24; i++)
+            s.notes.push_back({i % 8, i % 3, 40 + i, 30 + 4 * i, i % 5 == 4 ? 70 : 0, i % 6 == 1 ? 200 + i : -1});
+        for (int32 part = 0; part < 3; part++)
+            for (int32 b = 0; b < kBlocks; b++)
+                s.bends.push_back({part, b, kBends[part][b]});
+        SCOPED_TRACE(testing::Message() << "channels " << channels);
+        const std::vector<float> alone = play(s, false);
+        Grouped grouped;
+        const std::vector<float> together = play(s, true, &grouped);
+        EXPECT_GT(grouped.rows, 16);
+        ASSERT_EQ(together.size(), alone.size());
+        EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+    }
+}
+
+TEST_F(VsRenderLanesTest, SustainingEnvelopesUnderHeldRowsRenderBitForBitAsEachVoiceOnItsOwn) {
+    // Rows from the velocity hold through each block, and the amplitude envelope sustains after a
+    // few frames: its level then comes from its slot, with no run written. Short notes end and
+    // leave their voices to later ones, which start with the plan of the note before. Every
+    // filter kind, one to three channels.
+    struct Kind {
+        bool multiMode, ladder;
+    };
+    static constexpr Kind kKinds[] = {{true, false}, {false, true}, {false, false}};
+    for (const int32 channels : {1, 2, 3}) {
+        Scenario s;
+        s.quality = channels % 3;
+        for (int32 k = 0; k < 6; k++) {
+            ZoneSpec z;
+            z.channels = channels;
+            z.multiMode = kKinds[k % 3].multiMode;
+            z.ladder = kKinds[k % 3].ladder;
+            z.filterType = k % 4;
+            z.pan = 0.15f * float(k);
+            z.ampEnvelope = k % 2 == 0;
+            z.filterEnvelope = true;
+            z.quickEnvelope = true;
+            z.frames = k < 3 ? 600 : 20000;
+            z.rows = {{3, 22, SP::kDestinationPitch}};
+            if (k % 2) z.rows.push_back({3, 23, 1});
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 24; i++)
+            s.notes.push_back(
+                {i % 6, i % 8, 45 + i, 30 + 4 * i, i < 12 ? 0 : 3 * kBlock + i, i % 7 == 3 ? 4 * kBlock : -1});
+        SCOPED_TRACE(testing::Message() << "channels " << channels);
+        const std::vector<float> alone = play(s, false);
+        Grouped grouped;
+        const std::vector<float> together = play(s, true, &grouped);
+        EXPECT_GT(grouped.rows, 16);
+        ASSERT_EQ(together.size(), alone.size());
+        EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
     }
 }
 
