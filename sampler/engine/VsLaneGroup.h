@@ -258,10 +258,12 @@ inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 ch
     for (int32 l = 0; l < count; l++)
         lanes[l].voice->beginLaneReads(r.storing, channels);
     r.stored = 0;
-    for (int32 s = 0; s < used; s++) {
-        const VstSamplerVoice* voice = lanes[s / channels].voice;
-        takeLaneWindow(r, s, voice);
-        r.stored += voice->window16 != nullptr;
+    for (int32 l = 0; l < count; l++) {
+        const VstSamplerVoice* voice = lanes[l].voice;
+        for (int32 s = l * channels; s < (l + 1) * channels; s++) {
+            takeLaneWindow(r, s, voice);
+            r.stored += voice->window16 != nullptr;
+        }
     }
     r.converted = used - r.stored;
     r.used = used;

@@ -483,8 +483,17 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     workOutBaseGains(in);
 }
 
+[[gnu::always_inline]] inline void VstSamplerVoice::endRenderOf(int32 frames, int32 channels) {
+    renderedFrames += frames;
+    denormalOffset = -denormalOffset;
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
+    const int32 fed = channels < 3 ? 2 : channels;
+    for (int32 c = 0; c < fed && c < kMaxChannels; c++)
+        voices->markOutputUsed(outputIndex[c]);
+}
+
 // Asked by every voice at every block: inline, with the finish apart.
-inline void VstSamplerVoice::endOfBlock() {
+[[gnu::always_inline]] inline void VstSamplerVoice::endOfBlock() {
     if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
 }
 

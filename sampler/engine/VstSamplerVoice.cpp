@@ -148,13 +148,7 @@ float** VstSamplerVoice::beginRender(float** outputs, int32 startFrame, float* a
 }
 
 void VstSamplerVoice::endRender(int32 frames) {
-    renderedFrames += frames;
-    denormalOffset = -denormalOffset;
-    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
-    const int32 channels = sampleChannels();
-    const int32 fed = channels < 3 ? 2 : channels;
-    for (int32 c = 0; c < fed && c < kMaxChannels; c++)
-        voices->markOutputUsed(outputIndex[c]);
+    endRenderOf(frames, sampleChannels());
 }
 
 bool VstSamplerVoice::noteOff() {
