@@ -213,6 +213,24 @@ inline void settleLaneWindow(VstSamplerVoice* voice, LaneReads& r, int32 s, int3
         voice->windowFront += samples;
 }
 
+// f(l, s) for each lane s of each of count voices of channels lanes, voice after voice: a division
+// by the channel count at every lane costs more than most lanes' work.
+template <class F> [[gnu::always_inline]] inline void forLanes(int32 count, int32 channels, const F& f) {
+    if (channels == 1) {
+        for (int32 l = 0; l < count; l++)
+            f(l, l);
+    } else if (channels == 2) {
+        for (int32 l = 0; l < count; l++) {
+            f(l, 2 * l);
+            f(l, 2 * l + 1);
+        }
+    } else {
+        for (int32 l = 0, s = 0; l < count; l++)
+            for (int32 c = 0; c < channels; c++, s++)
+                f(l, s);
+    }
+}
+
 // A lane's window from its voice, with no shift.
 inline void takeLaneWindow(LaneReads& r, int32 s, const VstSamplerVoice* voice) {
     r.window[s] = voice->windowFront;
@@ -258,13 +276,12 @@ inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 ch
     for (int32 l = 0; l < count; l++)
         lanes[l].voice->beginLaneReads(r.storing, channels);
     r.stored = 0;
-    for (int32 l = 0; l < count; l++) {
-        const VstSamplerVoice* voice = lanes[l].voice;
-        for (int32 s = l * channels; s < (l + 1) * channels; s++) {
+    forLanes(
+        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
+            const VstSamplerVoice* voice = lanes[l].voice;
             takeLaneWindow(r, s, voice);
             r.stored += voice->window16 != nullptr;
-        }
-    }
+        });
     r.converted = used - r.stored;
     r.used = used;
     for (int32 s = used; s < kLanes; s++) {

@@ -137,7 +137,9 @@ void VstSamplerVoice::renderFewRowsMultiMode(float** outputs, int32 frames) {
     renderSpecial<kFewRowsMultiMode>(outputs, frames);
 }
 
-template <int32 Routine> bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold) {
+// Inline: at short blocks its call and frame were a share of a group's work per voice.
+template <int32 Routine>
+[[gnu::always_inline]] inline bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold) {
     constexpr SpecialRoutine r = kSpecialRoutines[Routine];
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
@@ -450,9 +452,8 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     const float targetLeft = float(double(baseGainLeft) * (1.0 - double(pan)));
     const float targetRight = float(double(baseGainRight) * (1.0 + double(pan)));
     const float rate = gainSlewRate;
-    const float step = modFlags & VstSample::kFeaturePitch
-                           ? stepAtPitch(blockPitch + modValues[kSlotPitch])
-                           : increment;
+    const float step =
+        modFlags & VstSample::kFeaturePitch ? stepAtPitch(blockPitch + modValues[kSlotPitch]) : increment;
     const float offset = denormalOffset;
     // A held envelope value reads as a run of stride 0.
     const float heldEnvelope = modValues[kSlotDcaEnvelope];
@@ -829,9 +830,8 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
     l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
     l.rate = v.gainSlewRate;
-    l.step = v.modFlags & VstSample::kFeaturePitch
-                 ? v.stepAtPitch(v.blockPitch + v.modValues[V::kSlotPitch])
-                 : v.increment;
+    l.step =
+        v.modFlags & VstSample::kFeaturePitch ? v.stepAtPitch(v.blockPitch + v.modValues[V::kSlotPitch]) : v.increment;
     l.offset = v.denormalOffset;
     l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
     l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
@@ -1332,38 +1332,39 @@ __attribute__((target("avx2"))) int32 mixEights(const LaneRun y, const SvfLane* 
 }
 
 // mixEights where every lane's envelope holds: each lane's gains are the same at every frame, so
-// they are multiplied out once (the same products the frames would take).
+// they are multiplied out once (the same products the frames would take). Each eight lanes are
+// summed as they are transposed, in registers; C is the voices' channel count, 1 or 2.
+template <int32 C, bool One>
 __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float* gainLeft, const float* gainRight,
-                                                    int32 count, int32 channels, float* left, float* right,
-                                                    int32 frames) {
-    const bool one = left == right;
-    const int32 used = count * channels;
+                                                    int32 count, float* left, float* right, int32 frames) {
+    const int32 used = count * C;
     int32 k = 0;
     for (; k + 8 <= frames; k += 8) {
-        __m256 v[kLanes];
-        for (int32 h = 0; h < used; h += 8) {
-            for (int32 i = 0; i < 8; i++)
-                v[h + i] = _mm256_load_ps(y[k + i] + h);
-            VsSimd8::transpose(v + h);
-        }
         __m256 sumLeft = _mm256_loadu_ps(left + k);
-        if (one) {
-            for (int32 l = 0; l < count; l++) {
-                const __m256 outLeft = _mm256_mul_ps(v[l * channels], _mm256_set1_ps(gainLeft[l]));
-                const __m256 outRight =
-                    _mm256_mul_ps(v[l * channels + channels - 1], _mm256_set1_ps(gainRight[l]));
-                sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+        __m256 sumRight = One ? sumLeft : _mm256_loadu_ps(right + k);
+        for (int32 h = 0; h < used; h += 8) {
+            __m256 v[8];
+            for (int32 i = 0; i < 8; i++)
+                v[i] = _mm256_load_ps(y[k + i] + h);
+            VsSimd8::transpose(v);
+            const int32 n = std::min(used - h, 8) / C;
+            const float* gl = gainLeft + h / C;
+            const float* gr = gainRight + h / C;
+#pragma GCC unroll 8
+            for (int32 j = 0; j < 8 / C; j++) {
+                if (j >= n) break;
+                const __m256 outLeft = _mm256_mul_ps(v[j * C], _mm256_set1_ps(gl[j]));
+                const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], _mm256_set1_ps(gr[j]));
+                if (One) {
+                    sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+                } else {
+                    sumLeft = _mm256_add_ps(sumLeft, outLeft);
+                    sumRight = _mm256_add_ps(sumRight, outRight);
+                }
             }
-        } else {
-            __m256 sumRight = _mm256_loadu_ps(right + k);
-            for (int32 l = 0; l < count; l++) {
-                sumLeft = _mm256_add_ps(sumLeft, _mm256_mul_ps(v[l * channels], _mm256_set1_ps(gainLeft[l])));
-                sumRight = _mm256_add_ps(sumRight, _mm256_mul_ps(v[l * channels + channels - 1],
-                                                                 _mm256_set1_ps(gainRight[l])));
-            }
-            _mm256_storeu_ps(right + k, sumRight);
         }
         _mm256_storeu_ps(left + k, sumLeft);
+        if (!One) _mm256_storeu_ps(right + k, sumRight);
     }
     _mm256_zeroupper();
     return k;
@@ -1391,9 +1392,14 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     }
     const int32 used = count * channels;
     int32 k = 0;
-    if (useAvx2())
-        k = allHeld ? mixHeldEights(y, gl, gr, count, channels, left, right, frames)
-                    : mixEights(y, lanes, e, held, count, channels, left, right, frames);
+    if (useAvx2() && allHeld && channels == 1)
+        k = one ? mixHeldEights<1, true>(y, gl, gr, count, left, right, frames)
+                : mixHeldEights<1, false>(y, gl, gr, count, left, right, frames);
+    else if (useAvx2() && allHeld && channels == 2)
+        k = one ? mixHeldEights<2, true>(y, gl, gr, count, left, right, frames)
+                : mixHeldEights<2, false>(y, gl, gr, count, left, right, frames);
+    else if (useAvx2())
+        k = mixEights(y, lanes, e, held, count, channels, left, right, frames);
     if (k + 4 <= frames) {
         __m128 tl[kLanes], tr[kLanes];
         for (int32 l = 0; l < count; l++) {
@@ -1440,8 +1446,8 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
             lane.gainRight = gr[l];
             for (int32 r = 0; r < lane.refreshCount; r++) {
                 const float* v = y[lane.refreshAt[r]];
-                lane.peak = std::max({lane.peak, double(v[l * channels] * gl[l]),
-                                      double(v[l * channels + channels - 1] * gr[l])});
+                lane.peak = std::max(
+                    {lane.peak, double(v[l * channels] * gl[l]), double(v[l * channels + channels - 1] * gr[l])});
             }
             continue;
         }
@@ -1568,9 +1574,10 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
     // Read up to the width only.
     const float* in[kLanes];
     std::fill(in, in + width, nullptr);
-    for (int32 l = 0; l < count; l++)
-        for (int32 s = l * channels; s < (l + 1) * channels && lanes[l].stepMoves; s++)
-            in[s] = lanes[l].controls + 2 * frames + from;
+    forLanes(
+        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
+            if (lanes[l].stepMoves) in[s] = lanes[l].controls + 2 * frames + from;
+        });
     // The frames each quarter has: eight lanes by eight frames at a time with AVX2, where eight
     // neighbours all have runs.
     int32 done[kLanes / 4] = {};
@@ -1791,6 +1798,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                     else
                         v.startSpecialBlock<Routine, C, 2>(frames, filters);
                 };
+                // Only a note's first block starts anything: the test stays out of the call.
+                if (!(v.voiceFlags & flagFirstBlock)) return;
                 if (multi)
                     in.template operator()<0>();
                 else if (channels == 2)
@@ -1947,15 +1956,12 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // width lanes.
     LaneReads reads;
     startLaneWindows(reads, lanes, count, channels, used);
-    // Lane by lane and channel by channel: a division by the channel count at every lane cost
-    // more than the loop's work.
-    for (int32 l = 0; l < count; l++) {
-        for (int32 s = l * channels; s < (l + 1) * channels; s++) {
+    forLanes(
+        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
             reads.position[s] = lanes[l].position;
             reads.length[s] = lanes[l].voice->windowLength;
             reads.offset[s] = lanes[l].offset;
-        }
-    }
+        });
     for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;
         reads.length[s] = std::numeric_limits<float>::infinity();
@@ -1971,9 +1977,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     }
     alignas(64) float stepStore[kLaneChunk * kLanes];
     reads.step = {stepStore, anyMoves ? width : 0};
-    for (int32 l = 0; l < count; l++)
-        for (int32 s = l * channels; s < (l + 1) * channels; s++)
-            stepStore[s] = lanes[l].step;
+    forLanes(
+        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) { stepStore[s] = lanes[l].step; });
     for (int32 s = used; s < width; s++)
         stepStore[s] = 0.0f;
     // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its
