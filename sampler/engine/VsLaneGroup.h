@@ -202,7 +202,10 @@ alignas(64) inline constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  
 // The windows a voice's lanes moved on to past its window (its first lane's shift), less the last
 // where that one is not held, into its window, frame and windows ahead.
 inline void settleLaneWindow(VstSamplerVoice* voice, LaneReads& r, int32 s, int32 channels, bool refilling) {
-    const int32 moved = int32(r.shift[s]) / voice->windowFrames - int32(refilling);
+    const int32 shift = int32(r.shift[s]);
+    // Mostly the lane is still in its window: then no division.
+    if (shift < voice->windowFrames) return;
+    const int32 moved = shift / voice->windowFrames - int32(refilling);
     if (moved <= 0) return;
     voice->windowAhead -= moved;
     voice->streamFrame += moved * voice->windowFrames;
@@ -228,6 +231,19 @@ template <class F> [[gnu::always_inline]] inline void forLanes(int32 count, int3
         for (int32 l = 0, s = 0; l < count; l++)
             for (int32 c = 0; c < channels; c++, s++)
                 f(l, s);
+    }
+}
+
+// f(c) for each of a voice's channels, the one and two channels without a loop.
+template <class F> [[gnu::always_inline]] inline void forChannels(int32 channels, const F& f) {
+    if (channels == 1) {
+        f(0);
+    } else if (channels == 2) {
+        f(0);
+        f(1);
+    } else {
+        for (int32 c = 0; c < channels; c++)
+            f(c);
     }
 }
 

@@ -857,8 +857,14 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
 // refresh that changes the coefficients is a change for the filter pass.
 void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.refreshCount = 0;
+    const int32 first = l.counter > 31 ? 0 : 32 - l.counter;
+    // Most chunks of a short block have none.
+    if (first >= count) {
+        l.counter += count;
+        return;
+    }
     int32 last = -1;
-    for (int32 k = l.counter > 31 ? 0 : 32 - l.counter; k < count; k += 33) {
+    for (int32 k = first; k < count; k += 33) {
         float c = 0.0f, d = 0.0f, g = 0.0f;
         if (l.controlled) {
             c = l.controls[3 * l.controlFrames + from + k];
@@ -1848,36 +1854,38 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                     multiModes.coefficient[i][s] = coefficients[i];
             }
         } else if (ladder) {
-            for (int32 c = 0; c < channels; c++) {
-                const int32 s = l * channels + c;
-                using L = LadderFilter;
-                ladders.state[L::kPrevIn1][s] = v.lp24State[c].prevIn1;
-                ladders.state[L::kPrevIn2][s] = v.lp24State[c].prevIn2;
-                ladders.state[L::kPrevIn3][s] = v.lp24State[c].prevIn3;
-                ladders.state[L::kPrevIn4][s] = v.lp24State[c].prevIn4;
-                ladders.state[L::kInput][s] = v.lp24State[c].input;
-                ladders.state[L::kStage1][s] = v.lp24State[c].stage1;
-                ladders.state[L::kStage2][s] = v.lp24State[c].stage2;
-                ladders.state[L::kStage3][s] = v.lp24State[c].stage3;
-                ladders.state[L::kStage4][s] = v.lp24State[c].stage4;
-                ladders.state[L::kFeedback][s] = v.lp24State[c].feedback;
-                ladders.pole[s] = v.lp24Pole;
-                ladders.inputGain[s] = v.lp24InputGain;
-                ladders.feedbackGain[s] = v.lp24FeedbackGain;
-            }
+            forChannels(
+                channels, [&](int32 c) __attribute__((always_inline)) {
+                    const int32 s = l * channels + c;
+                    using L = LadderFilter;
+                    ladders.state[L::kPrevIn1][s] = v.lp24State[c].prevIn1;
+                    ladders.state[L::kPrevIn2][s] = v.lp24State[c].prevIn2;
+                    ladders.state[L::kPrevIn3][s] = v.lp24State[c].prevIn3;
+                    ladders.state[L::kPrevIn4][s] = v.lp24State[c].prevIn4;
+                    ladders.state[L::kInput][s] = v.lp24State[c].input;
+                    ladders.state[L::kStage1][s] = v.lp24State[c].stage1;
+                    ladders.state[L::kStage2][s] = v.lp24State[c].stage2;
+                    ladders.state[L::kStage3][s] = v.lp24State[c].stage3;
+                    ladders.state[L::kStage4][s] = v.lp24State[c].stage4;
+                    ladders.state[L::kFeedback][s] = v.lp24State[c].feedback;
+                    ladders.pole[s] = v.lp24Pole;
+                    ladders.inputGain[s] = v.lp24InputGain;
+                    ladders.feedbackGain[s] = v.lp24FeedbackGain;
+                });
         } else if (!unfiltered) {
-            for (int32 c = 0; c < channels; c++) {
-                const int32 s = l * channels + c;
-                f.state[0][s] = v.svfState[c].notch;
-                f.state[1][s] = v.svfState[c].highPass;
-                f.state[2][s] = v.svfState[c].bandPass;
-                f.state[3][s] = v.svfState[c].lowPass;
-                f.cutoff[s] = v.cutoffCoeff;
-                f.damping[s] = v.dampingCoeff;
-                const int32 t = v.laneTap(c);
-                std::memset(&f.taps[t][s], 0xFF, sizeof(float));
-                tap = tap == -2 || tap == t ? t : -1;
-            }
+            forChannels(
+                channels, [&](int32 c) __attribute__((always_inline)) {
+                    const int32 s = l * channels + c;
+                    f.state[0][s] = v.svfState[c].notch;
+                    f.state[1][s] = v.svfState[c].highPass;
+                    f.state[2][s] = v.svfState[c].bandPass;
+                    f.state[3][s] = v.svfState[c].lowPass;
+                    f.cutoff[s] = v.cutoffCoeff;
+                    f.damping[s] = v.dampingCoeff;
+                    const int32 t = v.laneTap(c);
+                    std::memset(&f.taps[t][s], 0xFF, sizeof(float));
+                    tap = tap == -2 || tap == t ? t : -1;
+                });
         }
         if (ladder) {
             lanes[l].cutoff = v.lp24Pole;
@@ -2093,28 +2101,30 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                 v.multiModeFilters[multi ? c : 0].setState(multi ? 0 : c, state);
             }
         } else if (ladder) {
-            for (int32 c = 0; c < channels; c++) {
-                const int32 s = l * channels + c;
-                using L = LadderFilter;
-                v.lp24State[c].prevIn1 = ladders.state[L::kPrevIn1][s];
-                v.lp24State[c].prevIn2 = ladders.state[L::kPrevIn2][s];
-                v.lp24State[c].prevIn3 = ladders.state[L::kPrevIn3][s];
-                v.lp24State[c].prevIn4 = ladders.state[L::kPrevIn4][s];
-                v.lp24State[c].input = ladders.state[L::kInput][s];
-                v.lp24State[c].stage1 = ladders.state[L::kStage1][s];
-                v.lp24State[c].stage2 = ladders.state[L::kStage2][s];
-                v.lp24State[c].stage3 = ladders.state[L::kStage3][s];
-                v.lp24State[c].stage4 = ladders.state[L::kStage4][s];
-                v.lp24State[c].feedback = ladders.state[L::kFeedback][s];
-            }
+            forChannels(
+                channels, [&](int32 c) __attribute__((always_inline)) {
+                    const int32 s = l * channels + c;
+                    using L = LadderFilter;
+                    v.lp24State[c].prevIn1 = ladders.state[L::kPrevIn1][s];
+                    v.lp24State[c].prevIn2 = ladders.state[L::kPrevIn2][s];
+                    v.lp24State[c].prevIn3 = ladders.state[L::kPrevIn3][s];
+                    v.lp24State[c].prevIn4 = ladders.state[L::kPrevIn4][s];
+                    v.lp24State[c].input = ladders.state[L::kInput][s];
+                    v.lp24State[c].stage1 = ladders.state[L::kStage1][s];
+                    v.lp24State[c].stage2 = ladders.state[L::kStage2][s];
+                    v.lp24State[c].stage3 = ladders.state[L::kStage3][s];
+                    v.lp24State[c].stage4 = ladders.state[L::kStage4][s];
+                    v.lp24State[c].feedback = ladders.state[L::kFeedback][s];
+                });
         } else if (!unfiltered) {
-            for (int32 c = 0; c < channels; c++) {
-                const int32 s = l * channels + c;
-                v.svfState[c].notch = f.state[0][s];
-                v.svfState[c].highPass = f.state[1][s];
-                v.svfState[c].bandPass = f.state[2][s];
-                v.svfState[c].lowPass = f.state[3][s];
-            }
+            forChannels(
+                channels, [&](int32 c) __attribute__((always_inline)) {
+                    const int32 s = l * channels + c;
+                    v.svfState[c].notch = f.state[0][s];
+                    v.svfState[c].highPass = f.state[1][s];
+                    v.svfState[c].bandPass = f.state[2][s];
+                    v.svfState[c].lowPass = f.state[3][s];
+                });
         }
         endLane(lanes[l], frames);
         v.amplitude = lanes[l].peak;
