@@ -1653,8 +1653,9 @@ namespace {
 
 // renderMember's test of the shaper, for a family member.
 bool shapedMember(const VstSamplerVoice& v, int32 member) {
+    if (member < 0) return false;
     const VstSample& z = *v.zone;
-    return member >= 0 && z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable();
+    return z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable();
 }
 
 } // namespace
@@ -1669,8 +1670,11 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const bool ladder = kind == kLaneLadder;
     // The caller has asked each voice its lane kind this block, so its lane answer holds.
     int32 members[kLanes];
-    for (int32 l = 0; l < count; l++)
+    bool anyMember = false;
+    for (int32 l = 0; l < count; l++) {
         members[l] = group[l]->laneAnswer.member;
+        anyMember = anyMember || members[l] >= 0;
+    }
     // The filters' own chunks take groupWidth's lanes: of one or two channels, without the
     // shaper.
     bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2;
@@ -1747,24 +1751,30 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     bool shaping = false;
     // Every lane of these kinds and layouts runs its controls.
     const bool groupControlled = ladder || unfiltered || multiMode || multi;
-    {
+    // Only the members run LFOs ahead; without any, every voice reads the voicer's own sources.
+    bool anyAhead = false;
+    if (anyMember && sharedSources) {
         VsLFO* lfos[2 * kLanes];
         float* runs[2 * kLanes];
         int32 n = 0;
         for (int32 l = 0; l < count; l++) {
             VstSamplerVoice& v = *group[l];
             float* sources = vr.laneSourceRuns[l];
-            if (!sharedSources || !sources || members[l] < 0) continue;
+            if (!sources || members[l] < 0) continue;
             const int32 m = v.blockLfos(lfos + n, runs + n, sources, frames);
             ahead[l] = m > 0;
+            anyAhead = anyAhead || ahead[l];
             n += m;
         }
         VsLFO::processMany(lfos, runs, n, frames, laneWidth());
     }
+    vr.lfosAhead = nullptr;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
-        vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
-        vr.lfosAhead = ahead[l] ? &v : nullptr;
+        if (anyAhead) {
+            vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
+            vr.lfosAhead = ahead[l] ? &v : nullptr;
+        }
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
         targets[l] = target;
         const int32 member = members[l];
