@@ -2075,8 +2075,13 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             plainChunk(reads, lanes, n, y);
         else
             chunk(f, reads, lanes, count, n, y);
-        for (int32 l = 0; l < count; l++)
-            lanes[l].lastOutput = y[n - 1][l * channels + (lanes[l].member ? 0 : channels - 1)];
+        if (channels == 1) {
+            for (int32 l = 0; l < count; l++)
+                lanes[l].lastOutput = y[n - 1][l];
+        } else {
+            for (int32 l = 0; l < count; l++)
+                lanes[l].lastOutput = y[n - 1][l * channels + (lanes[l].member ? 0 : channels - 1)];
+        }
         if (mixable(lanes, count, from, n)) {
             mixLanes(y, lanes, count, channels, from, n);
             continue;
