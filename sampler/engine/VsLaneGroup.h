@@ -202,7 +202,10 @@ alignas(64) inline constexpr float kLaneNumbers[VstSamplerVoice::kLanes] = {0,  
 // The windows a voice's lanes moved on to past its window (its first lane's shift), less the last
 // where that one is not held, into its window, frame and windows ahead.
 inline void settleLaneWindow(VstSamplerVoice* voice, LaneReads& r, int32 s, int32 channels, bool refilling) {
-    const int32 moved = int32(r.shift[s]) / voice->windowFrames - int32(refilling);
+    const int32 shift = int32(r.shift[s]);
+    // Mostly the lane is still in its window: then no division.
+    if (shift < voice->windowFrames) return;
+    const int32 moved = shift / voice->windowFrames - int32(refilling);
     if (moved <= 0) return;
     voice->windowAhead -= moved;
     voice->streamFrame += moved * voice->windowFrames;
@@ -211,6 +214,37 @@ inline void settleLaneWindow(VstSamplerVoice* voice, LaneReads& r, int32 s, int3
         voice->window16 += samples;
     else
         voice->windowFront += samples;
+}
+
+// f(l, s) for each lane s of each of count voices of channels lanes, voice after voice: a division
+// by the channel count at every lane costs more than most lanes' work.
+template <class F> [[gnu::always_inline]] inline void forLanes(int32 count, int32 channels, const F& f) {
+    if (channels == 1) {
+        for (int32 l = 0; l < count; l++)
+            f(l, l);
+    } else if (channels == 2) {
+        for (int32 l = 0; l < count; l++) {
+            f(l, 2 * l);
+            f(l, 2 * l + 1);
+        }
+    } else {
+        for (int32 l = 0, s = 0; l < count; l++)
+            for (int32 c = 0; c < channels; c++, s++)
+                f(l, s);
+    }
+}
+
+// f(c) for each of a voice's channels, the one and two channels without a loop.
+template <class F> [[gnu::always_inline]] inline void forChannels(int32 channels, const F& f) {
+    if (channels == 1) {
+        f(0);
+    } else if (channels == 2) {
+        f(0);
+        f(1);
+    } else {
+        for (int32 c = 0; c < channels; c++)
+            f(c);
+    }
 }
 
 // A lane's window from its voice, with no shift.
@@ -258,11 +292,12 @@ inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 ch
     for (int32 l = 0; l < count; l++)
         lanes[l].voice->beginLaneReads(r.storing, channels);
     r.stored = 0;
-    for (int32 s = 0; s < used; s++) {
-        const VstSamplerVoice* voice = lanes[s / channels].voice;
-        takeLaneWindow(r, s, voice);
-        r.stored += voice->window16 != nullptr;
-    }
+    forLanes(
+        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
+            const VstSamplerVoice* voice = lanes[l].voice;
+            takeLaneWindow(r, s, voice);
+            r.stored += voice->window16 != nullptr;
+        });
     r.converted = used - r.stored;
     r.used = used;
     for (int32 s = used; s < kLanes; s++) {

@@ -483,8 +483,38 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     workOutBaseGains(in);
 }
 
+[[gnu::always_inline]] inline float** VstSamplerVoice::beginRender(float** outputs, int32 startFrame, float* ampRun,
+                                                                   float* filterRun) {
+    voiceFlags |= flagRendering;
+    voices->blockParts |= 1u << (channel & 31);
+    voices->blockRenders++;
+    // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
+    // a locked read-modify-write: two of those a voice and block were a real share of a short block.
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagInProcess, std::memory_order_release);
+    amplitude = 0.0;
+    ampEnvelopeRun = ampRun;
+    filterEnvelopeRun = filterRun;
+    if (modFlags & VstSample::kFeatureAuxSends) {
+        for (int32 i = 0; i < 8; i++)
+            auxBuffers[i] = auxBase[i] ? auxBase[i] + startFrame : nullptr;
+    }
+    if (!sendLeft) return outputs;
+    sendOut[0] = sendLeft + startFrame;
+    sendOut[1] = sendRight + startFrame;
+    return sendOut;
+}
+
+[[gnu::always_inline]] inline void VstSamplerVoice::endRenderOf(int32 frames, int32 channels) {
+    renderedFrames += frames;
+    denormalOffset = -denormalOffset;
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
+    const int32 fed = channels < 3 ? 2 : channels;
+    for (int32 c = 0; c < fed && c < kMaxChannels; c++)
+        voices->markOutputUsed(outputIndex[c]);
+}
+
 // Asked by every voice at every block: inline, with the finish apart.
-inline void VstSamplerVoice::endOfBlock() {
+[[gnu::always_inline]] inline void VstSamplerVoice::endOfBlock() {
     if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
 }
 

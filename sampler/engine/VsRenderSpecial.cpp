@@ -137,7 +137,9 @@ void VstSamplerVoice::renderFewRowsMultiMode(float** outputs, int32 frames) {
     renderSpecial<kFewRowsMultiMode>(outputs, frames);
 }
 
-template <int32 Routine> bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold) {
+// Inline: at short blocks its call and frame were a share of a group's work per voice.
+template <int32 Routine>
+[[gnu::always_inline]] inline bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold) {
     constexpr SpecialRoutine r = kSpecialRoutines[Routine];
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
@@ -450,9 +452,8 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     const float targetLeft = float(double(baseGainLeft) * (1.0 - double(pan)));
     const float targetRight = float(double(baseGainRight) * (1.0 + double(pan)));
     const float rate = gainSlewRate;
-    const float step = modFlags & VstSample::kFeaturePitch
-                           ? stepAtPitch(blockPitch + modValues[kSlotPitch])
-                           : increment;
+    const float step =
+        modFlags & VstSample::kFeaturePitch ? stepAtPitch(blockPitch + modValues[kSlotPitch]) : increment;
     const float offset = denormalOffset;
     // A held envelope value reads as a run of stride 0.
     const float heldEnvelope = modValues[kSlotDcaEnvelope];
@@ -829,9 +830,8 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
     l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
     l.rate = v.gainSlewRate;
-    l.step = v.modFlags & VstSample::kFeaturePitch
-                 ? v.stepAtPitch(v.blockPitch + v.modValues[V::kSlotPitch])
-                 : v.increment;
+    l.step =
+        v.modFlags & VstSample::kFeaturePitch ? v.stepAtPitch(v.blockPitch + v.modValues[V::kSlotPitch]) : v.increment;
     l.offset = v.denormalOffset;
     l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
     l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
@@ -857,8 +857,14 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
 // refresh that changes the coefficients is a change for the filter pass.
 void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.refreshCount = 0;
+    const int32 first = l.counter > 31 ? 0 : 32 - l.counter;
+    // Most chunks of a short block have none.
+    if (first >= count) {
+        l.counter += count;
+        return;
+    }
     int32 last = -1;
-    for (int32 k = l.counter > 31 ? 0 : 32 - l.counter; k < count; k += 33) {
+    for (int32 k = first; k < count; k += 33) {
         float c = 0.0f, d = 0.0f, g = 0.0f;
         if (l.controlled) {
             c = l.controls[3 * l.controlFrames + from + k];
@@ -1259,10 +1265,11 @@ void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, i
     // Whole quarters of four lanes, or eighths with AVX2, the unused ones into scratch.
     const int32 width = (used + 3) & ~3;
     const int32 eighths = (used + 7) & ~7;
-    for (int32 s = 0; s < eighths; s++) {
-        SvfLane& l = lanes[s / channels];
-        out[s] = s >= used ? unused : s % channels ? l.outputRight : l.output;
-    }
+    for (int32 l = 0; l < count; l++)
+        for (int32 c = 0; c < channels; c++)
+            out[l * channels + c] = c ? lanes[l].outputRight : lanes[l].output;
+    for (int32 s = used; s < eighths; s++)
+        out[s] = unused;
     int32 k = useAvx2() ? spreadEights(y, out, eighths, frames) : 0;
     for (; k + 4 <= frames; k += 4) {
         for (int32 h = 0; h < width; h += 4) {
@@ -1332,6 +1339,45 @@ __attribute__((target("avx2"))) int32 mixEights(const LaneRun y, const SvfLane* 
     return k;
 }
 
+// mixEights where every lane's envelope holds: each lane's gains are the same at every frame, so
+// they are multiplied out once (the same products the frames would take). Each eight lanes are
+// summed as they are transposed, in registers; C is the voices' channel count, 1 or 2.
+template <int32 C, bool One>
+__attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float* gainLeft, const float* gainRight,
+                                                    int32 count, float* left, float* right, int32 frames) {
+    const int32 used = count * C;
+    int32 k = 0;
+    for (; k + 8 <= frames; k += 8) {
+        __m256 sumLeft = _mm256_loadu_ps(left + k);
+        __m256 sumRight = One ? sumLeft : _mm256_loadu_ps(right + k);
+        for (int32 h = 0; h < used; h += 8) {
+            __m256 v[8];
+            for (int32 i = 0; i < 8; i++)
+                v[i] = _mm256_load_ps(y[k + i] + h);
+            VsSimd8::transpose(v);
+            const int32 n = std::min(used - h, 8) / C;
+            const float* gl = gainLeft + h / C;
+            const float* gr = gainRight + h / C;
+#pragma GCC unroll 8
+            for (int32 j = 0; j < 8 / C; j++) {
+                if (j >= n) break;
+                const __m256 outLeft = _mm256_mul_ps(v[j * C], _mm256_set1_ps(gl[j]));
+                const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], _mm256_set1_ps(gr[j]));
+                if (One) {
+                    sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+                } else {
+                    sumLeft = _mm256_add_ps(sumLeft, outLeft);
+                    sumRight = _mm256_add_ps(sumRight, outRight);
+                }
+            }
+        }
+        _mm256_storeu_ps(left + k, sumLeft);
+        if (!One) _mm256_storeu_ps(right + k, sumRight);
+    }
+    _mm256_zeroupper();
+    return k;
+}
+
 // laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
 // of the voices' outputs are summed in registers, voice after voice and left before right, as the
 // voices one after another would add them into the outputs. A voice's left side reads its first
@@ -1340,41 +1386,59 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     float* left = lanes[0].left + from;
     float* right = lanes[0].right + from;
     const bool one = left == right;
-    __m128 tl[kLanes], tr[kLanes];
     const float* e[kLanes];
     bool held[kLanes];
+    // A held lane's gains: the products each of its frames takes.
+    float gl[kLanes], gr[kLanes];
+    bool allHeld = true;
     for (int32 l = 0; l < count; l++) {
-        tl[l] = _mm_set1_ps(lanes[l].targetLeft);
-        tr[l] = _mm_set1_ps(lanes[l].targetRight);
         e[l] = lanes[l].envelopeRun + from * lanes[l].envelopeStride;
         held[l] = lanes[l].envelopeStride == 0;
+        allHeld = allHeld && held[l];
+        gl[l] = lanes[l].targetLeft * e[l][0];
+        gr[l] = lanes[l].targetRight * e[l][0];
     }
     const int32 used = count * channels;
-    int32 k = useAvx2() ? mixEights(y, lanes, e, held, count, channels, left, right, frames) : 0;
-    for (; k + 4 <= frames; k += 4) {
-        __m128 v[kLanes];
-        for (int32 h = 0; h < used; h += 4) {
-            v[h] = _mm_load_ps(y[k] + h);
-            v[h + 1] = _mm_load_ps(y[k + 1] + h);
-            v[h + 2] = _mm_load_ps(y[k + 2] + h);
-            v[h + 3] = _mm_load_ps(y[k + 3] + h);
-            _MM_TRANSPOSE4_PS(v[h], v[h + 1], v[h + 2], v[h + 3]);
-        }
-        __m128 sumLeft = _mm_loadu_ps(left + k);
-        __m128 sumRight = one ? sumLeft : _mm_loadu_ps(right + k);
+    int32 k = 0;
+    if (useAvx2() && allHeld && channels == 1)
+        k = one ? mixHeldEights<1, true>(y, gl, gr, count, left, right, frames)
+                : mixHeldEights<1, false>(y, gl, gr, count, left, right, frames);
+    else if (useAvx2() && allHeld && channels == 2)
+        k = one ? mixHeldEights<2, true>(y, gl, gr, count, left, right, frames)
+                : mixHeldEights<2, false>(y, gl, gr, count, left, right, frames);
+    else if (useAvx2())
+        k = mixEights(y, lanes, e, held, count, channels, left, right, frames);
+    if (k + 4 <= frames) {
+        __m128 tl[kLanes], tr[kLanes];
         for (int32 l = 0; l < count; l++) {
-            const __m128 env = held[l] ? _mm_set1_ps(e[l][0]) : _mm_loadu_ps(e[l] + k);
-            const __m128 outLeft = _mm_mul_ps(v[l * channels], _mm_mul_ps(tl[l], env));
-            const __m128 outRight = _mm_mul_ps(v[l * channels + channels - 1], _mm_mul_ps(tr[l], env));
-            if (one) {
-                sumLeft = _mm_add_ps(_mm_add_ps(sumLeft, outLeft), outRight);
-            } else {
-                sumLeft = _mm_add_ps(sumLeft, outLeft);
-                sumRight = _mm_add_ps(sumRight, outRight);
-            }
+            tl[l] = _mm_set1_ps(lanes[l].targetLeft);
+            tr[l] = _mm_set1_ps(lanes[l].targetRight);
         }
-        _mm_storeu_ps(left + k, sumLeft);
-        if (!one) _mm_storeu_ps(right + k, sumRight);
+        for (; k + 4 <= frames; k += 4) {
+            __m128 v[kLanes];
+            for (int32 h = 0; h < used; h += 4) {
+                v[h] = _mm_load_ps(y[k] + h);
+                v[h + 1] = _mm_load_ps(y[k + 1] + h);
+                v[h + 2] = _mm_load_ps(y[k + 2] + h);
+                v[h + 3] = _mm_load_ps(y[k + 3] + h);
+                _MM_TRANSPOSE4_PS(v[h], v[h + 1], v[h + 2], v[h + 3]);
+            }
+            __m128 sumLeft = _mm_loadu_ps(left + k);
+            __m128 sumRight = one ? sumLeft : _mm_loadu_ps(right + k);
+            for (int32 l = 0; l < count; l++) {
+                const __m128 env = held[l] ? _mm_set1_ps(e[l][0]) : _mm_loadu_ps(e[l] + k);
+                const __m128 outLeft = _mm_mul_ps(v[l * channels], _mm_mul_ps(tl[l], env));
+                const __m128 outRight = _mm_mul_ps(v[l * channels + channels - 1], _mm_mul_ps(tr[l], env));
+                if (one) {
+                    sumLeft = _mm_add_ps(_mm_add_ps(sumLeft, outLeft), outRight);
+                } else {
+                    sumLeft = _mm_add_ps(sumLeft, outLeft);
+                    sumRight = _mm_add_ps(sumRight, outRight);
+                }
+            }
+            _mm_storeu_ps(left + k, sumLeft);
+            if (!one) _mm_storeu_ps(right + k, sumRight);
+        }
     }
     for (; k < frames; k++) {
         for (int32 l = 0; l < count; l++) {
@@ -1385,12 +1449,21 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     }
     for (int32 l = 0; l < count; l++) {
         SvfLane& lane = lanes[l];
-        const int32 stride = lane.envelopeStride;
-        const float last = e[l][(frames - 1) * stride];
+        if (held[l]) {
+            lane.gainLeft = gl[l];
+            lane.gainRight = gr[l];
+            for (int32 r = 0; r < lane.refreshCount; r++) {
+                const float* v = y[lane.refreshAt[r]];
+                lane.peak = std::max(
+                    {lane.peak, double(v[l * channels] * gl[l]), double(v[l * channels + channels - 1] * gr[l])});
+            }
+            continue;
+        }
+        const float last = e[l][frames - 1];
         lane.gainLeft = lane.targetLeft * last;
         lane.gainRight = lane.targetRight * last;
         for (int32 r = 0; r < lane.refreshCount; r++) {
-            const float g = e[l][lane.refreshAt[r] * stride];
+            const float g = e[l][lane.refreshAt[r]];
             const float* v = y[lane.refreshAt[r]];
             lane.peak = std::max({lane.peak, double(v[l * channels] * (lane.targetLeft * g)),
                                   double(v[l * channels + channels - 1] * (lane.targetRight * g))});
@@ -1509,10 +1582,10 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
     // Read up to the width only.
     const float* in[kLanes];
     std::fill(in, in + width, nullptr);
-    for (int32 s = 0; s < used; s++) {
-        const SvfLane& l = lanes[s / channels];
-        if (l.stepMoves) in[s] = l.controls + 2 * frames + from;
-    }
+    forLanes(
+        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
+            if (lanes[l].stepMoves) in[s] = lanes[l].controls + 2 * frames + from;
+        });
     // The frames each quarter has: eight lanes by eight frames at a time with AVX2, where eight
     // neighbours all have runs.
     int32 done[kLanes / 4] = {};
@@ -1582,8 +1655,9 @@ namespace {
 
 // renderMember's test of the shaper, for a family member.
 bool shapedMember(const VstSamplerVoice& v, int32 member) {
+    if (member < 0) return false;
     const VstSample& z = *v.zone;
-    return member >= 0 && z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable();
+    return z.fatness > 0.001f && !(z.flags & VstSampleParameters::kFlagDcfBypass) && z.getShaperTable();
 }
 
 } // namespace
@@ -1598,8 +1672,11 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const bool ladder = kind == kLaneLadder;
     // The caller has asked each voice its lane kind this block, so its lane answer holds.
     int32 members[kLanes];
-    for (int32 l = 0; l < count; l++)
+    bool anyMember = false;
+    for (int32 l = 0; l < count; l++) {
         members[l] = group[l]->laneAnswer.member;
+        anyMember = anyMember || members[l] >= 0;
+    }
     // The filters' own chunks take groupWidth's lanes: of one or two channels, without the
     // shaper.
     bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2;
@@ -1674,24 +1751,32 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
     bool shaped[kLanes] = {};
     bool shaping = false;
-    {
+    // Every lane of these kinds and layouts runs its controls.
+    const bool groupControlled = ladder || unfiltered || multiMode || multi;
+    // Only the members run LFOs ahead; without any, every voice reads the voicer's own sources.
+    bool anyAhead = false;
+    if (anyMember && sharedSources) {
         VsLFO* lfos[2 * kLanes];
         float* runs[2 * kLanes];
         int32 n = 0;
         for (int32 l = 0; l < count; l++) {
             VstSamplerVoice& v = *group[l];
             float* sources = vr.laneSourceRuns[l];
-            if (!sharedSources || !sources || members[l] < 0) continue;
+            if (!sources || members[l] < 0) continue;
             const int32 m = v.blockLfos(lfos + n, runs + n, sources, frames);
             ahead[l] = m > 0;
+            anyAhead = anyAhead || ahead[l];
             n += m;
         }
         VsLFO::processMany(lfos, runs, n, frames, laneWidth());
     }
+    vr.lfosAhead = nullptr;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
-        vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
-        vr.lfosAhead = ahead[l] ? &v : nullptr;
+        if (anyAhead) {
+            vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
+            vr.lfosAhead = ahead[l] ? &v : nullptr;
+        }
         float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
         targets[l] = target;
         const int32 member = members[l];
@@ -1700,7 +1785,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         shaped[l] = shapedMember(v, member);
         shaping = shaping || shaped[l];
         const bool raw = v.laneAnswer.raw;
-        const bool controlled = member >= 0 || ladder || unfiltered || multiMode || multi || rows > 0;
+        const bool controlled = groupControlled || member >= 0 || rows > 0;
         // A lane without controls reads its envelope in the lane alone: a sustaining one holds.
         bool held = false;
         if (member >= 0) {
@@ -1735,6 +1820,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                     else
                         v.startSpecialBlock<Routine, C, 2>(frames, filters);
                 };
+                // Only a note's first block starts anything: the test stays out of the call.
+                if (!(v.voiceFlags & flagFirstBlock)) return;
                 if (multi)
                     in.template operator()<0>();
                 else if (channels == 2)
@@ -1765,10 +1852,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             lanes[l].auxLevels[k] = v.zone->getAuxSend(k);
         }
         lanes[l].peak = v.amplitude;
-        for (int32 c = 0; c < channels; c++) {
-            const int32 s = l * channels + c;
-            if (unfiltered) continue;
-            if (multiMode) {
+        // Each channel's filter state into its lane: the loop of the group's filter alone.
+        if (multiMode) {
+            for (int32 c = 0; c < channels; c++) {
+                const int32 s = l * channels + c;
                 // Channels past a multichannel voice's filters play unfiltered.
                 if (c >= kMultiModeFilterCount) continue;
                 const MultiModeFilter& mm = v.multiModeFilters[multi ? c : 0];
@@ -1781,98 +1868,110 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                 coefficientsOf(mm, coefficients);
                 for (int32 i = 0; i < MultiModeLanes::kCoefficients; i++)
                     multiModes.coefficient[i][s] = coefficients[i];
-                continue;
             }
-            if (ladder) {
-                using L = LadderFilter;
-                ladders.state[L::kPrevIn1][s] = v.lp24State[c].prevIn1;
-                ladders.state[L::kPrevIn2][s] = v.lp24State[c].prevIn2;
-                ladders.state[L::kPrevIn3][s] = v.lp24State[c].prevIn3;
-                ladders.state[L::kPrevIn4][s] = v.lp24State[c].prevIn4;
-                ladders.state[L::kInput][s] = v.lp24State[c].input;
-                ladders.state[L::kStage1][s] = v.lp24State[c].stage1;
-                ladders.state[L::kStage2][s] = v.lp24State[c].stage2;
-                ladders.state[L::kStage3][s] = v.lp24State[c].stage3;
-                ladders.state[L::kStage4][s] = v.lp24State[c].stage4;
-                ladders.state[L::kFeedback][s] = v.lp24State[c].feedback;
-                ladders.pole[s] = v.lp24Pole;
-                ladders.inputGain[s] = v.lp24InputGain;
-                ladders.feedbackGain[s] = v.lp24FeedbackGain;
-                continue;
-            }
-            f.state[0][s] = v.svfState[c].notch;
-            f.state[1][s] = v.svfState[c].highPass;
-            f.state[2][s] = v.svfState[c].bandPass;
-            f.state[3][s] = v.svfState[c].lowPass;
-            f.cutoff[s] = v.cutoffCoeff;
-            f.damping[s] = v.dampingCoeff;
-            const int32 t = v.laneTap(c);
-            std::memset(&f.taps[t][s], 0xFF, sizeof(float));
-            tap = tap == -2 || tap == t ? t : -1;
+        } else if (ladder) {
+            forChannels(
+                channels, [&](int32 c) __attribute__((always_inline)) {
+                    const int32 s = l * channels + c;
+                    using L = LadderFilter;
+                    ladders.state[L::kPrevIn1][s] = v.lp24State[c].prevIn1;
+                    ladders.state[L::kPrevIn2][s] = v.lp24State[c].prevIn2;
+                    ladders.state[L::kPrevIn3][s] = v.lp24State[c].prevIn3;
+                    ladders.state[L::kPrevIn4][s] = v.lp24State[c].prevIn4;
+                    ladders.state[L::kInput][s] = v.lp24State[c].input;
+                    ladders.state[L::kStage1][s] = v.lp24State[c].stage1;
+                    ladders.state[L::kStage2][s] = v.lp24State[c].stage2;
+                    ladders.state[L::kStage3][s] = v.lp24State[c].stage3;
+                    ladders.state[L::kStage4][s] = v.lp24State[c].stage4;
+                    ladders.state[L::kFeedback][s] = v.lp24State[c].feedback;
+                    ladders.pole[s] = v.lp24Pole;
+                    ladders.inputGain[s] = v.lp24InputGain;
+                    ladders.feedbackGain[s] = v.lp24FeedbackGain;
+                });
+        } else if (!unfiltered) {
+            forChannels(
+                channels, [&](int32 c) __attribute__((always_inline)) {
+                    const int32 s = l * channels + c;
+                    f.state[0][s] = v.svfState[c].notch;
+                    f.state[1][s] = v.svfState[c].highPass;
+                    f.state[2][s] = v.svfState[c].bandPass;
+                    f.state[3][s] = v.svfState[c].lowPass;
+                    f.cutoff[s] = v.cutoffCoeff;
+                    f.damping[s] = v.dampingCoeff;
+                    const int32 t = v.laneTap(c);
+                    std::memset(&f.taps[t][s], 0xFF, sizeof(float));
+                    tap = tap == -2 || tap == t ? t : -1;
+                });
         }
         if (ladder) {
             lanes[l].cutoff = v.lp24Pole;
             lanes[l].damping = v.lp24InputGain;
             lanes[l].feedback = v.lp24FeedbackGain;
         }
-        // The controls run now, while the voicer's shared runs hold this voice's sources. A
-        // multimode filter takes their control values from the runs, steered by the chunks frame
-        // by frame: the filter starts the chunks as it starts the block.
-        float* runs = controlRuns[l];
-        const auto controls = [&] {
-            if (member >= 0) {
-                using Controls = void (VstSamplerVoice::*)(int32, float*);
-                const auto table = []<int32 C, int32 K, int32... R>(std::integer_sequence<int32, R...>) {
-                    return std::array<Controls, kRowCounts>{&VstSamplerVoice::memberLaneControls<C, K, R>...};
-                };
-                using Rows = std::make_integer_sequence<int32, kRowCounts>;
-                // By layout (one, two or the sample's channels) and filter kind (none, state-variable,
-                // ladder, multimode).
-                static constexpr std::array<Controls, kRowCounts> kControls[3][4] = {
-                    {table.template operator()<1, vsrender::kKindNone>(Rows{}),
-                     table.template operator()<1, vsrender::kKindStateVariable>(Rows{}),
-                     table.template operator()<1, vsrender::kKindLadder>(Rows{}),
-                     table.template operator()<1, vsrender::kKindMultiMode>(Rows{})},
-                    {table.template operator()<2, vsrender::kKindNone>(Rows{}),
-                     table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
-                     table.template operator()<2, vsrender::kKindLadder>(Rows{}),
-                     table.template operator()<2, vsrender::kKindMultiMode>(Rows{})},
-                    {table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindNone>(Rows{}),
-                     table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindStateVariable>(Rows{}),
-                     table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindLadder>(Rows{}),
-                     table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindMultiMode>(Rows{})}};
-                (v.*kControls[std::min(channels, 3) - 1][member][rows])(frames, runs);
-            } else if (unfiltered) {
-                if (raw)
-                    v.plainLaneControls<kRaw>(frames, runs, multi);
-                else
-                    v.plainLaneControls<kVolumeRow>(frames, runs, multi);
-            } else if (ladder || multiMode || multi || rows > 0) {
-                const auto byKind = [&]<int32 K>() {
-                    if (rows == 0)
-                        v.laneControls<K, 0>(frames, runs);
-                    else if (rows == 1)
-                        v.laneControls<K, 1>(frames, runs);
-                    else
-                        v.laneControls<K, 2>(frames, runs);
-                };
-                if (ladder)
-                    byKind.template operator()<vsrender::kKindLadder>();
-                else if (multiMode)
-                    byKind.template operator()<vsrender::kKindMultiMode>();
-                else
-                    byKind.template operator()<vsrender::kKindStateVariable>();
-            }
-        };
-        // A voice without controls leaves its flag untouched, and its line out of the cache.
-        if (controlled) v.columnPlan.stepHeld = false;
-        controls();
         lanes[l].member = member >= 0;
         lanes[l].controlled = controlled;
-        lanes[l].stepMoves = controlled && !v.columnPlan.stepHeld;
-        if (controlled && v.columnPlan.stepHeld) lanes[l].step = v.columnPlan.step;
-        lanes[l].controls = lanes[l].controlled ? runs : nullptr;
-        lanes[l].controlFrames = lanes[l].controlled ? frames : 0;
+        // The controls run now, while the voicer's shared runs hold this voice's sources. A
+        // multimode filter takes their control values from the runs, steered by the chunks frame
+        // by frame: the filter starts the chunks as it starts the block. A voice without controls
+        // leaves its flag untouched, and its line out of the cache.
+        if (controlled) {
+            float* runs = controlRuns[l];
+            const auto controls = [&] {
+                if (member >= 0) {
+                    using Controls = void (VstSamplerVoice::*)(int32, float*);
+                    const auto table = []<int32 C, int32 K, int32... R>(std::integer_sequence<int32, R...>) {
+                        return std::array<Controls, kRowCounts>{&VstSamplerVoice::memberLaneControls<C, K, R>...};
+                    };
+                    using Rows = std::make_integer_sequence<int32, kRowCounts>;
+                    // By layout (one, two or the sample's channels) and filter kind (none, state-variable,
+                    // ladder, multimode).
+                    static constexpr std::array<Controls, kRowCounts> kControls[3][4] = {
+                        {table.template operator()<1, vsrender::kKindNone>(Rows{}),
+                         table.template operator()<1, vsrender::kKindStateVariable>(Rows{}),
+                         table.template operator()<1, vsrender::kKindLadder>(Rows{}),
+                         table.template operator()<1, vsrender::kKindMultiMode>(Rows{})},
+                        {table.template operator()<2, vsrender::kKindNone>(Rows{}),
+                         table.template operator()<2, vsrender::kKindStateVariable>(Rows{}),
+                         table.template operator()<2, vsrender::kKindLadder>(Rows{}),
+                         table.template operator()<2, vsrender::kKindMultiMode>(Rows{})},
+                        {table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindNone>(Rows{}),
+                         table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindStateVariable>(Rows{}),
+                         table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindLadder>(Rows{}),
+                         table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindMultiMode>(Rows{})}};
+                    (v.*kControls[std::min(channels, 3) - 1][member][rows])(frames, runs);
+                } else if (unfiltered) {
+                    if (raw)
+                        v.plainLaneControls<kRaw>(frames, runs, multi);
+                    else
+                        v.plainLaneControls<kVolumeRow>(frames, runs, multi);
+                } else if (ladder || multiMode || multi || rows > 0) {
+                    const auto byKind = [&]<int32 K>() {
+                        if (rows == 0)
+                            v.laneControls<K, 0>(frames, runs);
+                        else if (rows == 1)
+                            v.laneControls<K, 1>(frames, runs);
+                        else
+                            v.laneControls<K, 2>(frames, runs);
+                    };
+                    if (ladder)
+                        byKind.template operator()<vsrender::kKindLadder>();
+                    else if (multiMode)
+                        byKind.template operator()<vsrender::kKindMultiMode>();
+                    else
+                        byKind.template operator()<vsrender::kKindStateVariable>();
+                }
+            };
+            v.columnPlan.stepHeld = false;
+            controls();
+            lanes[l].stepMoves = !v.columnPlan.stepHeld;
+            if (v.columnPlan.stepHeld) lanes[l].step = v.columnPlan.step;
+            lanes[l].controls = runs;
+            lanes[l].controlFrames = frames;
+        } else {
+            lanes[l].stepMoves = false;
+            lanes[l].controls = nullptr;
+            lanes[l].controlFrames = 0;
+        }
     }
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
@@ -1881,12 +1980,12 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // width lanes.
     LaneReads reads;
     startLaneWindows(reads, lanes, count, channels, used);
-    for (int32 s = 0; s < used; s++) {
-        const SvfLane& l = lanes[s / channels];
-        reads.position[s] = l.position;
-        reads.length[s] = l.voice->windowLength;
-        reads.offset[s] = l.offset;
-    }
+    forLanes(
+        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
+            reads.position[s] = lanes[l].position;
+            reads.length[s] = lanes[l].voice->windowLength;
+            reads.offset[s] = lanes[l].offset;
+        });
     for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;
         reads.length[s] = std::numeric_limits<float>::infinity();
@@ -1902,8 +2001,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     }
     alignas(64) float stepStore[kLaneChunk * kLanes];
     reads.step = {stepStore, anyMoves ? width : 0};
-    for (int32 s = 0; s < used; s++)
-        stepStore[s] = lanes[s / channels].step;
+    forLanes(
+        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) { stepStore[s] = lanes[l].step; });
     for (int32 s = used; s < width; s++)
         stepStore[s] = 0.0f;
     // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its
@@ -1982,8 +2081,13 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             plainChunk(reads, lanes, n, y);
         else
             chunk(f, reads, lanes, count, n, y);
-        for (int32 l = 0; l < count; l++)
-            lanes[l].lastOutput = y[n - 1][l * channels + (lanes[l].member ? 0 : channels - 1)];
+        if (channels == 1) {
+            for (int32 l = 0; l < count; l++)
+                lanes[l].lastOutput = y[n - 1][l];
+        } else {
+            for (int32 l = 0; l < count; l++)
+                lanes[l].lastOutput = y[n - 1][l * channels + (lanes[l].member ? 0 : channels - 1)];
+        }
         if (mixable(lanes, count, from, n)) {
             mixLanes(y, lanes, count, channels, from, n);
             continue;
@@ -2007,42 +2111,46 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         VstSamplerVoice& v = *group[l];
         v.endLaneReads();
         lanes[l].position = reads.position[l * channels];
-        for (int32 c = 0; c < channels; c++) {
-            const int32 s = l * channels + c;
-            if (unfiltered) continue;
-            if (multiMode) {
-                if (c >= kMultiModeFilterCount) continue;
+        if (multiMode) {
+            for (int32 c = 0; c < channels && c < kMultiModeFilterCount; c++) {
+                const int32 s = l * channels + c;
                 MultiModeFilter::ChannelState state;
                 float* values[8] = {&state.s0, &state.s1, &state.s2, &state.s3,
                                     &state.s4, &state.s5, &state.s6, &state.s7};
                 for (int32 i = 0; i < 8; i++)
                     *values[i] = multiModes.state[i][s];
                 v.multiModeFilters[multi ? c : 0].setState(multi ? 0 : c, state);
-                continue;
             }
-            if (ladder) {
-                using L = LadderFilter;
-                v.lp24State[c].prevIn1 = ladders.state[L::kPrevIn1][s];
-                v.lp24State[c].prevIn2 = ladders.state[L::kPrevIn2][s];
-                v.lp24State[c].prevIn3 = ladders.state[L::kPrevIn3][s];
-                v.lp24State[c].prevIn4 = ladders.state[L::kPrevIn4][s];
-                v.lp24State[c].input = ladders.state[L::kInput][s];
-                v.lp24State[c].stage1 = ladders.state[L::kStage1][s];
-                v.lp24State[c].stage2 = ladders.state[L::kStage2][s];
-                v.lp24State[c].stage3 = ladders.state[L::kStage3][s];
-                v.lp24State[c].stage4 = ladders.state[L::kStage4][s];
-                v.lp24State[c].feedback = ladders.state[L::kFeedback][s];
-                continue;
-            }
-            v.svfState[c].notch = f.state[0][s];
-            v.svfState[c].highPass = f.state[1][s];
-            v.svfState[c].bandPass = f.state[2][s];
-            v.svfState[c].lowPass = f.state[3][s];
+        } else if (ladder) {
+            forChannels(
+                channels, [&](int32 c) __attribute__((always_inline)) {
+                    const int32 s = l * channels + c;
+                    using L = LadderFilter;
+                    v.lp24State[c].prevIn1 = ladders.state[L::kPrevIn1][s];
+                    v.lp24State[c].prevIn2 = ladders.state[L::kPrevIn2][s];
+                    v.lp24State[c].prevIn3 = ladders.state[L::kPrevIn3][s];
+                    v.lp24State[c].prevIn4 = ladders.state[L::kPrevIn4][s];
+                    v.lp24State[c].input = ladders.state[L::kInput][s];
+                    v.lp24State[c].stage1 = ladders.state[L::kStage1][s];
+                    v.lp24State[c].stage2 = ladders.state[L::kStage2][s];
+                    v.lp24State[c].stage3 = ladders.state[L::kStage3][s];
+                    v.lp24State[c].stage4 = ladders.state[L::kStage4][s];
+                    v.lp24State[c].feedback = ladders.state[L::kFeedback][s];
+                });
+        } else if (!unfiltered) {
+            forChannels(
+                channels, [&](int32 c) __attribute__((always_inline)) {
+                    const int32 s = l * channels + c;
+                    v.svfState[c].notch = f.state[0][s];
+                    v.svfState[c].highPass = f.state[1][s];
+                    v.svfState[c].bandPass = f.state[2][s];
+                    v.svfState[c].lowPass = f.state[3][s];
+                });
         }
         endLane(lanes[l], frames);
         v.amplitude = lanes[l].peak;
         v.endOfBlock();
-        v.endRender(frames);
+        v.endRenderOf(frames, channels);
     }
     _mm_setcsr(csr);
 }

@@ -127,34 +127,8 @@ void VstSamplerVoice::process(float** inputs, float** outputs, int32 frames, int
     endRender(frames);
 }
 
-float** VstSamplerVoice::beginRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun) {
-    voiceFlags |= flagRendering;
-    voices->blockParts |= 1u << (channel & 31);
-    voices->blockRenders++;
-    // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
-    // a locked read-modify-write: two of those a voice and block were a real share of a short block.
-    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagInProcess, std::memory_order_release);
-    amplitude = 0.0;
-    ampEnvelopeRun = ampRun;
-    filterEnvelopeRun = filterRun;
-    if (modFlags & VstSample::kFeatureAuxSends) {
-        for (int32 i = 0; i < 8; i++)
-            auxBuffers[i] = auxBase[i] ? auxBase[i] + startFrame : nullptr;
-    }
-    if (!sendLeft) return outputs;
-    sendOut[0] = sendLeft + startFrame;
-    sendOut[1] = sendRight + startFrame;
-    return sendOut;
-}
-
 void VstSamplerVoice::endRender(int32 frames) {
-    renderedFrames += frames;
-    denormalOffset = -denormalOffset;
-    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
-    const int32 channels = sampleChannels();
-    const int32 fed = channels < 3 ? 2 : channels;
-    for (int32 c = 0; c < fed && c < kMaxChannels; c++)
-        voices->markOutputUsed(outputIndex[c]);
+    endRenderOf(frames, sampleChannels());
 }
 
 bool VstSamplerVoice::noteOff() {

@@ -135,6 +135,8 @@ public:
     // outputs the routine writes; endRender counts the frames and marks the outputs used.
     float** beginRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
     void endRender(int32 frames);
+    // endRender for a voice of channels sample channels, inline where a group ends its voices.
+    void endRenderOf(int32 frames, int32 channels);
     // Routines use AVX where the processor has it (the default); off keeps them on SSE2. Either
     // way the output is the same, bit for bit.
     static void allowAvx(bool allowed);

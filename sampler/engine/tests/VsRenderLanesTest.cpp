@@ -88,6 +88,8 @@ struct Scenario {
     std::vector<ZoneSpec> zones;
     std::vector<NoteSpec> notes;
     std::vector<BendSpec> bends;
+    // Every output mono: both sides of a voice add into one bus.
+    bool monoOutputs = false;
 };
 
 class VsRenderLanesTest : public EngineTest {
@@ -100,6 +102,8 @@ protected:
         RecordingSampler fresh;
         fresh.createEngine();
         fresh.getSamplesPool()->setSettlePause(0);
+        for (int32 c = 0; s.monoOutputs && c < VstSampler::kMaxOutputChannels; c++)
+            fresh.setOutputMono(c, true);
         VstSamplerPatch* target = fresh.getProgram(0);
         std::vector<VstSample*> zones;
         for (const ZoneSpec& spec : s.zones) {
@@ -345,6 +349,38 @@ TEST_F(VsRenderLanesTest, GroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     EXPECT_GT(total.family, 40);
     EXPECT_GT(total.unfiltered, 20);
     EXPECT_GT(energy, 1.0);
+}
+
+TEST_F(VsRenderLanesTest, HeldGroupsOnAMonoOutputRenderBitForBitAsEachVoiceOnItsOwn) {
+    // Held notes of one part without an envelope: their groups mix each frame's sides into the one
+    // bus, voice after voice and left before right, in short and long blocks, of mono and stereo
+    // voices, with some notes released or started late among them.
+    for (int32 channels : {1, 2}) {
+        for (int32 block : {32, 256}) {
+            Scenario s;
+            s.block = block;
+            s.monoOutputs = true;
+            ZoneSpec zone;
+            zone.channels = channels;
+            zone.frames = 6000;
+            zone.loopStart = 200;
+            zone.voiceGroup = -1;
+            s.zones = {zone};
+            for (int32 i = 0; i < 12; i++)
+                s.notes.push_back({0, 0, 48 + 3 * i, 60 + 5 * i, i < 10 ? 0 : block + 7, i % 5 == 4 ? 2 * block : -1});
+            SCOPED_TRACE(testing::Message() << channels << " channels, blocks of " << block);
+            Grouped grouped;
+            const std::vector<float> together = play(s, true, &grouped);
+            const std::vector<float> alone = play(s, false);
+            EXPECT_EQ(grouped.all, 12);
+            ASSERT_EQ(together.size(), alone.size());
+            EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            double energy = 0.0;
+            for (float x : together)
+                energy += std::fabs(x);
+            EXPECT_GT(energy, 1.0);
+        }
+    }
 }
 
 TEST_F(VsRenderLanesTest, HighNotesOnLoopsInMemoryRenderBitForBitAsEachVoiceOnItsOwn) {
