@@ -92,6 +92,28 @@ struct Scenario {
     bool monoOutputs = false;
 };
 
+// Zone k of a set that cycles the filter kinds (multimode, ladder, state-variable, none), the
+// filter types, cutoffs and pans, with the amplitude envelope on two zones of three and the
+// filter envelope on every other.
+ZoneSpec cycledZone(int32 k, int32 channels) {
+    struct Kind {
+        bool multiMode, ladder, unfiltered;
+    };
+    static constexpr Kind kKinds[] = {
+        {true, false, false}, {false, true, false}, {false, false, false}, {false, false, true}};
+    ZoneSpec z;
+    z.channels = channels;
+    z.multiMode = kKinds[k % 4].multiMode;
+    z.ladder = kKinds[k % 4].ladder;
+    z.unfiltered = kKinds[k % 4].unfiltered;
+    z.filterType = k % 4;
+    z.cutoff = 0.3f + 0.05f * float(k);
+    z.pan = 0.1f * float(k % 9);
+    z.ampEnvelope = k % 3 != 0;
+    z.filterEnvelope = k % 2 == 0;
+    return z;
+}
+
 class VsRenderLanesTest : public EngineTest {
 protected:
     void checkMultichannelMembers(int32 first, int32 end);
@@ -661,11 +683,6 @@ TEST_F(VsRenderLanesTest, RowsThatHoldThroughTheBlockRenderBitForBitAsEachVoiceO
     // Rows from the velocity alone hold through every block, so the controls come from one set of
     // values; blocks of sizes no vector divides, shorter and longer than a column, with every
     // filter kind, with and without envelopes, and notes that start and end inside blocks.
-    struct Kind {
-        bool multiMode, ladder, unfiltered;
-    };
-    static constexpr Kind kKinds[] = {
-        {true, false, false}, {false, true, false}, {false, false, false}, {false, false, true}};
     static constexpr RowSpec kRows[][2] = {{{3, 22, SP::kDestinationPitch}, {3, 23, 1}},
                                            {{3, 24, 4}, {3, 25, SP::kDestinationPitch}},
                                            {{3, 23, SP::kDestinationVolume}, {3, 22, 1}}};
@@ -675,16 +692,7 @@ TEST_F(VsRenderLanesTest, RowsThatHoldThroughTheBlockRenderBitForBitAsEachVoiceO
             s.block = block;
             s.quality = channels;
             for (int32 k = 0; k < 12; k++) {
-                ZoneSpec z;
-                z.channels = channels;
-                z.multiMode = kKinds[k % 4].multiMode;
-                z.ladder = kKinds[k % 4].ladder;
-                z.unfiltered = kKinds[k % 4].unfiltered;
-                z.filterType = k % 4;
-                z.cutoff = 0.3f + 0.05f * float(k);
-                z.pan = 0.1f * float(k % 9);
-                z.ampEnvelope = k % 3 != 0;
-                z.filterEnvelope = k % 2 == 0;
+                ZoneSpec z = cycledZone(k, channels);
                 z.rows.assign(kRows[k % 3], kRows[k % 3] + 1 + k % 2);
                 s.zones.push_back(z);
             }
@@ -718,11 +726,6 @@ TEST_F(VsRenderLanesTest, HeldWheelRowsFollowTheWheelBitForBitAsEachVoiceOnItsOw
     // while the wheel holds: a wheel moved between blocks, and moved back, must reach pitch, cutoff
     // and pan at the next block. Every filter kind, one to three channels.
     constexpr int32 kPitchWheel = VstSamplerVoice::kSlotPitchWheel - VstSamplerVoice::kEmptySlot;
-    struct Kind {
-        bool multiMode, ladder, unfiltered;
-    };
-    static constexpr Kind kKinds[] = {
-        {true, false, false}, {false, true, false}, {false, false, false}, {false, false, true}};
     static constexpr RowSpec kRows[][3] = {
         {{kPitchWheel, 22, SP::kDestinationPitch}, {kPitchWheel, 23, 1}, {kPitchWheel, 24, 4}},
         {{kPitchWheel, 23, 1}, {kPitchWheel, 22, SP::kDestinationPitch}, {3, 25, 4}}};
@@ -735,16 +738,7 @@ TEST_F(VsRenderLanesTest, HeldWheelRowsFollowTheWheelBitForBitAsEachVoiceOnItsOw
         s.block = 64;
         s.quality = channels % 3;
         for (int32 k = 0; k < 8; k++) {
-            ZoneSpec z;
-            z.channels = channels;
-            z.multiMode = kKinds[k % 4].multiMode;
-            z.ladder = kKinds[k % 4].ladder;
-            z.unfiltered = kKinds[k % 4].unfiltered;
-            z.filterType = k % 4;
-            z.cutoff = 0.3f + 0.05f * float(k);
-            z.pan = 0.1f * float(k % 9);
-            z.ampEnvelope = k % 3 != 0;
-            z.filterEnvelope = k % 2 == 0;
+            ZoneSpec z = cycledZone(k, channels);
             z.amounts[0] = 0.2f + 0.1f * float(k);
             z.rows.assign(kRows[k % 2], kRows[k % 2] + 1 + k % 3);
             s.zones.push_back(z);
