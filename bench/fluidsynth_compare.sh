@@ -26,6 +26,8 @@
 #        (defaults: build, 256, 1, 0, 64, 21-108)
 # The streamed program plays the plain one's notes from a 30 s sample, which the engine streams
 # from disk and FluidSynth holds in memory.
+# On a processor with AVX-512, SAMPLER_SIMD=avx2 keeps the engine to its AVX2 kernels (as it does
+# every program built here), so both figures come from one machine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"

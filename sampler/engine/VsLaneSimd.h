@@ -6,6 +6,8 @@
 
 #include "framework/foundation/FTypes.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <immintrin.h>
 
 // Functions of the sixteen-float width, and of eight-double halves.
@@ -21,8 +23,11 @@ inline const bool kProcessorHasAvx2 = [] {
     __builtin_cpu_init();
     return bool(__builtin_cpu_supports("avx2"));
 }();
+// SAMPLER_SIMD=avx2 keeps a processor with AVX-512 to the AVX2 kernels, to measure both on one machine.
 inline const bool kProcessorHasAvx512 = [] {
     __builtin_cpu_init();
+    const char* cap = std::getenv("SAMPLER_SIMD");
+    if (cap && std::strcmp(cap, "avx2") == 0) return false;
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 }();
 

@@ -296,6 +296,8 @@ TEST_F(VstSamplerVoicesNotesTest, ALegatoZoneContinuesTheEnvelopesOfTheSoundingV
 }
 
 TEST_F(VstSamplerVoicesNotesTest, StealingAtTheLimitTakesTheQuietestAndLeavesNoCountBehind) {
+    // Held in memory whole: a stream the disk thread has not kept up with would end voices here.
+    pool->setPreloadTime(5.0, true);
     VstSample* zone = levelZone(200000);
     zone->overlapCounter = 9;
     // No voice group, whose polyphony would end voices first.
