@@ -1,4 +1,5 @@
 #include "sampler/engine/tests/EngineTestSupport.h"
+#include "sampler/engine/VsLaneSimd.h"
 #include "sampler/files/AFileStreamer.h"
 
 #include <gtest/gtest.h>
@@ -444,8 +445,8 @@ TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn)
     // stereo ones, then rows that cross.
     std::mt19937 random(16);
     __builtin_cpu_init();
-    const bool avx2 = __builtin_cpu_supports("avx2");
-    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    const bool avx2 = kProcessorHasAvx2;
+    const bool avx512 = kProcessorHasAvx512;
     Grouped total;
     for (int32 notes : {16, 17, 33, 64}) {
         for (int32 round = 0; round < 12; round++) {
@@ -604,8 +605,8 @@ TEST_F(VsRenderLanesTest, MultiModeGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     // a zone there) with 1 to 12 rows; each zone's notes form groups of their own.
     using V = VstSamplerVoice;
     __builtin_cpu_init();
-    const bool avx2 = __builtin_cpu_supports("avx2");
-    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    const bool avx2 = kProcessorHasAvx2;
+    const bool avx512 = kProcessorHasAvx512;
     static constexpr int32 kMemberRows[] = {1, 3, 6, 12};
     static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
     std::mt19937 random(3);
@@ -832,8 +833,8 @@ TEST_F(VsRenderLanesTest, ShapedGroupsRenderBitForBitAsEachVoiceOnItsOwn) {
     // unshaped zone of the same filter (its few-rows routine, or a member through LFO 2).
     using V = VstSamplerVoice;
     __builtin_cpu_init();
-    const bool avx2 = __builtin_cpu_supports("avx2");
-    const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    const bool avx2 = kProcessorHasAvx2;
+    const bool avx512 = kProcessorHasAvx512;
     static constexpr int32 kRows[] = {0, 2, 5, 12};
     static constexpr int32 kDestinations[] = {1, 2, 3, 4, 5};
     // Filters: 0 none, 1..4 the state-variable taps, 5 the ladder, 6..13 the multimode routines.
