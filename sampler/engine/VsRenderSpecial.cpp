@@ -596,7 +596,7 @@ int32 VstSamplerVoice::findLaneAnswer() const {
     return a.kind;
 }
 
-int32 VstSamplerVoice::laneTap(int32 c) const {
+[[gnu::always_inline]] inline int32 VstSamplerVoice::laneTap(int32 c) const {
     return c < 2 && laneAnswer.rows >= 0 ? laneAnswer.taps[c] : svfTapOf(c);
 }
 
@@ -1771,13 +1771,15 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         VsLFO::processMany(lfos, runs, n, frames, laneWidth());
     }
     vr.lfosAhead = nullptr;
+    uint32 parts = 0;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         if (anyAhead) {
             vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
             vr.lfosAhead = ahead[l] ? &v : nullptr;
         }
-        float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        float** target = v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        parts |= 1u << (v.channel & 31);
         targets[l] = target;
         const int32 member = members[l];
         const int32 rows = v.modRowCount;
@@ -1975,6 +1977,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     }
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
+    vr.blockParts |= parts;
+    vr.blockRenders += count;
     // Every field is written here: left uninitialised, as the group's scratch. Lanes past the
     // group's read the first frames (of any channel count) of silence; the chunks read the first
     // width lanes.
