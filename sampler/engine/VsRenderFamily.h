@@ -509,10 +509,14 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     return sendOut;
 }
 
-[[gnu::always_inline]] inline void VstSamplerVoice::endRenderOf(int32 frames, int32 channels) {
+[[gnu::always_inline]] inline void VstSamplerVoice::endLaneRender(int32 frames) {
     renderedFrames += frames;
     denormalOffset = -denormalOffset;
     std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
+}
+
+[[gnu::always_inline]] inline void VstSamplerVoice::endRenderOf(int32 frames, int32 channels) {
+    endLaneRender(frames);
     const int32 fed = channels < 3 ? 2 : channels;
     for (int32 c = 0; c < fed && c < kMaxChannels; c++)
         voices->markOutputUsed(outputIndex[c]);

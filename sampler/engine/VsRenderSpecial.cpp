@@ -2111,6 +2111,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         }
     }
     settleLaneWindows(reads, lanes, count, channels);
+    // The outputs each voice of one or two channels feeds, marked where they differ from the last.
+    int32 marked[2] = {-1, -1};
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         v.endLaneReads();
@@ -2154,7 +2156,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         endLane(lanes[l], frames);
         v.amplitude = lanes[l].peak;
         v.endOfBlock();
-        v.endRenderOf(frames, channels);
+        if (channels < 3) {
+            for (int32 c = 0; c < 2; c++) {
+                if (v.outputIndex[c] == marked[c]) continue;
+                marked[c] = v.outputIndex[c];
+                vr.markOutputUsed(marked[c]);
+            }
+            v.endLaneRender(frames);
+        } else {
+            v.endRenderOf(frames, channels);
+        }
     }
     _mm_setcsr(csr);
 }

@@ -139,6 +139,8 @@ public:
     void endRender(int32 frames);
     // endRender for a voice of channels sample channels, inline where a group ends its voices.
     void endRenderOf(int32 frames, int32 channels);
+    // endRenderOf without marking the outputs, which a group marks once for the voices that share them.
+    void endLaneRender(int32 frames);
     // Routines use AVX where the processor has it (the default); off keeps them on SSE2. Either
     // way the output is the same, bit for bit.
     static void allowAvx(bool allowed);
