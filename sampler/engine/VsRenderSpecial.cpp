@@ -1673,15 +1673,19 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // The caller has asked each voice its lane kind this block, so its lane answer holds.
     int32 members[kLanes];
     bool anyMember = false;
+    // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
+    // renderMember's test, at every block.
+    bool shaped[kLanes] = {};
+    bool shaping = false;
     for (int32 l = 0; l < count; l++) {
         members[l] = group[l]->laneAnswer.member;
         anyMember = anyMember || members[l] >= 0;
+        shaped[l] = shapedMember(*group[l], members[l]);
+        shaping = shaping || shaped[l];
     }
     // The filters' own chunks take groupWidth's lanes: of one or two channels, without the
     // shaper.
-    bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2;
-    for (int32 l = 0; wide && l < count; l++)
-        wide = !shapedMember(*group[l], members[l]);
+    const bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2 && !shaping;
     // A group wider than the lanes in use renders its first lanes, then the rest, in the same
     // order.
     const int32 widest = wide ? groupWidth(kind, channels) : laneWidth();
@@ -1748,9 +1752,6 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 quality = vr.resamplingQuality;
     const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
     bool ahead[kLanes] = {};
-    // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
-    bool shaped[kLanes] = {};
-    bool shaping = false;
     // Every lane of these kinds and layouts runs its controls.
     const bool groupControlled = ladder || unfiltered || multiMode || multi;
     // Only the members run LFOs ahead; without any, every voice reads the voicer's own sources.
@@ -1783,9 +1784,6 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         targets[l] = target;
         const int32 member = members[l];
         const int32 rows = v.modRowCount;
-        // renderMember's test, at every block.
-        shaped[l] = shapedMember(v, member);
-        shaping = shaping || shaped[l];
         const bool raw = v.laneAnswer.raw;
         const bool controlled = groupControlled || member >= 0 || rows > 0;
         // A lane without controls reads its envelope in the lane alone: a sustaining one holds.
