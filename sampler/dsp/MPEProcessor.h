@@ -23,7 +23,7 @@ public:
     inline bool render(float* out, int count);
     bool isIdle() const { return mState == kIdle; }
     // Whether render would fill a block with the sustain level alone, leaving the state as it is.
-    bool sustains() const {
+    [[gnu::always_inline]] bool sustains() const {
         return !mStraightRun && mState == kSustaining && mIndex >= 0 && mIndex < MultiPointEnvelope::kMaxPoints;
     }
     float sustainLevel() const { return static_cast<float>(mCurrent); }

@@ -485,9 +485,14 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 
 [[gnu::always_inline]] inline float** VstSamplerVoice::beginRender(float** outputs, int32 startFrame, float* ampRun,
                                                                    float* filterRun) {
-    voiceFlags |= flagRendering;
     voices->blockParts |= 1u << (channel & 31);
     voices->blockRenders++;
+    return beginLaneRender(outputs, startFrame, ampRun, filterRun);
+}
+
+[[gnu::always_inline]] inline float** VstSamplerVoice::beginLaneRender(float** outputs, int32 startFrame, float* ampRun,
+                                                                       float* filterRun) {
+    voiceFlags |= flagRendering;
     // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
     // a locked read-modify-write: two of those a voice and block were a real share of a short block.
     std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagInProcess, std::memory_order_release);
@@ -504,10 +509,14 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     return sendOut;
 }
 
-[[gnu::always_inline]] inline void VstSamplerVoice::endRenderOf(int32 frames, int32 channels) {
+[[gnu::always_inline]] inline void VstSamplerVoice::endLaneRender(int32 frames) {
     renderedFrames += frames;
     denormalOffset = -denormalOffset;
     std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
+}
+
+[[gnu::always_inline]] inline void VstSamplerVoice::endRenderOf(int32 frames, int32 channels) {
+    endLaneRender(frames);
     const int32 fed = channels < 3 ? 2 : channels;
     for (int32 c = 0; c < fed && c < kMaxChannels; c++)
         voices->markOutputUsed(outputIndex[c]);
@@ -519,7 +528,7 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 }
 
 // The block's tempo, which the voicer asks once for all its voices; else the engine's now.
-inline double VstSamplerVoice::getTempo() const {
+[[gnu::always_inline]] inline double VstSamplerVoice::getTempo() const {
     return voices->blockTempoKnown ? voices->blockTempo : sampler->getTempo(nullptr);
 }
 
@@ -558,6 +567,14 @@ inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32
 
 inline bool VstSamplerVoice::canStoreWindow() const {
     return stream && stream->storesInMemory16();
+}
+
+inline void VstSamplerVoice::beginLaneReads(bool storing, int32 channels) {
+    if (!window16) return;
+    if (!storing)
+        leaveStoredFrames(channels);
+    else if (!(stream && stream->resumeDirect(streamReader)))
+        storedFramesGone();
 }
 
 inline void VstSamplerVoice::endLaneReads() {

@@ -596,7 +596,7 @@ int32 VstSamplerVoice::findLaneAnswer() const {
     return a.kind;
 }
 
-int32 VstSamplerVoice::laneTap(int32 c) const {
+[[gnu::always_inline]] inline int32 VstSamplerVoice::laneTap(int32 c) const {
     return c < 2 && laneAnswer.rows >= 0 ? laneAnswer.taps[c] : svfTapOf(c);
 }
 
@@ -1673,15 +1673,19 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // The caller has asked each voice its lane kind this block, so its lane answer holds.
     int32 members[kLanes];
     bool anyMember = false;
+    // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
+    // renderMember's test, at every block.
+    bool shaped[kLanes] = {};
+    bool shaping = false;
     for (int32 l = 0; l < count; l++) {
         members[l] = group[l]->laneAnswer.member;
         anyMember = anyMember || members[l] >= 0;
+        shaped[l] = shapedMember(*group[l], members[l]);
+        shaping = shaping || shaped[l];
     }
     // The filters' own chunks take groupWidth's lanes: of one or two channels, without the
     // shaper.
-    bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2;
-    for (int32 l = 0; wide && l < count; l++)
-        wide = !shapedMember(*group[l], members[l]);
+    const bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2 && !shaping;
     // A group wider than the lanes in use renders its first lanes, then the rest, in the same
     // order.
     const int32 widest = wide ? groupWidth(kind, channels) : laneWidth();
@@ -1748,9 +1752,6 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 quality = vr.resamplingQuality;
     const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
     bool ahead[kLanes] = {};
-    // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
-    bool shaped[kLanes] = {};
-    bool shaping = false;
     // Every lane of these kinds and layouts runs its controls.
     const bool groupControlled = ladder || unfiltered || multiMode || multi;
     // Only the members run LFOs ahead; without any, every voice reads the voicer's own sources.
@@ -1771,19 +1772,18 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         VsLFO::processMany(lfos, runs, n, frames, laneWidth());
     }
     vr.lfosAhead = nullptr;
+    uint32 parts = 0;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         if (anyAhead) {
             vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
             vr.lfosAhead = ahead[l] ? &v : nullptr;
         }
-        float** target = v.beginRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        float** target = v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        parts |= 1u << (v.channel & 31);
         targets[l] = target;
         const int32 member = members[l];
         const int32 rows = v.modRowCount;
-        // renderMember's test, at every block.
-        shaped[l] = shapedMember(v, member);
-        shaping = shaping || shaped[l];
         const bool raw = v.laneAnswer.raw;
         const bool controlled = groupControlled || member >= 0 || rows > 0;
         // A lane without controls reads its envelope in the lane alone: a sustaining one holds.
@@ -1975,6 +1975,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     }
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
+    vr.blockParts |= parts;
+    vr.blockRenders += count;
     // Every field is written here: left uninitialised, as the group's scratch. Lanes past the
     // group's read the first frames (of any channel count) of silence; the chunks read the first
     // width lanes.
@@ -2107,6 +2109,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         }
     }
     settleLaneWindows(reads, lanes, count, channels);
+    // The outputs each voice of one or two channels feeds, marked where they differ from the last.
+    int32 marked[2] = {-1, -1};
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         v.endLaneReads();
@@ -2150,7 +2154,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         endLane(lanes[l], frames);
         v.amplitude = lanes[l].peak;
         v.endOfBlock();
-        v.endRenderOf(frames, channels);
+        if (channels < 3) {
+            for (int32 c = 0; c < 2; c++) {
+                if (v.outputIndex[c] == marked[c]) continue;
+                marked[c] = v.outputIndex[c];
+                vr.markOutputUsed(marked[c]);
+            }
+            v.endLaneRender(frames);
+        } else {
+            v.endRenderOf(frames, channels);
+        }
     }
     _mm_setcsr(csr);
 }

@@ -380,13 +380,6 @@ void VstSamplerVoice::storedFramesGone() {
     std::memset(sampleWindow, 0, kWindowBytes);
 }
 
-void VstSamplerVoice::resumeStoredFrames(bool storing, int32 channels) {
-    if (!storing)
-        leaveStoredFrames(channels);
-    else if (!(stream && stream->resumeDirect(streamReader)))
-        storedFramesGone();
-}
-
 void VstSamplerVoice::leaveStoredFrames(int32 channels) {
     if (!(stream && stream->resumeDirect(streamReader))) {
         storedFramesGone();

@@ -134,9 +134,13 @@ public:
     // voicer's shared ones, or a lane's own while a group renders side by side), and answers the
     // outputs the routine writes; endRender counts the frames and marks the outputs used.
     float** beginRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
+    // beginRender without the voicer's counts of parts and renders, which a group adds at once.
+    float** beginLaneRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
     void endRender(int32 frames);
     // endRender for a voice of channels sample channels, inline where a group ends its voices.
     void endRenderOf(int32 frames, int32 channels);
+    // endRenderOf without marking the outputs, which a group marks once for the voices that share them.
+    void endLaneRender(int32 frames);
     // Routines use AVX where the processor has it (the default); off keeps them on SSE2. Either
     // way the output is the same, bit for bit.
     static void allowAvx(bool allowed);
@@ -349,11 +353,8 @@ public:
     // Around a group's block: a voice reading stored frames marks its reader for them, and where
     // they may be gone it takes silence in their place; where the group is not storing, it takes
     // its window back into the room. Afterwards the mark is cleared.
-    void beginLaneReads(bool storing, int32 channels) {
-        if (window16) resumeStoredFrames(storing, channels);
-    }
+    void beginLaneReads(bool storing, int32 channels);
     void endLaneReads();
-    void resumeStoredFrames(bool storing, int32 channels);
     // The window back in the room as floats, before a routine of the voice's own reads it.
     void leaveStoredFrames(int32 channels);
     // refillLaneWindow past the stored windows it holds: the next stored ones where they carry on

@@ -812,17 +812,6 @@ int32 AFileStream::heldBodyEnd(const AFsAccessor* a, int32 rel) const {
     return minInt(minInt(buffer->end, loop->crossfadeFrame()), minInt(loop->endFrame(), rangeEnd));
 }
 
-bool AFileStream::markDirect(AFsStream* reader) {
-    AFsAccessor* a = reader->accessor;
-    reader->reading.store(true, std::memory_order_relaxed);
-    plat::lightFence();
-    if (busy.load(std::memory_order_seq_cst) == 0 && preloadReady && a && !a->ended.load(std::memory_order_relaxed) &&
-        a->state.load(std::memory_order_acquire) != AFsAccessor::kClosing && a->generation == preloadGeneration)
-        return true;
-    endDirect(reader);
-    return false;
-}
-
 int32 AFileStream::directWindow(AFsStream* reader, int32 position, int32 frames, int32 before, const int16*& data) {
     // The frames are converted as a read converts them: without a converter a read gives silence.
     if (sampleCode != SampleCode::kInt16LE || frameBytes != 2 * outChannels() || !reader || !reader->accessor ||
@@ -844,10 +833,6 @@ int32 AFileStream::directWindow(AFsStream* reader, int32 position, int32 frames,
     a->pitchOffset.store(0.0, std::memory_order_relaxed);
     data = reinterpret_cast<const int16*>(buffer->data + int64(rel - before - buffer->start) * frameBytes);
     return n;
-}
-
-bool AFileStream::resumeDirect(AFsStream* reader) {
-    return reader && markDirect(reader);
 }
 
 bool AFileStream::switchAccessor(AFsStream* reader) {

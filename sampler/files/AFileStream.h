@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/foundation/FLock.h"
+#include "platform/PlatThread.h"
 #include "sampler/files/AFileStreamer.h"
 #include "sampler/files/AudioFile.h"
 
@@ -103,7 +104,8 @@ public:
     int32 directWindow(AFsStream* reader, int32 position, int32 frames, int32 before, const int16*& data);
     // Marks the reader again for frames directWindow gave: false, with the mark cleared, where the
     // stream was held or its preload changed since (those frames may be gone).
-    bool resumeDirect(AFsStream* reader);
+    // Inline: every voice that reads in place asks it at every block.
+    bool resumeDirect(AFsStream* reader) { return reader && markDirect(reader); }
     // Whether directWindow can give frames at all: a 16-bit little-endian file held in memory.
     bool storesInMemory16() const { return sampleCode == SampleCode::kInt16LE && inMemory; }
     static void endDirect(AFsStream* reader) {
@@ -179,7 +181,17 @@ private:
     int32 heldBodyEnd(const AFsAccessor* accessor, int32 rel) const;
     // A read's mark and look at the hold, left set where the reader may read: false, cleared,
     // where the stream is held or the reader has ended.
-    bool markDirect(AFsStream* reader);
+    bool markDirect(AFsStream* reader) {
+        AFsAccessor* a = reader->accessor;
+        reader->reading.store(true, std::memory_order_relaxed);
+        plat::lightFence();
+        if (busy.load(std::memory_order_seq_cst) == 0 && preloadReady && a &&
+            !a->ended.load(std::memory_order_relaxed) &&
+            a->state.load(std::memory_order_acquire) != AFsAccessor::kClosing && a->generation == preloadGeneration)
+            return true;
+        endDirect(reader);
+        return false;
+    }
     // The loop whose body the reader plays at rel, inside the buffer its last window came from;
     // null otherwise (reversed, memory-only or not looping readers too).
     const AFsLoop* loopBodyAt(const AFsAccessor* accessor, int32 rel) const;
