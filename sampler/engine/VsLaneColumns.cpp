@@ -104,6 +104,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
     ColumnPlan& p = columnPlan;
     p.usable = false;
+    p.keptEnvelope = false;
     p.allHeld = false;
     p.heldKnown = false;
     const int32 rows = modRowCount;
@@ -214,6 +215,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     for (int32 r = 0; r < rows; r++)
         if (!(p.sparseRows & (1u << r))) denseRead |= bitOf(source[r]) | bitOf(amount[r]);
     p.keptLfos = uint8((denseRead & bitOf(kSlotLfo1) ? 0 : 1) | (denseRead & bitOf(kSlotLfo2) ? 0 : 2));
+    p.keptEnvelope = !(denseRead & bitOf(kSlotDcfEnvelope));
     p.allHeld = (p.program >> kRowAllHeld) & 1;
     p.usable = true;
 }
@@ -238,9 +240,16 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         if (lfo1.keptFrames() && !(kept & 1)) lfo1.wholeRun(vr.modulationBuffers + frames, frames);
         if (lfo2.keptFrames() && !(kept & 2)) lfo2.wholeRun(vr.modulationBuffers + 2 * frames, frames);
     };
+    // A filter envelope's run that kept only the plan's frames, written whole where these stages
+    // read it otherwise.
+    const bool envelopeKept = std::exchange(plan.envelopeKept, false);
+    const auto wholeEnvelope = [&] {
+        if (envelopeKept) std::fill(filterEnvelopeRun, filterEnvelopeRun + frames, filterEnvelope->sustainLevel());
+    };
     // A glide moves its slot frame by frame, and the rows read that slot before it moves.
     if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) {
         whole(0);
+        wholeEnvelope();
         fillEnvelope();
         return false;
     }
@@ -258,6 +267,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
     }
+    if (!plan.usable || !plan.keptEnvelope) wholeEnvelope();
     if (!plan.usable || !plan.allHeld) fillEnvelope();
     if (!plan.usable) {
         whole(0);

@@ -1791,13 +1791,13 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
-                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, filters, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, filters, shaped[l], true);
                 else if (member == vsrender::kKindMultiMode)
-                    v.memberBlockStages<C, vsrender::kKindMultiMode>(frames, filters, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindMultiMode>(frames, filters, shaped[l], true);
                 else if (member == vsrender::kKindStateVariable)
-                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, filters, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, filters, shaped[l], true);
                 else
-                    v.memberBlockStages<C, vsrender::kKindNone>(frames, filters, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindNone>(frames, filters, shaped[l], true);
             };
             if (multi)
                 stages.template operator()<vsrender::kChannelsOfSample>();
