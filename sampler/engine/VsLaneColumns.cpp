@@ -256,13 +256,15 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     const int32 rows = modRowCount;
     // Everything the plan is made of besides the rows, which only a start changes; it clears the
     // key.
-    const auto on = [](uint32 flags, uint32 flag, int32 at) { return uint32((flags & flag) != 0) << at; };
+    // The flags' bits in place, shifted clear of one another, cost the block less than a bit each.
+    constexpr uint32 kFeatures =
+        VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureNoise | VstSample::kFeatureStepEnvelope;
+    constexpr uint32 kEnvelopes = flagFilterEnvelope | flagAmpEnvelope;
+    static_assert(kFeatures < (1u << 8) && kEnvelopes < (1u << 9));
     const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | uint32(noiseRun != nullptr) << 6 |
-                           on(modFlags, VstSample::kFeatureLfo1, 7) | on(modFlags, VstSample::kFeatureLfo2, 8) |
-                           on(modFlags, VstSample::kFeatureNoise, 9) |
-                           on(modFlags, VstSample::kFeatureStepEnvelope, 10) | on(voiceFlags, flagFilterEnvelope, 11) |
-                           on(voiceFlags, flagAmpEnvelope, 12) | uint32(filterEnvelopeRun != nullptr) << 13 |
-                           uint32(ampEnvelopeRun != nullptr) << 14 | uint32(vr.stepEnvelopeBuffer != nullptr) << 15;
+                           uint32(filterEnvelopeRun != nullptr) << 7 | uint32(ampEnvelopeRun != nullptr) << 8 |
+                           uint32(vr.stepEnvelopeBuffer != nullptr) << 9 | (modFlags & kFeatures) << 10 |
+                           (voiceFlags & kEnvelopes) << 18;
     if (plan.key != planKey) {
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
@@ -318,10 +320,10 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
         fillSse(column[s], modValues[s], heldFrames);
         in[s] = column[s];
     }
+    // Read as their first frame, and written by no stage of the block: read in the voice.
     for (SlotMask m = plan.heldFirst; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
-        column[s][0] = modValues[s];
-        in[s] = column[s];
+        in[s] = modValues + s;
     }
     for (SlotMask own = written & ~loaded; own; own &= own - 1) {
         const int32 s = std::countr_zero(own);
