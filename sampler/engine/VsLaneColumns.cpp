@@ -298,14 +298,13 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     VstSamplerVoices& vr = *voices;
     const int32 rows = modRowCount;
     const ColumnPlan& plan = columnPlan;
-    const int32 loadCount = plan.loadCount;
     struct Loaded {
         int32 slot;
         const float* run;
     };
+    // The loads with a run, which each column reads from its frames.
     Loaded loads[6];
-    for (int32 i = 0; i < loadCount; i++)
-        loads[i] = {plan.loadSlot[i], runOf[plan.loadRun[i]]};
+    int32 loadCount = 0;
     const SlotMask loaded = plan.loaded;
     const SlotMask written = plan.written;
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
@@ -329,10 +328,13 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
         const int32 s = std::countr_zero(own);
         in[s] = column[s];
     }
-    for (int32 i = 0; i < loadCount; i++) {
-        if (!loads[i].run) {
-            fillSse(column[loads[i].slot], 0.0f, heldFrames);
-            in[loads[i].slot] = column[loads[i].slot];
+    for (int32 i = 0; i < plan.loadCount; i++) {
+        const int32 s = plan.loadSlot[i];
+        if (const float* run = runOf[plan.loadRun[i]]) {
+            loads[loadCount++] = {s, run};
+        } else {
+            fillSse(column[s], 0.0f, heldFrames);
+            in[s] = column[s];
         }
     }
     const SlotMask refreshed = plan.refreshed;
@@ -378,7 +380,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     for (int32 from = 0; from < frames; from += n) {
         n = std::min(kColumn, frames - from);
         for (int32 i = 0; i < loadCount; i++)
-            if (loads[i].run) in[loads[i].slot] = loads[i].run + from;
+            in[loads[i].slot] = loads[i].run + from;
         c.count = n;
         c.slewLeft = slewLeft;
         c.slewRight = slewRight;
