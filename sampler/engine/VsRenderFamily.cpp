@@ -172,7 +172,9 @@ void VstSamplerVoice::workOutBaseGains(const GainSource& in) {
 void VstSamplerVoice::refreshAmounts() {
     const VstSample& z = *zone;
     for (int32 n = 0; n < amountRefreshCount; n++) {
-        const int32 k = amountRefreshList[n] % VstSampleParameters::kModValueCount;
+        // The zone's list holds amounts below the count: the fold of any other stays out of the way.
+        int32 k = amountRefreshList[n];
+        if (__builtin_expect(k >= VstSampleParameters::kModValueCount, 0)) k %= VstSampleParameters::kModValueCount;
         const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
         // A slot that is no finite number takes the neutral setting rather than reach the outputs.
         modValues[k] = std::isfinite(value) ? value : 0.5f;
