@@ -104,6 +104,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
     ColumnPlan& p = columnPlan;
     p.usable = false;
+    p.keptEnvelope = false;
     p.allHeld = false;
     p.heldKnown = false;
     const int32 rows = modRowCount;
@@ -214,6 +215,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     for (int32 r = 0; r < rows; r++)
         if (!(p.sparseRows & (1u << r))) denseRead |= bitOf(source[r]) | bitOf(amount[r]);
     p.keptLfos = uint8((denseRead & bitOf(kSlotLfo1) ? 0 : 1) | (denseRead & bitOf(kSlotLfo2) ? 0 : 2));
+    p.keptEnvelope = !(denseRead & bitOf(kSlotDcfEnvelope));
     p.allHeld = (p.program >> kRowAllHeld) & 1;
     p.usable = true;
 }
@@ -238,26 +240,36 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         if (lfo1.keptFrames() && !(kept & 1)) lfo1.wholeRun(vr.modulationBuffers + frames, frames);
         if (lfo2.keptFrames() && !(kept & 2)) lfo2.wholeRun(vr.modulationBuffers + 2 * frames, frames);
     };
+    // A filter envelope's run that kept only the plan's frames, written whole where these stages
+    // read it otherwise.
+    const bool envelopeKept = std::exchange(plan.envelopeKept, false);
+    const auto wholeEnvelope = [&] {
+        if (envelopeKept) std::fill(filterEnvelopeRun, filterEnvelopeRun + frames, filterEnvelope->sustainLevel());
+    };
     // A glide moves its slot frame by frame, and the rows read that slot before it moves.
     if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) {
         whole(0);
+        wholeEnvelope();
         fillEnvelope();
         return false;
     }
     const int32 rows = modRowCount;
     // Everything the plan is made of besides the rows, which only a start changes; it clears the
     // key.
-    const auto on = [](uint32 flags, uint32 flag, int32 at) { return uint32((flags & flag) != 0) << at; };
+    // The flags' bits in place, shifted clear of one another, cost the block less than a bit each.
+    constexpr uint32 kFeatures =
+        VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureNoise | VstSample::kFeatureStepEnvelope;
+    constexpr uint32 kEnvelopes = flagFilterEnvelope | flagAmpEnvelope;
+    static_assert(kFeatures < (1u << 8) && kEnvelopes < (1u << 9));
     const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | uint32(noiseRun != nullptr) << 6 |
-                           on(modFlags, VstSample::kFeatureLfo1, 7) | on(modFlags, VstSample::kFeatureLfo2, 8) |
-                           on(modFlags, VstSample::kFeatureNoise, 9) |
-                           on(modFlags, VstSample::kFeatureStepEnvelope, 10) | on(voiceFlags, flagFilterEnvelope, 11) |
-                           on(voiceFlags, flagAmpEnvelope, 12) | uint32(filterEnvelopeRun != nullptr) << 13 |
-                           uint32(ampEnvelopeRun != nullptr) << 14 | uint32(vr.stepEnvelopeBuffer != nullptr) << 15;
+                           uint32(filterEnvelopeRun != nullptr) << 7 | uint32(ampEnvelopeRun != nullptr) << 8 |
+                           uint32(vr.stepEnvelopeBuffer != nullptr) << 9 | (modFlags & kFeatures) << 10 |
+                           (voiceFlags & kEnvelopes) << 18;
     if (plan.key != planKey) {
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
     }
+    if (!plan.usable || !plan.keptEnvelope) wholeEnvelope();
     if (!plan.usable || !plan.allHeld) fillEnvelope();
     if (!plan.usable) {
         whole(0);
@@ -286,14 +298,13 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     VstSamplerVoices& vr = *voices;
     const int32 rows = modRowCount;
     const ColumnPlan& plan = columnPlan;
-    const int32 loadCount = plan.loadCount;
     struct Loaded {
         int32 slot;
         const float* run;
     };
+    // The loads with a run, which each column reads from its frames.
     Loaded loads[6];
-    for (int32 i = 0; i < loadCount; i++)
-        loads[i] = {plan.loadSlot[i], runOf[plan.loadRun[i]]};
+    int32 loadCount = 0;
     const SlotMask loaded = plan.loaded;
     const SlotMask written = plan.written;
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
@@ -308,19 +319,22 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
         fillSse(column[s], modValues[s], heldFrames);
         in[s] = column[s];
     }
+    // Read as their first frame, and written by no stage of the block: read in the voice.
     for (SlotMask m = plan.heldFirst; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
-        column[s][0] = modValues[s];
-        in[s] = column[s];
+        in[s] = modValues + s;
     }
     for (SlotMask own = written & ~loaded; own; own &= own - 1) {
         const int32 s = std::countr_zero(own);
         in[s] = column[s];
     }
-    for (int32 i = 0; i < loadCount; i++) {
-        if (!loads[i].run) {
-            fillSse(column[loads[i].slot], 0.0f, heldFrames);
-            in[loads[i].slot] = column[loads[i].slot];
+    for (int32 i = 0; i < plan.loadCount; i++) {
+        const int32 s = plan.loadSlot[i];
+        if (const float* run = runOf[plan.loadRun[i]]) {
+            loads[loadCount++] = {s, run};
+        } else {
+            fillSse(column[s], 0.0f, heldFrames);
+            in[s] = column[s];
         }
     }
     const SlotMask refreshed = plan.refreshed;
@@ -366,7 +380,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     for (int32 from = 0; from < frames; from += n) {
         n = std::min(kColumn, frames - from);
         for (int32 i = 0; i < loadCount; i++)
-            if (loads[i].run) in[loads[i].slot] = loads[i].run + from;
+            in[loads[i].slot] = loads[i].run + from;
         c.count = n;
         c.slewLeft = slewLeft;
         c.slewRight = slewRight;

@@ -19,7 +19,7 @@ void VstSamplerVoice::applyRowsBlock() {
         *modDest[r] += (2.0f * *modAmount[r] - 1.0f) * *modSource[r];
 }
 
-void VstSamplerVoice::renderBlockSources(int32 frames) {
+void VstSamplerVoice::renderBlockSources(int32 frames, bool columns) {
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
     const bool needsTempo =
@@ -41,7 +41,13 @@ void VstSamplerVoice::renderBlockSources(int32 frames) {
         renderLfo(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo, runs + 2 * frames, frames);
     }
     if (modFlags & VstSample::kFeatureStepEnvelope) renderStepEnvelope(tempo, frames);
-    if (voiceFlags & flagFilterEnvelope) renderFilterEnvelope(tempo, frames);
+    // Where the plan is not the block's after all, memberColumnControls writes the run whole.
+    if (voiceFlags & flagFilterEnvelope) {
+        if (columns && columnPlan.keptEnvelope && !(voiceFlags & flagFirstBlock))
+            keptFilterEnvelope(tempo, frames);
+        else
+            renderFilterEnvelope(tempo, frames);
+    }
     if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, false);
 }
 
@@ -109,6 +115,22 @@ void VstSamplerVoice::renderFilterEnvelope(double tempo, int32 frames) {
     filterEnvelope->render(filterEnvelopeRun, frames);
 }
 
+void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {
+    MPEProcessor& e = *filterEnvelope;
+    e.setTempo(tempo);
+    e.setSampleRate(voices->sampleRate * voices->activeRenderRate);
+    // What render writes of a sustaining run, at those frames alone.
+    if (filterEnvelopeRun && frames > 0 && e.sustains()) {
+        const float level = e.sustainLevel();
+        for (int32 k = controlCounter > 31 ? 0 : 32 - controlCounter; k < frames; k += 33)
+            filterEnvelopeRun[k] = level;
+        filterEnvelopeRun[frames - 1] = level;
+        columnPlan.envelopeKept = true;
+        return;
+    }
+    e.render(filterEnvelopeRun, frames);
+}
+
 void VstSamplerVoice::releaseAmpEnvelope(bool raw) {
     VstSamplerVoices& vr = *voices;
     voiceFlags &= ~uint32(flagReleasePending);
@@ -150,7 +172,9 @@ void VstSamplerVoice::workOutBaseGains(const GainSource& in) {
 void VstSamplerVoice::refreshAmounts() {
     const VstSample& z = *zone;
     for (int32 n = 0; n < amountRefreshCount; n++) {
-        const int32 k = amountRefreshList[n] % VstSampleParameters::kModValueCount;
+        // The zone's list holds amounts below the count: the fold of any other stays out of the way.
+        int32 k = amountRefreshList[n];
+        if (__builtin_expect(k >= VstSampleParameters::kModValueCount, 0)) k %= VstSampleParameters::kModValueCount;
         const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
         // A slot that is no finite number takes the neutral setting rather than reach the outputs.
         modValues[k] = std::isfinite(value) ? value : 0.5f;

@@ -369,7 +369,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
 
 // A member's block stages before its frame loop, B1 to B14.
 template <int32 Channels, int32 Kind>
-inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool shaperOn) {
+inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool shaperOn, bool columns) {
     using namespace vsrender;
     constexpr bool filtered = Kind != kKindNone;
     constexpr bool multi = Channels == kChannelsOfSample;
@@ -400,7 +400,7 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     // B5 .. B10
     modValues[kSlotDcfEnvelope] = 0.0f;
     modValues[kSlotDcaEnvelope] = 1.0f;
-    renderBlockSources(frames);
+    renderBlockSources(frames, columns);
     // B11 .. B13
     blockGains();
     // B14

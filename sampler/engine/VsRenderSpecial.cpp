@@ -830,8 +830,6 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
     l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
     l.rate = v.gainSlewRate;
-    l.step =
-        v.modFlags & VstSample::kFeaturePitch ? v.stepAtPitch(v.blockPitch + v.modValues[V::kSlotPitch]) : v.increment;
     l.offset = v.denormalOffset;
     l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
     l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
@@ -1791,13 +1789,13 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
-                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, filters, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindLadder>(frames, filters, shaped[l], true);
                 else if (member == vsrender::kKindMultiMode)
-                    v.memberBlockStages<C, vsrender::kKindMultiMode>(frames, filters, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindMultiMode>(frames, filters, shaped[l], true);
                 else if (member == vsrender::kKindStateVariable)
-                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, filters, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindStateVariable>(frames, filters, shaped[l], true);
                 else
-                    v.memberBlockStages<C, vsrender::kKindNone>(frames, filters, shaped[l]);
+                    v.memberBlockStages<C, vsrender::kKindNone>(frames, filters, shaped[l], true);
             };
             if (multi)
                 stages.template operator()<vsrender::kChannelsOfSample>();
@@ -1964,11 +1962,15 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             v.columnPlan.stepHeld = false;
             controls();
             lanes[l].stepMoves = !v.columnPlan.stepHeld;
-            if (v.columnPlan.stepHeld) lanes[l].step = v.columnPlan.step;
+            // A moving step is read from the runs alone.
+            lanes[l].step = v.columnPlan.stepHeld ? v.columnPlan.step : 0.0f;
             lanes[l].controls = runs;
             lanes[l].controlFrames = frames;
         } else {
             lanes[l].stepMoves = false;
+            lanes[l].step = v.modFlags & VstSample::kFeaturePitch
+                                ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
+                                : v.increment;
             lanes[l].controls = nullptr;
             lanes[l].controlFrames = 0;
         }

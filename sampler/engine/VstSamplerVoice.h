@@ -294,8 +294,9 @@ public:
     // filter kind and a row count.
     template <int32 Channels, int32 Kind, int32 Rows> void renderMember(float** outputs, int32 frames);
     // A member's block stages before its frame loop: pitch, shaper gains, sources, gains and the
-    // first block's start.
-    template <int32 Channels, int32 Kind> void memberBlockStages(int32 frames, int32 filters, bool shaperOn);
+    // first block's start. columns: the column controls follow, and may be given a kept run.
+    template <int32 Channels, int32 Kind>
+    void memberBlockStages(int32 frames, int32 filters, bool shaperOn, bool columns = false);
     // The filter kind (vsrender's) of the family member the voice plays, whose stages can run ahead
     // of the signal; else -1.
     int32 memberLaneFilter() const {
@@ -315,7 +316,7 @@ public:
     // Stages the members share.
     template <int32 Rows> void applyRowsPerSample();
     void applyRowsBlock();
-    void renderBlockSources(int32 frames);
+    void renderBlockSources(int32 frames, bool columns = false);
     // The LFOs renderBlockSources runs, their rates set for the block, into lfos and their runs
     // in sources (noise, LFO 1, LFO 2 of frames each) into outs; answers how many.
     int32 blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames);
@@ -324,6 +325,10 @@ public:
     void lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo);
     void renderStepEnvelope(double tempo, int32 frames);
     void renderFilterEnvelope(double tempo, int32 frames);
+    // renderFilterEnvelope where the column plan reads only the refreshes' and the last frame of
+    // its run: a sustaining envelope writes those alone, and memberColumnControls the rest where
+    // it reads them after all.
+    void keptFilterEnvelope(double tempo, int32 frames);
     // Tempo and rate, a pending release, then the block. A raw voice scales no release time and
     // renders its first block too: its start triggered the envelope. With mayHold a sustaining
     // envelope's block is its level in its slot, and no run: answers whether it held.
@@ -646,6 +651,10 @@ private:
         uint32 sparseRows = 0;
         // The LFOs (bit 0 LFO 1, bit 1 LFO 2) whose runs only those frames read.
         uint8 keptLfos = 0;
+        // Whether only those frames read the filter envelope's run; and whether this block's run
+        // holds only them, at the sustain level.
+        bool keptEnvelope = false;
+        bool envelopeKept = false;
     };
     // The first line, and the first kept values in the second.
     static_assert(offsetof(ColumnPlan, stepOf) + sizeof(ColumnPlan::stepOf) == 64 &&

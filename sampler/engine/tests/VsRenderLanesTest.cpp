@@ -57,8 +57,9 @@ struct ZoneSpec {
     float fatness = 0.0f;
     // Of 0 or more the sample is held in memory and loops from that frame to its end until release.
     int32 loopStart = -1;
-    // An amplitude envelope that sustains after a few frames.
+    // An amplitude envelope that sustains after a few frames; a filter envelope that does.
     bool quickEnvelope = false;
+    bool quickFilterEnvelope = false;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -169,11 +170,13 @@ protected:
             if (spec.fatness > 0.0f) z->setFatness(spec.fatness);
             z->updatePlaybackFeatures();
             z->lfo1Frequency = spec.lfo1Frequency;
-            if (spec.quickEnvelope) {
-                MultiPointEnvelope* amplitude = z->getEnvelope(VstSample::kEnvelopeDca);
-                for (int32 i = 0; i < amplitude->getSustainPoint(); i++)
-                    if (MpPoint* point = amplitude->getPointStorage(i)) point->duration = 0.0001;
-                amplitude->update();
+            for (const auto& [quick, which] : {std::pair{spec.quickEnvelope, VstSample::kEnvelopeDca},
+                                               std::pair{spec.quickFilterEnvelope, VstSample::kEnvelopeDcf}}) {
+                if (!quick) continue;
+                MultiPointEnvelope* envelope = z->getEnvelope(which);
+                for (int32 i = 0; i < envelope->getSustainPoint(); i++)
+                    if (MpPoint* point = envelope->getPointStorage(i)) point->duration = 0.0001;
+                envelope->update();
             }
             for (int32 k = 0; k < 4; k++) {
                 z->modHighs[k] = 1.0f;
@@ -796,6 +799,59 @@ TEST_F(VsRenderLanesTest, SustainingEnvelopesUnderHeldRowsRenderBitForBitAsEachV
         EXPECT_GT(grouped.rows, 16);
         ASSERT_EQ(together.size(), alone.size());
         EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+    }
+}
+
+TEST_F(VsRenderLanesTest, SustainingFilterEnvelopesReadAtTheRefreshesRenderBitForBitAsEachVoiceOnItsOwn) {
+    // The filter envelope sustains after a few frames and only rows to cutoff read it: a group's
+    // member writes its run at the refreshes and the last frame alone. Rows to pitch move every
+    // frame, so the block takes the columns; a row from the envelope to pitch reads it every frame.
+    // Blocks shorter and longer than a column, every filter kind, one and two channels.
+    struct Kind {
+        bool multiMode, ladder;
+    };
+    static constexpr Kind kKinds[] = {{false, true}, {false, false}, {true, false}};
+    static constexpr RowSpec kRows[][4] = {{{3, 22, SP::kDestinationVolume},
+                                            {SP::kSourceDcfEnvelope, 23, 1},
+                                            {SP::kSourceLfo1, 24, SP::kDestinationPitch},
+                                            {SP::kSourceLfo2, 25, 1}},
+                                           {{SP::kSourceLfo2, 25, 1},
+                                            {SP::kSourceDcfEnvelope, 23, 1},
+                                            {SP::kSourceLfo1, 24, SP::kDestinationPitch},
+                                            {SP::kSourceDcfEnvelope, 22, SP::kDestinationPitch}}};
+    for (const int32 block : {32, 100}) {
+        for (const int32 channels : {1, 2}) {
+            Scenario s;
+            s.block = block;
+            s.quality = channels;
+            for (int32 k = 0; k < 6; k++) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.multiMode = kKinds[k % 3].multiMode;
+                z.ladder = kKinds[k % 3].ladder;
+                z.filterType = k % 4;
+                z.ampEnvelope = k % 2 == 0;
+                z.filterEnvelope = true;
+                z.quickFilterEnvelope = true;
+                z.dcfAmount = 0.8f;
+                z.rows.assign(kRows[k / 3], kRows[k / 3] + 4);
+                s.zones.push_back(z);
+            }
+            for (int32 i = 0; i < 24; i++)
+                s.notes.push_back(
+                    {i % 6, i % 8, 45 + i, 30 + 4 * i, i < 18 ? 0 : block + 5 + i, i % 7 == 3 ? 4 * block + i : -1});
+            SCOPED_TRACE(testing::Message() << block << "-frame blocks, channels " << channels);
+            const std::vector<float> alone = play(s, false);
+            for (const bool wide : {true, false}) {
+                VstSamplerVoice::allowAvx512(wide);
+                Grouped grouped;
+                const std::vector<float> together = play(s, true, &grouped);
+                VstSamplerVoice::allowAvx512(true);
+                EXPECT_GT(grouped.family, 16);
+                ASSERT_EQ(together.size(), alone.size());
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+        }
     }
 }
 
