@@ -108,6 +108,35 @@ VstSamplerVoice::~VstSamplerVoice() {
     stepEnvelope->~StepEnvelope();
 }
 
+void VstSamplerVoice::prefetchFields() const {
+    // The voicer's line of the base (state, offsets, the list), the fields every block reads up to
+    // the lane answer, and the slots from "Output" to "Gain Right" with the first output indices.
+    prefetchForWrite(static_cast<const Voice*>(this), 1);
+    prefetchForWrite(&voiceFlags, size_t(reinterpret_cast<const char*>(&levelFactor) -
+                                          reinterpret_cast<const char*>(&voiceFlags)));
+    prefetchForWrite(&modValues[kSlotOutput], 1);
+    prefetchForWrite(&modValues[kSlotGainRight], 1);
+}
+
+void VstSamplerVoice::prefetchTargets() const {
+    const int32 kind = laneAnswer.kind;
+    if (kind == kLaneLadder)
+        prefetchForWrite(&lp24Pole, sizeof(float) * 3 + 2 * sizeof(LadderChannel));
+    else if (kind == kLaneStateVariable)
+        prefetchForWrite(svfState, 2 * sizeof(SvfChannel));
+    if (modRowCount > 0) prefetchForWrite(modValues, sizeof(float) * kSlotOutput);
+    if (voiceFlags & flagAmpEnvelope) prefetchForWrite(ampEnvelope, 128);
+    if (voiceFlags & flagFilterEnvelope) prefetchForWrite(filterEnvelope, 128);
+    prefetchForWrite(streamReader, 1);
+}
+
+void VstSamplerVoice::prefetchStream() const {
+    if (!streamReader) return;
+    prefetchForWrite(streamReader->accessor, 128);
+    if (window16 && readPosition >= 0.0f && readPosition < windowLength)
+        prefetchForWrite(window16 + int32(readPosition) * sampleChannels(), 128);
+}
+
 const uint16* VstSamplerVoice::userCurve(int32 slot) const {
     return zone ? zone->getCrossfadeTable(slot) : nullptr;
 }

@@ -134,6 +134,12 @@ public:
     // voicer's shared ones, or a lane's own while a group renders side by side), and answers the
     // outputs the routine writes; endRender counts the frames and marks the outputs used.
     float** beginRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
+    // Ask for the lines a block of the voice reads, ahead of it, so that after the caches were
+    // emptied their misses overlap instead of queueing: its own fields, then what they point at
+    // (filter state, envelopes, reader), then the reader's accessor and the stored frames it plays.
+    void prefetchFields() const;
+    void prefetchTargets() const;
+    void prefetchStream() const;
     void endRender(int32 frames);
     // endRender for a voice of channels sample channels, inline where a group ends its voices.
     void endRenderOf(int32 frames, int32 channels);

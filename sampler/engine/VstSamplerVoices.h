@@ -248,6 +248,15 @@ public:
 private:
     // Where the voices lie; see the constructor.
     BulkBlock* voiceBlock = nullptr;
+    // The voices in their block, one voice span apart.
+    const char* firstVoice = nullptr;
+    int32 voiceTotal = 0;
+    // Before the voices render: the lines of the playing voices asked for at once (see
+    // VstSamplerVoice::prefetchFields).
+    void prefetchPlaying() const;
+    // Time-stamp ticks beyond a load from any cache (a few tens) and short of one from memory
+    // (several hundred).
+    static constexpr uint64 kColdTicks = 200;
     enum class EditKind : int32 {
         KeyRange,
         VelocityRange,

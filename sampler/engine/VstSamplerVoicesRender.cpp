@@ -1,5 +1,6 @@
 // Block render of the voicer: the voices at full or reduced render rate, each program's insert and
 // program effects, the part sends, the global send effects and the resampling of a reduced block.
+#include "sampler/dsp/CountedMemory.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <x86intrin.h>
 
 namespace {
 void addInto(float* to, const float* from, int32 frames) {
@@ -97,10 +99,36 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
     }
     blockTempo = sampler ? sampler->getTempo(nullptr) : 120.0;
     blockTempoKnown = true;
+    prefetchPlaying();
     Voicer::process(inputs, target, rendered);
     blockTempoKnown = false;
     if (partEffects || sendEffects) renderEffects(target, rendered);
     if (reduced) resampleInto(outputs, frames, rendered);
+}
+
+void VstSamplerVoices::prefetchPlaying() const {
+    const Voice* oldest = getPlayingTail();
+    if (!oldest) return;
+    // Only when the caches were emptied since the last block: the oldest voice's first line, which
+    // little but a block reads, tells. Where the lines are at hand, the walks below would cost more
+    // than they give.
+    _mm_lfence();
+    const uint64 from = __rdtsc();
+    _mm_lfence();
+    asm volatile("" : : "r"(oldest->getState()));
+    unsigned core = 0;
+    if (__rdtscp(&core) - from < kColdTicks) return;
+    // Each voice's first line by address, so that the walks of the playing list do not wait for
+    // one voice's line after another.
+    const size_t span = VstSamplerVoice::blockBytes();
+    for (int32 i = 0; i < voiceTotal; i++)
+        prefetchForWrite(firstVoice + size_t(i) * span, 1);
+    for (Voice* v = getPlayingHead(); v; v = v->getNext())
+        static_cast<VstSamplerVoice*>(v)->prefetchFields();
+    for (Voice* v = getPlayingHead(); v; v = v->getNext())
+        static_cast<VstSamplerVoice*>(v)->prefetchTargets();
+    for (Voice* v = getPlayingHead(); v; v = v->getNext())
+        static_cast<VstSamplerVoice*>(v)->prefetchStream();
 }
 
 void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
