@@ -127,12 +127,20 @@ void VstSamplerVoice::prefetchTargets() const {
     if (modRowCount > 0) prefetchForWrite(modValues, sizeof(float) * kSlotOutput);
     if (voiceFlags & flagAmpEnvelope) prefetchForWrite(ampEnvelope, 128);
     if (voiceFlags & flagFilterEnvelope) prefetchForWrite(filterEnvelope, 128);
-    prefetchForWrite(streamReader, 1);
+    if (streamReader) prefetchForWrite(&streamReader->accessor, 1);
+    if (zone) {
+        prefetchForWrite(&zone->channelCount, 1);
+        prefetchForWrite(&zone->effectiveGain, 1);
+    }
 }
 
 void VstSamplerVoice::prefetchStream() const {
     if (!streamReader) return;
-    prefetchForWrite(streamReader->accessor, 128);
+    // The fields every block reads of the accessor, which need not start a line.
+    if (const AFsAccessor* a = streamReader->accessor) {
+        prefetchForWrite(&a->state, 1);
+        prefetchForWrite(&a->pitchOffset, 1);
+    }
     if (window16 && readPosition >= 0.0f && readPosition < windowLength)
         prefetchForWrite(window16 + int32(readPosition) * sampleChannels(), 128);
 }

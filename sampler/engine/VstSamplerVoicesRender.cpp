@@ -101,38 +101,52 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
     blockTempoKnown = true;
     prefetchPlaying();
     Voicer::process(inputs, target, rendered);
+    coldBlock = false;
     blockTempoKnown = false;
     if (partEffects || sendEffects) renderEffects(target, rendered);
     if (reduced) resampleInto(outputs, frames, rendered);
 }
 
-void VstSamplerVoices::prefetchPlaying() const {
+void VstSamplerVoices::prefetchPlaying() {
+    coldBlock = false;
     const Voice* oldest = getPlayingTail();
     if (!oldest) return;
-    // Only when the caches were emptied since the last block: the oldest voice's first line, which
-    // little but a block reads, tells. Where the lines are at hand, the walks below would cost more
-    // than they give.
+    // The oldest voice's first line, which little but a block reads, tells. Where the lines are at
+    // hand, asking for them would cost more than it gives.
     _mm_lfence();
     const uint64 from = __rdtsc();
     _mm_lfence();
     asm volatile("" : : "r"(oldest->getState()));
     unsigned core = 0;
     if (__rdtscp(&core) - from < kColdTicks) return;
-    // Each voice's first line by address, so that the walks of the playing list do not wait for
-    // one voice's line after another.
+    // By address, so that the walks of the playing list do not wait for one voice's line after
+    // another.
     const size_t span = VstSamplerVoice::blockBytes();
     for (int32 i = 0; i < voiceTotal; i++)
         prefetchForWrite(firstVoice + size_t(i) * span, 1);
-    for (Voice* v = getPlayingHead(); v; v = v->getNext())
-        static_cast<VstSamplerVoice*>(v)->prefetchFields();
-    for (Voice* v = getPlayingHead(); v; v = v->getNext())
-        static_cast<VstSamplerVoice*>(v)->prefetchTargets();
-    for (Voice* v = getPlayingHead(); v; v = v->getNext())
-        static_cast<VstSamplerVoice*>(v)->prefetchStream();
+    coldBlock = true;
+    fieldsAhead = targetsAhead = streamAhead = getPlayingHead();
+    fieldsLead = targetsLead = streamLead = 0;
+}
+
+inline void VstSamplerVoices::prefetchAhead() {
+    for (fieldsLead--; fieldsAhead && fieldsLead < kFieldsAhead; fieldsLead++) {
+        static_cast<const VstSamplerVoice*>(fieldsAhead)->prefetchFields();
+        fieldsAhead = fieldsAhead->getNext();
+    }
+    for (targetsLead--; targetsAhead && targetsLead < kTargetsAhead; targetsLead++) {
+        static_cast<const VstSamplerVoice*>(targetsAhead)->prefetchTargets();
+        targetsAhead = targetsAhead->getNext();
+    }
+    for (streamLead--; streamAhead && streamLead < kStreamAhead; streamLead++) {
+        static_cast<const VstSamplerVoice*>(streamAhead)->prefetchStream();
+        streamAhead = streamAhead->getNext();
+    }
 }
 
 void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
     auto* v = static_cast<VstSamplerVoice*>(voice);
+    if (coldBlock) prefetchAhead();
     // A group's voices share their channel count and filter; each channel takes a lane. Mostly the
     // voice's kept answer holds and it joins the held group, leaving room after it: that takes no
     // call, and so no frame.
