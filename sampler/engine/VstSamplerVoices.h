@@ -269,9 +269,6 @@ private:
     int32 fieldsLead = 0;
     int32 targetsLead = 0;
     int32 streamLead = 0;
-    // Time-stamp ticks beyond a load from any cache (a few tens) and short of one from memory
-    // (several hundred).
-    static constexpr uint64 kColdTicks = 200;
     enum class EditKind : int32 {
         KeyRange,
         VelocityRange,

@@ -15,6 +15,10 @@
 #include <x86intrin.h>
 
 namespace {
+// Time-stamp ticks beyond a load from any cache (a few tens) and short of one from memory
+// (several hundred).
+constexpr uint64 kColdTicks = 200;
+
 void addInto(float* to, const float* from, int32 frames) {
     for (int32 i = 0; i < frames; i++)
         to[i] += from[i];
