@@ -143,10 +143,10 @@ void VstSamplerVoice::prefetchTargets() const {
     } else {
         prefetchForWrite(&columnPlan, 1);
     }
-    if (modFlags & VstSample::kFeatureLfo1) prefetchRange(&lfo1, sizeof lfo1);
-    if (modFlags & VstSample::kFeatureLfo2) prefetchRange(&lfo2, sizeof lfo2);
-    if (voiceFlags & flagAmpEnvelope) prefetchForWrite(ampEnvelope, 128);
-    if (voiceFlags & flagFilterEnvelope) prefetchForWrite(filterEnvelope, 128);
+    // An envelope's first line; the LFOs are left out: asking for all their lines cost more than
+    // it gave.
+    if (voiceFlags & flagAmpEnvelope) prefetchForWrite(ampEnvelope, 1);
+    if (voiceFlags & flagFilterEnvelope) prefetchForWrite(filterEnvelope, 1);
     if (streamReader) prefetchForWrite(&streamReader->accessor, 1);
     if (zone) {
         prefetchForWrite(&zone->channelCount, 1);
