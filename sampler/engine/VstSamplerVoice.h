@@ -200,6 +200,12 @@ public:
     // Scratch blocks a voice of a group needs for its controls (controlRuns[l]).
     static constexpr int32 kLaneControlBlocks = 6;
 
+    // Ask for the lines a block of the voice reads, ahead of it, so that after the caches were
+    // emptied their misses overlap instead of queueing: its own fields, then what they point at
+    // (filter state, envelopes, reader), then the reader's accessor and the stored frames it plays.
+    void prefetchFields() const;
+    void prefetchTargets() const;
+    void prefetchStream() const;
     // Ends the sound: state finished, the reader and the group entry given back; the zone and its
     // per-key count stay until reset.
     void finish();

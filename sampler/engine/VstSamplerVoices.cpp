@@ -42,8 +42,12 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
         // The voices lie in one block: 512 of them touched one 4 KB page at a time were most of an
         // instance's opening time.
         voiceBlock = BulkBlock::create(size_t(std::max(voiceCount, 0)) * VstSamplerVoice::blockBytes());
-        for (int32 i = 0; i < voiceCount; i++)
-            addVoice(new (*voiceBlock) VstSamplerVoice(owner, this, *voiceBlock));
+        for (int32 i = 0; i < voiceCount; i++) {
+            auto* voice = new (*voiceBlock) VstSamplerVoice(owner, this, *voiceBlock);
+            if (i == 0) firstVoice = reinterpret_cast<const char*>(static_cast<const Voice*>(voice));
+            addVoice(voice);
+        }
+        voiceTotal = std::max(voiceCount, 0);
         setVoiceSpan(VstSamplerVoice::blockBytes());
         for (int32 p = 0; p < kParts; p++) {
             channels[p] = new VstSamplerChannel(p, p);

@@ -248,6 +248,27 @@ public:
 private:
     // Where the voices lie; see the constructor.
     BulkBlock* voiceBlock = nullptr;
+    // The voices in their block, one voice span apart.
+    const char* firstVoice = nullptr;
+    int32 voiceTotal = 0;
+    // Before the voices render: whether the caches were emptied since the last block, and then
+    // every voice's first line asked for at once; the rest of a voice's lines are asked for
+    // while the groups before it render (prefetchAhead).
+    void prefetchPlaying();
+    // At each voice of a cold block, some groups ahead: the fields of the voices kFieldsAhead on,
+    // what the fields of those kTargetsAhead on point at, and the reader's accessor and frames of
+    // those kStreamAhead on, each from lines asked for before.
+    void prefetchAhead();
+    static constexpr int32 kFieldsAhead = 48;
+    static constexpr int32 kTargetsAhead = 32;
+    static constexpr int32 kStreamAhead = 16;
+    bool coldBlock = false;
+    const Voice* fieldsAhead = nullptr;
+    const Voice* targetsAhead = nullptr;
+    const Voice* streamAhead = nullptr;
+    int32 fieldsLead = 0;
+    int32 targetsLead = 0;
+    int32 streamLead = 0;
     enum class EditKind : int32 {
         KeyRange,
         VelocityRange,

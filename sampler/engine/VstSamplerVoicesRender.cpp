@@ -1,5 +1,6 @@
 // Block render of the voicer: the voices at full or reduced render rate, each program's insert and
 // program effects, the part sends, the global send effects and the resampling of a reduced block.
+#include "sampler/dsp/CountedMemory.h"
 #include "sampler/engine/VsEffectSlots.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
@@ -11,8 +12,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <x86intrin.h>
 
 namespace {
+// Time-stamp ticks beyond a load from any cache (a few tens) and short of one from memory
+// (several hundred).
+constexpr uint64 kColdTicks = 200;
+
 void addInto(float* to, const float* from, int32 frames) {
     for (int32 i = 0; i < frames; i++)
         to[i] += from[i];
@@ -97,14 +103,54 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
     }
     blockTempo = sampler ? sampler->getTempo(nullptr) : 120.0;
     blockTempoKnown = true;
+    prefetchPlaying();
     Voicer::process(inputs, target, rendered);
+    coldBlock = false;
     blockTempoKnown = false;
     if (partEffects || sendEffects) renderEffects(target, rendered);
     if (reduced) resampleInto(outputs, frames, rendered);
 }
 
+void VstSamplerVoices::prefetchPlaying() {
+    coldBlock = false;
+    const Voice* oldest = getPlayingTail();
+    if (!oldest) return;
+    // The oldest voice's first line, which little but a block reads, tells. Where the lines are at
+    // hand, asking for them would cost more than it gives.
+    _mm_lfence();
+    const uint64 from = __rdtsc();
+    _mm_lfence();
+    asm volatile("" : : "r"(oldest->getState()));
+    unsigned core = 0;
+    if (__rdtscp(&core) - from < kColdTicks) return;
+    // By address, so that the walks of the playing list do not wait for one voice's line after
+    // another.
+    const size_t span = VstSamplerVoice::blockBytes();
+    for (int32 i = 0; i < voiceTotal; i++)
+        prefetchForWrite(firstVoice + size_t(i) * span, 1);
+    coldBlock = true;
+    fieldsAhead = targetsAhead = streamAhead = getPlayingHead();
+    fieldsLead = targetsLead = streamLead = 0;
+}
+
+inline void VstSamplerVoices::prefetchAhead() {
+    for (fieldsLead--; fieldsAhead && fieldsLead < kFieldsAhead; fieldsLead++) {
+        static_cast<const VstSamplerVoice*>(fieldsAhead)->prefetchFields();
+        fieldsAhead = fieldsAhead->getNext();
+    }
+    for (targetsLead--; targetsAhead && targetsLead < kTargetsAhead; targetsLead++) {
+        static_cast<const VstSamplerVoice*>(targetsAhead)->prefetchTargets();
+        targetsAhead = targetsAhead->getNext();
+    }
+    for (streamLead--; streamAhead && streamLead < kStreamAhead; streamLead++) {
+        static_cast<const VstSamplerVoice*>(streamAhead)->prefetchStream();
+        streamAhead = streamAhead->getNext();
+    }
+}
+
 void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
     auto* v = static_cast<VstSamplerVoice*>(voice);
+    if (coldBlock) prefetchAhead();
     // A group's voices share their channel count and filter; each channel takes a lane. Mostly the
     // voice's kept answer holds and it joins the held group, leaving room after it: that takes no
     // call, and so no frame.
