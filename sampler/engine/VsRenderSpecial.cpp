@@ -818,8 +818,8 @@ namespace {
 // The block values of renderSvfFrames, from the voice after its block stages; the group's
 // channel count, resampling quality and window overlap are its voices'.
 // A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame.
-void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap,
-               bool held) {
+void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap, bool held,
+               bool member, bool controlled, bool sends, bool writesOutput, double peak) {
     using V = VstSamplerVoice;
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
@@ -851,6 +851,16 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.quality = quality;
     l.overlap = overlap;
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
+    l.sends = sends;
+    l.writesOutput = writesOutput;
+    for (int32 k = 0; l.sends && k < VstSample::kAuxSendCount; k++) {
+        l.auxBuffers[2 * k] = v.auxBuffers[2 * k];
+        l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
+        l.auxLevels[k] = v.zone->getAuxSend(k);
+    }
+    l.peak = peak;
+    l.member = member;
+    l.controlled = controlled;
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
@@ -1288,16 +1298,11 @@ void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, i
 }
 
 // Whether mixLanes can take the chunk: every lane settled, without sends and adding into the same
-// two outputs, which are one or do not overlap.
-bool mixable(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
-    float* left = lanes[0].left;
-    float* right = lanes[0].right;
-    for (int32 l = 0; l < count; l++)
-        if (!lanes[l].settled || lanes[l].sends || lanes[l].controlled || lanes[l].left != left ||
-            lanes[l].right != right)
-            return false;
-    left += from;
-    right += from;
+// two outputs (lanesMix, which holds through the block), which are one or do not overlap.
+bool mixable(bool lanesMix, const SvfLane* lanes, int32 from, int32 frames) {
+    if (!lanesMix) return false;
+    const float* left = lanes[0].left + from;
+    const float* right = lanes[0].right + from;
     return left == right || left + frames <= right || right + frames <= left;
 }
 
@@ -1773,6 +1778,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     }
     vr.lfosAhead = nullptr;
     uint32 parts = 0;
+    // Whether every lane is one mixLanes takes, as mixable asks.
+    bool lanesMix = true;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         if (anyAhead) {
@@ -1840,18 +1847,14 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             else
                 start.template operator()<kFewRowsSvf>();
         }
-        beginLane(lanes[l], v, target, channels, quality, overlap, held);
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        lanes[l].sends = answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0;
-        lanes[l].writesOutput = answer.writesOutput;
-        for (int32 k = 0; lanes[l].sends && k < VstSample::kAuxSendCount; k++) {
-            lanes[l].auxBuffers[2 * k] = v.auxBuffers[2 * k];
-            lanes[l].auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
-            lanes[l].auxLevels[k] = v.zone->getAuxSend(k);
-        }
-        lanes[l].peak = v.amplitude;
+        beginLane(lanes[l], v, target, channels, quality, overlap, held, member >= 0, controlled,
+                  answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
+                  answer.writesOutput, v.amplitude);
+        lanesMix = lanesMix && lanes[l].settled && !lanes[l].sends && !controlled && lanes[l].left == lanes[0].left &&
+                   lanes[l].right == lanes[0].right;
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {
             for (int32 c = 0; c < channels; c++) {
@@ -1908,8 +1911,6 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             lanes[l].damping = v.lp24InputGain;
             lanes[l].feedback = v.lp24FeedbackGain;
         }
-        lanes[l].member = member >= 0;
-        lanes[l].controlled = controlled;
         // The controls run now, while the voicer's shared runs hold this voice's sources. A
         // multimode filter takes their control values from the runs, steered by the chunks frame
         // by frame: the filter starts the chunks as it starts the block. A voice without controls
@@ -2090,7 +2091,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             for (int32 l = 0; l < count; l++)
                 lanes[l].lastOutput = y[n - 1][l * channels + (lanes[l].member ? 0 : channels - 1)];
         }
-        if (mixable(lanes, count, from, n)) {
+        if (mixable(lanesMix, lanes, from, n)) {
             mixLanes(y, lanes, count, channels, from, n);
             continue;
         }
