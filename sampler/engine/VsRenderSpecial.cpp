@@ -1387,14 +1387,44 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
 // of the voices' outputs are summed in registers, voice after voice and left before right, as the
 // voices one after another would add them into the outputs. A voice's left side reads its first
 // lane, its right side its last.
+// A held lane's gains after the chunk, and its peak at the chunk's refreshes.
+[[gnu::always_inline]] inline void endHeldLane(const LaneRun y, SvfLane& lane, int32 l, int32 channels, float gl,
+                                               float gr) {
+    lane.gainLeft = gl;
+    lane.gainRight = gr;
+    for (int32 r = 0; r < lane.refreshCount; r++) {
+        const float* v = y[lane.refreshAt[r]];
+        lane.peak = std::max({lane.peak, double(v[l * channels] * gl), double(v[l * channels + channels - 1] * gr)});
+    }
+}
+
 void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
     float* left = lanes[0].left + from;
     float* right = lanes[0].right + from;
     const bool one = left == right;
-    const float* e[kLanes];
-    bool held[kLanes];
     // A held lane's gains: the products each of its frames takes.
     float gl[kLanes], gr[kLanes];
+    // Whole eights of held lanes need neither runs nor the frames past them.
+    bool lanesHeld = true;
+    for (int32 l = 0; l < count; l++)
+        lanesHeld = lanesHeld && lanes[l].envelopeStride == 0;
+    if (lanesHeld && (frames & 7) == 0 && useAvx2()) {
+        for (int32 l = 0; l < count; l++) {
+            gl[l] = lanes[l].targetLeft * lanes[l].heldEnvelope;
+            gr[l] = lanes[l].targetRight * lanes[l].heldEnvelope;
+        }
+        if (channels == 1)
+            one ? mixHeldEights<1, true>(y, gl, gr, count, left, right, frames)
+                : mixHeldEights<1, false>(y, gl, gr, count, left, right, frames);
+        else
+            one ? mixHeldEights<2, true>(y, gl, gr, count, left, right, frames)
+                : mixHeldEights<2, false>(y, gl, gr, count, left, right, frames);
+        for (int32 l = 0; l < count; l++)
+            endHeldLane(y, lanes[l], l, channels, gl[l], gr[l]);
+        return;
+    }
+    const float* e[kLanes];
+    bool held[kLanes];
     bool allHeld = true;
     for (int32 l = 0; l < count; l++) {
         e[l] = lanes[l].envelopeRun + from * lanes[l].envelopeStride;
@@ -1455,13 +1485,7 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     for (int32 l = 0; l < count; l++) {
         SvfLane& lane = lanes[l];
         if (held[l]) {
-            lane.gainLeft = gl[l];
-            lane.gainRight = gr[l];
-            for (int32 r = 0; r < lane.refreshCount; r++) {
-                const float* v = y[lane.refreshAt[r]];
-                lane.peak = std::max(
-                    {lane.peak, double(v[l * channels] * gl[l]), double(v[l * channels + channels - 1] * gr[l])});
-            }
+            endHeldLane(y, lane, l, channels, gl[l], gr[l]);
             continue;
         }
         const float last = e[l][frames - 1];
