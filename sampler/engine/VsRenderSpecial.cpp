@@ -2007,31 +2007,28 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // width lanes.
     LaneReads reads;
     startLaneWindows(reads, lanes, count, channels, used);
+    // Where no lane's step moves every frame steps as the block's first: one row serves them all.
+    // Else laneSteps writes the moving steps into each frame's row before a chunk reads it, and the
+    // others' rows take the block's steps; where every lane's step moves, those would go unread.
+    // Asked of each of a lane's channels alike.
+    bool anyMoves = false, stepsFromRuns = used == width;
+    alignas(64) float stepStore[kLaneChunk * kLanes];
     forLanes(
         count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
             reads.position[s] = lanes[l].position;
             reads.length[s] = lanes[l].voice->windowLength;
             reads.offset[s] = lanes[l].offset;
+            stepStore[s] = lanes[l].step;
+            anyMoves = anyMoves || lanes[l].stepMoves;
+            stepsFromRuns = stepsFromRuns && lanes[l].stepMoves;
         });
     for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;
         reads.length[s] = std::numeric_limits<float>::infinity();
         reads.offset[s] = 0.0f;
-    }
-    // Where no lane's step moves every frame steps as the block's first: one row serves them all.
-    // Else laneSteps writes the moving steps into each frame's row before a chunk reads it, and the
-    // others' rows take the block's steps; where every lane's step moves, those would go unread.
-    bool anyMoves = false, stepsFromRuns = used == width;
-    for (int32 l = 0; l < count; l++) {
-        anyMoves = anyMoves || lanes[l].stepMoves;
-        stepsFromRuns = stepsFromRuns && lanes[l].stepMoves;
-    }
-    alignas(64) float stepStore[kLaneChunk * kLanes];
-    reads.step = {stepStore, anyMoves ? width : 0};
-    forLanes(
-        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) { stepStore[s] = lanes[l].step; });
-    for (int32 s = used; s < width; s++)
         stepStore[s] = 0.0f;
+    }
+    reads.step = {stepStore, anyMoves ? width : 0};
     // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its
     // frames'; a copy of a fixed size stays inline.
     const int32 stepRows = std::min(frames, kLaneChunk);
