@@ -289,15 +289,17 @@ inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 ch
     r.storing = true;
     for (int32 l = 0; l < count && r.storing; l++)
         r.storing = lanes[l].voice->canStoreWindow();
-    for (int32 l = 0; l < count; l++)
-        lanes[l].voice->beginLaneReads(r.storing, channels);
     r.stored = 0;
-    forLanes(
-        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
-            const VstSamplerVoice* voice = lanes[l].voice;
-            takeLaneWindow(r, s, voice);
-            r.stored += voice->window16 != nullptr;
-        });
+    // A voice's windows are taken once its reads begin.
+    for (int32 l = 0; l < count; l++) {
+        VstSamplerVoice* voice = lanes[l].voice;
+        voice->beginLaneReads(r.storing, channels);
+        forChannels(
+            channels, [&](int32 c) __attribute__((always_inline)) {
+                takeLaneWindow(r, l * channels + c, voice);
+                r.stored += voice->window16 != nullptr;
+            });
+    }
     r.converted = used - r.stored;
     r.used = used;
     for (int32 s = used; s < kLanes; s++) {
