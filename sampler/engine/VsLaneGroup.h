@@ -121,7 +121,7 @@ struct LaneReads {
     alignas(64) float offset[kLanes];
     // The frames each lane reads past its window's pointer: the whole windows it moved on to in
     // memory after that window, which its voice takes at the lane's next refill or at the block's
-    // end (settleLaneWindows). A lane refills where its shift reaches its limit: past the windows
+    // end (settleLaneWindow). A lane refills where its shift reaches its limit: past the windows
     // held after its window, (windows ahead + 1) x length.
     alignas(64) float shift[kLanes];
     alignas(64) float limit[kLanes];
@@ -274,12 +274,6 @@ template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads&
             r.converted -= change;
         }
     }
-}
-
-// The moves of every used lane's voice (its first lane's), before anything reads its window again.
-inline void settleLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels) {
-    for (int32 l = 0; l < count; l++)
-        settleLaneWindow(lanes[l].voice, r, l * channels, channels, false);
 }
 
 // The lanes' windows at a block's start: used lanes their voices', the rest silence of both kinds.

@@ -2130,11 +2130,12 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                 laneOutput<false>(lanes[l], from, n);
         }
     }
-    settleLaneWindows(reads, lanes, count, channels);
     // The outputs each voice of one or two channels feeds, marked where they differ from the last.
     int32 marked[2] = {-1, -1};
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
+        // Its lanes' moves, before anything reads its window again.
+        settleLaneWindow(&v, reads, l * channels, channels, false);
         v.endLaneReads();
         lanes[l].position = reads.position[l * channels];
         if (multiMode) {
