@@ -276,8 +276,11 @@ template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads&
     }
 }
 
-// The lanes' windows at a block's start: used lanes their voices', the rest silence of both kinds.
-inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels, int32 used) {
+// The lanes' windows at a block's start: used lanes their voices', the rest silence of both kinds;
+// f(l, s) sets up each used lane s of voice l beside its window.
+template <class F>
+[[gnu::always_inline]] inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels,
+                                                    int32 used, const F& f) {
     alignas(16) static const float silence[8] = {};
     alignas(16) static const int16 silence16[8] = {};
     r.storing = true;
@@ -292,6 +295,7 @@ inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 ch
             channels, [&](int32 c) __attribute__((always_inline)) {
                 takeLaneWindow(r, l * channels + c, voice);
                 r.stored += voice->window16 != nullptr;
+                f(l, l * channels + c);
             });
     }
     r.converted = used - r.stored;

@@ -2006,15 +2006,14 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // group's read the first frames (of any channel count) of silence; the chunks read the first
     // width lanes.
     LaneReads reads;
-    startLaneWindows(reads, lanes, count, channels, used);
     // Where no lane's step moves every frame steps as the block's first: one row serves them all.
     // Else laneSteps writes the moving steps into each frame's row before a chunk reads it, and the
     // others' rows take the block's steps; where every lane's step moves, those would go unread.
     // Asked of each of a lane's channels alike.
     bool anyMoves = false, stepsFromRuns = used == width;
     alignas(64) float stepStore[kLaneChunk * kLanes];
-    forLanes(
-        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
+    startLaneWindows(
+        reads, lanes, count, channels, used, [&](int32 l, int32 s) __attribute__((always_inline)) {
             reads.position[s] = lanes[l].position;
             reads.length[s] = lanes[l].voice->windowLength;
             reads.offset[s] = lanes[l].offset;
