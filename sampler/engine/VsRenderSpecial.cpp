@@ -1641,14 +1641,14 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
     }
 }
 
-// The state renderSvfFrames writes back at the end of its block; with control runs their stages
-// have left all but the output and the read position.
-void endLane(SvfLane& l, int32 frames) {
+// The state renderSvfFrames writes back at the end of its block, with the read position its lane
+// reached; with control runs their stages have left all but the output and the read position.
+void endLane(SvfLane& l, int32 frames, float position) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
     if (l.controlled) {
         if (l.writesOutput) v.modValues[V::kSlotOutput] = l.lastOutput;
-        v.readPosition = l.position;
+        v.readPosition = position;
         return;
     }
     if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
@@ -1664,7 +1664,7 @@ void endLane(SvfLane& l, int32 frames) {
     v.cutoffCoeff = l.cutoff;
     v.dampingCoeff = l.damping;
     v.controlCounter = uint8(l.counter);
-    v.readPosition = l.position;
+    v.readPosition = position;
 }
 
 } // namespace
@@ -2136,7 +2136,6 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         // Its lanes' moves, before anything reads its window again.
         settleLaneWindow(&v, reads, l * channels, channels, false);
         v.endLaneReads();
-        lanes[l].position = reads.position[l * channels];
         if (multiMode) {
             for (int32 c = 0; c < channels && c < kMultiModeFilterCount; c++) {
                 const int32 s = l * channels + c;
@@ -2173,7 +2172,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                     v.svfState[c].lowPass = f.state[3][s];
                 });
         }
-        endLane(lanes[l], frames);
+        endLane(lanes[l], frames, reads.position[l * channels]);
         v.amplitude = lanes[l].peak;
         v.endOfBlock();
         if (channels < 3) {
