@@ -1404,15 +1404,15 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     const bool one = left == right;
     // A held lane's gains: the products each of its frames takes.
     float gl[kLanes], gr[kLanes];
-    // Whole eights of held lanes need neither runs nor the frames past them.
+    // Whole eights of held lanes need neither runs nor the frames past them: their gains are
+    // taken as the held ones are asked, and read only where every lane holds.
     bool lanesHeld = true;
-    for (int32 l = 0; l < count; l++)
+    for (int32 l = 0; l < count; l++) {
         lanesHeld = lanesHeld && lanes[l].envelopeStride == 0;
+        gl[l] = lanes[l].targetLeft * lanes[l].heldEnvelope;
+        gr[l] = lanes[l].targetRight * lanes[l].heldEnvelope;
+    }
     if (lanesHeld && (frames & 7) == 0 && useAvx2()) {
-        for (int32 l = 0; l < count; l++) {
-            gl[l] = lanes[l].targetLeft * lanes[l].heldEnvelope;
-            gr[l] = lanes[l].targetRight * lanes[l].heldEnvelope;
-        }
         if (channels == 1)
             one ? mixHeldEights<1, true>(y, gl, gr, count, left, right, frames)
                 : mixHeldEights<1, false>(y, gl, gr, count, left, right, frames);
