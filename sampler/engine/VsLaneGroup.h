@@ -121,7 +121,7 @@ struct LaneReads {
     alignas(64) float offset[kLanes];
     // The frames each lane reads past its window's pointer: the whole windows it moved on to in
     // memory after that window, which its voice takes at the lane's next refill or at the block's
-    // end (settleLaneWindows). A lane refills where its shift reaches its limit: past the windows
+    // end (settleLaneWindow). A lane refills where its shift reaches its limit: past the windows
     // held after its window, (windows ahead + 1) x length.
     alignas(64) float shift[kLanes];
     alignas(64) float limit[kLanes];
@@ -276,28 +276,28 @@ template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads&
     }
 }
 
-// The moves of every used lane's voice (its first lane's), before anything reads its window again.
-inline void settleLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels) {
-    for (int32 l = 0; l < count; l++)
-        settleLaneWindow(lanes[l].voice, r, l * channels, channels, false);
-}
-
-// The lanes' windows at a block's start: used lanes their voices', the rest silence of both kinds.
-inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels, int32 used) {
+// The lanes' windows at a block's start: used lanes their voices', the rest silence of both kinds;
+// f(l, s) sets up each used lane s of voice l beside its window.
+template <class F>
+[[gnu::always_inline]] inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels,
+                                                    int32 used, const F& f) {
     alignas(16) static const float silence[8] = {};
     alignas(16) static const int16 silence16[8] = {};
     r.storing = true;
     for (int32 l = 0; l < count && r.storing; l++)
         r.storing = lanes[l].voice->canStoreWindow();
-    for (int32 l = 0; l < count; l++)
-        lanes[l].voice->beginLaneReads(r.storing, channels);
     r.stored = 0;
-    forLanes(
-        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
-            const VstSamplerVoice* voice = lanes[l].voice;
-            takeLaneWindow(r, s, voice);
-            r.stored += voice->window16 != nullptr;
-        });
+    // A voice's windows are taken once its reads begin.
+    for (int32 l = 0; l < count; l++) {
+        VstSamplerVoice* voice = lanes[l].voice;
+        voice->beginLaneReads(r.storing, channels);
+        forChannels(
+            channels, [&](int32 c) __attribute__((always_inline)) {
+                takeLaneWindow(r, l * channels + c, voice);
+                r.stored += voice->window16 != nullptr;
+                f(l, l * channels + c);
+            });
+    }
     r.converted = used - r.stored;
     r.used = used;
     for (int32 s = used; s < kLanes; s++) {

@@ -818,8 +818,8 @@ namespace {
 // The block values of renderSvfFrames, from the voice after its block stages; the group's
 // channel count, resampling quality and window overlap are its voices'.
 // A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame.
-void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap,
-               bool held) {
+void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap, bool held,
+               bool member, bool controlled, bool sends, bool writesOutput, double peak) {
     using V = VstSamplerVoice;
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
@@ -849,6 +849,16 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.quality = quality;
     l.overlap = overlap;
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
+    l.sends = sends;
+    l.writesOutput = writesOutput;
+    for (int32 k = 0; l.sends && k < VstSample::kAuxSendCount; k++) {
+        l.auxBuffers[2 * k] = v.auxBuffers[2 * k];
+        l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
+        l.auxLevels[k] = v.zone->getAuxSend(k);
+    }
+    l.peak = peak;
+    l.member = member;
+    l.controlled = controlled;
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
@@ -1286,16 +1296,11 @@ void spreadLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, i
 }
 
 // Whether mixLanes can take the chunk: every lane settled, without sends and adding into the same
-// two outputs, which are one or do not overlap.
-bool mixable(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
-    float* left = lanes[0].left;
-    float* right = lanes[0].right;
-    for (int32 l = 0; l < count; l++)
-        if (!lanes[l].settled || lanes[l].sends || lanes[l].controlled || lanes[l].left != left ||
-            lanes[l].right != right)
-            return false;
-    left += from;
-    right += from;
+// two outputs (lanesMix, which holds through the block), which are one or do not overlap.
+bool mixable(bool lanesMix, const SvfLane* lanes, int32 from, int32 frames) {
+    if (!lanesMix) return false;
+    const float* left = lanes[0].left + from;
+    const float* right = lanes[0].right + from;
     return left == right || left + frames <= right || right + frames <= left;
 }
 
@@ -1380,14 +1385,44 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
 // of the voices' outputs are summed in registers, voice after voice and left before right, as the
 // voices one after another would add them into the outputs. A voice's left side reads its first
 // lane, its right side its last.
+// A held lane's gains after the chunk, and its peak at the chunk's refreshes.
+[[gnu::always_inline]] inline void endHeldLane(const LaneRun y, SvfLane& lane, int32 l, int32 channels, float gl,
+                                               float gr) {
+    lane.gainLeft = gl;
+    lane.gainRight = gr;
+    for (int32 r = 0; r < lane.refreshCount; r++) {
+        const float* v = y[lane.refreshAt[r]];
+        lane.peak = std::max({lane.peak, double(v[l * channels] * gl), double(v[l * channels + channels - 1] * gr)});
+    }
+}
+
 void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
     float* left = lanes[0].left + from;
     float* right = lanes[0].right + from;
     const bool one = left == right;
-    const float* e[kLanes];
-    bool held[kLanes];
     // A held lane's gains: the products each of its frames takes.
     float gl[kLanes], gr[kLanes];
+    // Whole eights of held lanes need neither runs nor the frames past them: their gains are
+    // taken as the held ones are asked, and read only where every lane holds.
+    bool lanesHeld = true;
+    for (int32 l = 0; l < count; l++) {
+        lanesHeld = lanesHeld && lanes[l].envelopeStride == 0;
+        gl[l] = lanes[l].targetLeft * lanes[l].heldEnvelope;
+        gr[l] = lanes[l].targetRight * lanes[l].heldEnvelope;
+    }
+    if (lanesHeld && (frames & 7) == 0 && useAvx2()) {
+        if (channels == 1)
+            one ? mixHeldEights<1, true>(y, gl, gr, count, left, right, frames)
+                : mixHeldEights<1, false>(y, gl, gr, count, left, right, frames);
+        else
+            one ? mixHeldEights<2, true>(y, gl, gr, count, left, right, frames)
+                : mixHeldEights<2, false>(y, gl, gr, count, left, right, frames);
+        for (int32 l = 0; l < count; l++)
+            endHeldLane(y, lanes[l], l, channels, gl[l], gr[l]);
+        return;
+    }
+    const float* e[kLanes];
+    bool held[kLanes];
     bool allHeld = true;
     for (int32 l = 0; l < count; l++) {
         e[l] = lanes[l].envelopeRun + from * lanes[l].envelopeStride;
@@ -1448,13 +1483,7 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     for (int32 l = 0; l < count; l++) {
         SvfLane& lane = lanes[l];
         if (held[l]) {
-            lane.gainLeft = gl[l];
-            lane.gainRight = gr[l];
-            for (int32 r = 0; r < lane.refreshCount; r++) {
-                const float* v = y[lane.refreshAt[r]];
-                lane.peak = std::max(
-                    {lane.peak, double(v[l * channels] * gl[l]), double(v[l * channels + channels - 1] * gr[l])});
-            }
+            endHeldLane(y, lane, l, channels, gl[l], gr[l]);
             continue;
         }
         const float last = e[l][frames - 1];
@@ -1610,14 +1639,14 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
     }
 }
 
-// The state renderSvfFrames writes back at the end of its block; with control runs their stages
-// have left all but the output and the read position.
-void endLane(SvfLane& l, int32 frames) {
+// The state renderSvfFrames writes back at the end of its block, with the read position its lane
+// reached; with control runs their stages have left all but the output and the read position.
+void endLane(SvfLane& l, int32 frames, float position) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
     if (l.controlled) {
         if (l.writesOutput) v.modValues[V::kSlotOutput] = l.lastOutput;
-        v.readPosition = l.position;
+        v.readPosition = position;
         return;
     }
     if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
@@ -1633,7 +1662,7 @@ void endLane(SvfLane& l, int32 frames) {
     v.cutoffCoeff = l.cutoff;
     v.dampingCoeff = l.damping;
     v.controlCounter = uint8(l.counter);
-    v.readPosition = l.position;
+    v.readPosition = position;
 }
 
 } // namespace
@@ -1771,6 +1800,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     }
     vr.lfosAhead = nullptr;
     uint32 parts = 0;
+    // Whether every lane is one mixLanes takes, as mixable asks.
+    bool lanesMix = true;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         if (anyAhead) {
@@ -1838,18 +1869,14 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             else
                 start.template operator()<kFewRowsSvf>();
         }
-        beginLane(lanes[l], v, target, channels, quality, overlap, held);
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        lanes[l].sends = answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0;
-        lanes[l].writesOutput = answer.writesOutput;
-        for (int32 k = 0; lanes[l].sends && k < VstSample::kAuxSendCount; k++) {
-            lanes[l].auxBuffers[2 * k] = v.auxBuffers[2 * k];
-            lanes[l].auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
-            lanes[l].auxLevels[k] = v.zone->getAuxSend(k);
-        }
-        lanes[l].peak = v.amplitude;
+        beginLane(lanes[l], v, target, channels, quality, overlap, held, member >= 0, controlled,
+                  answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
+                  answer.writesOutput, v.amplitude);
+        lanesMix = lanesMix && lanes[l].settled && !lanes[l].sends && !controlled && lanes[l].left == lanes[0].left &&
+                   lanes[l].right == lanes[0].right;
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {
             for (int32 c = 0; c < channels; c++) {
@@ -1906,8 +1933,6 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             lanes[l].damping = v.lp24InputGain;
             lanes[l].feedback = v.lp24FeedbackGain;
         }
-        lanes[l].member = member >= 0;
-        lanes[l].controlled = controlled;
         // The controls run now, while the voicer's shared runs hold this voice's sources. A
         // multimode filter takes their control values from the runs, steered by the chunks frame
         // by frame: the filter starts the chunks as it starts the block. A voice without controls
@@ -1983,32 +2008,28 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     // group's read the first frames (of any channel count) of silence; the chunks read the first
     // width lanes.
     LaneReads reads;
-    startLaneWindows(reads, lanes, count, channels, used);
-    forLanes(
-        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) {
+    // Where no lane's step moves every frame steps as the block's first: one row serves them all.
+    // Else laneSteps writes the moving steps into each frame's row before a chunk reads it, and the
+    // others' rows take the block's steps; where every lane's step moves, those would go unread.
+    // Asked of each of a lane's channels alike.
+    bool anyMoves = false, stepsFromRuns = used == width;
+    alignas(64) float stepStore[kLaneChunk * kLanes];
+    startLaneWindows(
+        reads, lanes, count, channels, used, [&](int32 l, int32 s) __attribute__((always_inline)) {
             reads.position[s] = lanes[l].position;
             reads.length[s] = lanes[l].voice->windowLength;
             reads.offset[s] = lanes[l].offset;
+            stepStore[s] = lanes[l].step;
+            anyMoves = anyMoves || lanes[l].stepMoves;
+            stepsFromRuns = stepsFromRuns && lanes[l].stepMoves;
         });
     for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;
         reads.length[s] = std::numeric_limits<float>::infinity();
         reads.offset[s] = 0.0f;
-    }
-    // Where no lane's step moves every frame steps as the block's first: one row serves them all.
-    // Else laneSteps writes the moving steps into each frame's row before a chunk reads it, and the
-    // others' rows take the block's steps; where every lane's step moves, those would go unread.
-    bool anyMoves = false, stepsFromRuns = used == width;
-    for (int32 l = 0; l < count; l++) {
-        anyMoves = anyMoves || lanes[l].stepMoves;
-        stepsFromRuns = stepsFromRuns && lanes[l].stepMoves;
-    }
-    alignas(64) float stepStore[kLaneChunk * kLanes];
-    reads.step = {stepStore, anyMoves ? width : 0};
-    forLanes(
-        count, channels, [&](int32 l, int32 s) __attribute__((always_inline)) { stepStore[s] = lanes[l].step; });
-    for (int32 s = used; s < width; s++)
         stepStore[s] = 0.0f;
+    }
+    reads.step = {stepStore, anyMoves ? width : 0};
     // A chunk reads the steps of its own frames only: a block shorter than a chunk copies its
     // frames'; a copy of a fixed size stays inline.
     const int32 stepRows = std::min(frames, kLaneChunk);
@@ -2092,7 +2113,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             for (int32 l = 0; l < count; l++)
                 lanes[l].lastOutput = y[n - 1][l * channels + (lanes[l].member ? 0 : channels - 1)];
         }
-        if (mixable(lanes, count, from, n)) {
+        if (mixable(lanesMix, lanes, from, n)) {
             mixLanes(y, lanes, count, channels, from, n);
             continue;
         }
@@ -2110,13 +2131,13 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                 laneOutput<false>(lanes[l], from, n);
         }
     }
-    settleLaneWindows(reads, lanes, count, channels);
     // The outputs each voice of one or two channels feeds, marked where they differ from the last.
     int32 marked[2] = {-1, -1};
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
+        // Its lanes' moves, before anything reads its window again.
+        settleLaneWindow(&v, reads, l * channels, channels, false);
         v.endLaneReads();
-        lanes[l].position = reads.position[l * channels];
         if (multiMode) {
             for (int32 c = 0; c < channels && c < kMultiModeFilterCount; c++) {
                 const int32 s = l * channels + c;
@@ -2153,7 +2174,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                     v.svfState[c].lowPass = f.state[3][s];
                 });
         }
-        endLane(lanes[l], frames);
+        endLane(lanes[l], frames, reads.position[l * channels]);
         v.amplitude = lanes[l].peak;
         v.endOfBlock();
         if (channels < 3) {
