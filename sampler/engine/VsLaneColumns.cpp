@@ -332,6 +332,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
         const int32 s = plan.loadSlot[i];
         if (const float* run = runOf[plan.loadRun[i]]) {
             loads[loadCount++] = {s, run};
+            in[s] = run;
         } else {
             fillSse(column[s], 0.0f, heldFrames);
             in[s] = column[s];
@@ -379,7 +380,8 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     int32 n = 0;
     for (int32 from = 0; from < frames; from += n) {
         n = std::min(kColumn, frames - from);
-        for (int32 i = 0; i < loadCount; i++)
+        // The first column reads the runs from their start, as set above.
+        for (int32 i = 0; from > 0 && i < loadCount; i++)
             in[loads[i].slot] = loads[i].run + from;
         c.count = n;
         c.slewLeft = slewLeft;
