@@ -349,7 +349,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     float* steps = runs + 2 * frames;
     alignas(64) float product[kColumn], targetLeft[kColumn], targetRight[kColumn];
     // Every member set one by one: zeroing the whole first took a string store, slow to start, at
-    // every block.
+    // every block. Those of a column are set with it.
     ColumnChunk c;
     c.column = column;
     c.in = in;
@@ -360,20 +360,14 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     c.program = plan.program;
     c.cleared = plan.cleared;
     c.sparse = plan.sparseRows;
-    c.count = 0;
     c.baseLeft = baseGainLeft;
     c.baseRight = baseGainRight;
-    c.slewLeft = slewLeft;
-    c.slewRight = slewRight;
     c.product = product;
     c.targetLeft = targetLeft;
     c.targetRight = targetRight;
-    c.left = nullptr;
-    c.right = nullptr;
     c.voices = &vr;
     c.blockPitch = blockPitch;
     c.factor = rateFactor;
-    c.steps = nullptr;
     bool pitchHeld = false;
     c.pitchHeld = &pitchHeld;
     int32 counter = controlCounter;
