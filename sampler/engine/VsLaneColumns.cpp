@@ -298,13 +298,6 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     VstSamplerVoices& vr = *voices;
     const int32 rows = modRowCount;
     const ColumnPlan& plan = columnPlan;
-    struct Loaded {
-        int32 slot;
-        const float* run;
-    };
-    // The loads with a run, which each column reads from its frames.
-    Loaded loads[6];
-    int32 loadCount = 0;
     const SlotMask loaded = plan.loaded;
     const SlotMask written = plan.written;
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
@@ -330,8 +323,8 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     }
     for (int32 i = 0; i < plan.loadCount; i++) {
         const int32 s = plan.loadSlot[i];
+        // A load with a run is read from the column's frames of it.
         if (const float* run = runOf[plan.loadRun[i]]) {
-            loads[loadCount++] = {s, run};
             in[s] = run;
         } else {
             fillSse(column[s], 0.0f, heldFrames);
@@ -375,8 +368,8 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     for (int32 from = 0; from < frames; from += n) {
         n = std::min(kColumn, frames - from);
         // The first column reads the runs from their start, as set above.
-        for (int32 i = 0; from > 0 && i < loadCount; i++)
-            in[loads[i].slot] = loads[i].run + from;
+        for (int32 i = 0; from > 0 && i < plan.loadCount; i++)
+            if (const float* run = runOf[plan.loadRun[i]]) in[plan.loadSlot[i]] = run + from;
         c.count = n;
         c.slewLeft = slewLeft;
         c.slewRight = slewRight;
