@@ -35,8 +35,9 @@ template <class W> inline __attribute__((always_inline)) bool columnChunk(const 
         fill<W>(c.column[std::countr_zero(m)], 0.0f, vectors);
     const F one = W::set1(1.0f), two = W::set1(2.0f);
     const uint64_t program = c.program;
-    for (int32 r = 0; r < c.rows; r++) {
-        if ((c.sparse >> r) & 1) continue;
+    // The rows in their order, but for the sparse ones.
+    for (uint32 m = ((1u << c.rows) - 1) & ~c.sparse; m; m &= m - 1) {
+        const int32 r = std::countr_zero(m);
         float* d = c.column[c.destination[r]];
         const float* a = c.in[c.amount[r]];
         const float* x = c.in[c.source[r]];

@@ -298,13 +298,6 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     VstSamplerVoices& vr = *voices;
     const int32 rows = modRowCount;
     const ColumnPlan& plan = columnPlan;
-    struct Loaded {
-        int32 slot;
-        const float* run;
-    };
-    // The loads with a run, which each column reads from its frames.
-    Loaded loads[6];
-    int32 loadCount = 0;
     const SlotMask loaded = plan.loaded;
     const SlotMask written = plan.written;
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
@@ -330,8 +323,9 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     }
     for (int32 i = 0; i < plan.loadCount; i++) {
         const int32 s = plan.loadSlot[i];
+        // A load with a run is read from the column's frames of it.
         if (const float* run = runOf[plan.loadRun[i]]) {
-            loads[loadCount++] = {s, run};
+            in[s] = run;
         } else {
             fillSse(column[s], 0.0f, heldFrames);
             in[s] = column[s];
@@ -348,7 +342,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     float* steps = runs + 2 * frames;
     alignas(64) float product[kColumn], targetLeft[kColumn], targetRight[kColumn];
     // Every member set one by one: zeroing the whole first took a string store, slow to start, at
-    // every block.
+    // every block. Those of a column are set with it.
     ColumnChunk c;
     c.column = column;
     c.in = in;
@@ -359,28 +353,23 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     c.program = plan.program;
     c.cleared = plan.cleared;
     c.sparse = plan.sparseRows;
-    c.count = 0;
     c.baseLeft = baseGainLeft;
     c.baseRight = baseGainRight;
-    c.slewLeft = slewLeft;
-    c.slewRight = slewRight;
     c.product = product;
     c.targetLeft = targetLeft;
     c.targetRight = targetRight;
-    c.left = nullptr;
-    c.right = nullptr;
     c.voices = &vr;
     c.blockPitch = blockPitch;
     c.factor = rateFactor;
-    c.steps = nullptr;
     bool pitchHeld = false;
     c.pitchHeld = &pitchHeld;
     int32 counter = controlCounter;
     int32 n = 0;
     for (int32 from = 0; from < frames; from += n) {
         n = std::min(kColumn, frames - from);
-        for (int32 i = 0; i < loadCount; i++)
-            in[loads[i].slot] = loads[i].run + from;
+        // The first column reads the runs from their start, as set above.
+        for (int32 i = 0; from > 0 && i < plan.loadCount; i++)
+            if (const float* run = runOf[plan.loadRun[i]]) in[plan.loadSlot[i]] = run + from;
         c.count = n;
         c.slewLeft = slewLeft;
         c.slewRight = slewRight;
