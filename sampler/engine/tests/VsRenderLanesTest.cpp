@@ -119,6 +119,23 @@ ZoneSpec cycledZone(int32 k, int32 channels) {
 class VsRenderLanesTest : public EngineTest {
 protected:
     void checkMultichannelMembers(int32 first, int32 end);
+    // The scenario side by side at AVX-512's width and at AVX2's, each bit for bit as alone; the
+    // counts of each grouping.
+    std::vector<Grouped> playAtBothWidths(const Scenario& s, const std::vector<float>& alone) {
+        std::vector<Grouped> counts;
+        for (const bool wide : {true, false}) {
+            VstSamplerVoice::allowAvx512(wide);
+            Grouped grouped;
+            const std::vector<float> together = play(s, true, &grouped);
+            VstSamplerVoice::allowAvx512(true);
+            counts.push_back(grouped);
+            EXPECT_EQ(together.size(), alone.size());
+            if (together.size() == alone.size()) {
+                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+            }
+        }
+        return counts;
+    }
     // Every output channel of kBlocks blocks of the scenario and then the aux send buses after each
     // block, rendered by an engine of its own with side-by-side rendering on or off; grouped counts
     // the voices that could join a group.
@@ -707,15 +724,8 @@ TEST_F(VsRenderLanesTest, RowsThatHoldThroughTheBlockRenderBitForBitAsEachVoiceO
             VstSamplerVoice::allowAvx(false);
             const std::vector<float> alone = play(s, false);
             VstSamplerVoice::allowAvx(true);
-            for (const bool wide : {true, false}) {
-                VstSamplerVoice::allowAvx512(wide);
-                Grouped grouped;
-                const std::vector<float> together = play(s, true, &grouped);
-                VstSamplerVoice::allowAvx512(true);
+            for (const Grouped& grouped : playAtBothWidths(s, alone))
                 EXPECT_GT(grouped.rows, 24);
-                ASSERT_EQ(together.size(), alone.size());
-                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
-            }
             VstSamplerVoice::allowAvx(false);
             const std::vector<float> four = play(s, true);
             VstSamplerVoice::allowAvx(true);
@@ -842,15 +852,8 @@ TEST_F(VsRenderLanesTest, SustainingFilterEnvelopesReadAtTheRefreshesRenderBitFo
                     {i % 6, i % 8, 45 + i, 30 + 4 * i, i < 18 ? 0 : block + 5 + i, i % 7 == 3 ? 4 * block + i : -1});
             SCOPED_TRACE(testing::Message() << block << "-frame blocks, channels " << channels);
             const std::vector<float> alone = play(s, false);
-            for (const bool wide : {true, false}) {
-                VstSamplerVoice::allowAvx512(wide);
-                Grouped grouped;
-                const std::vector<float> together = play(s, true, &grouped);
-                VstSamplerVoice::allowAvx512(true);
+            for (const Grouped& grouped : playAtBothWidths(s, alone))
                 EXPECT_GT(grouped.family, 16);
-                ASSERT_EQ(together.size(), alone.size());
-                EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
-            }
         }
     }
 }
