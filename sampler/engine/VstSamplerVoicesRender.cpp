@@ -121,8 +121,9 @@ void VstSamplerVoices::prefetchPlaying() {
     const uint64 from = __rdtsc();
     _mm_lfence();
     asm volatile("" : : "r"(oldest->getState()));
-    unsigned core = 0;
-    if (__rdtscp(&core) - from < kColdTicks) return;
+    // rdtsc after a fence rather than rdtscp, which some virtual machines do not offer.
+    _mm_lfence();
+    if (__rdtsc() - from < kColdTicks) return;
     // By address, so that the walks of the playing list do not wait for one voice's line after
     // another.
     const size_t span = VstSamplerVoice::blockBytes();
