@@ -259,15 +259,18 @@ CmObject* FNewArchive::readObject(const char* kind, bool registerObject) {
             status = kWrongKind;
             return nullptr;
         }
+        const uint32 at = uint32(dataStart - startPosition - 4);
         if (registerObject) {
             object->incRef();
-            loadedObjects.add(FLoadedCmObject{uint32(dataStart - startPosition - 4), object, 0});
+            loadedObjects.add(FLoadedCmObject{at, object, 0, true});
         }
         const int32 savedVersion = version;
         version = part.version;
         depth++;
         bool ok = object->read(*this);
         depth--;
+        if (registerObject)
+            if (FLoadedCmObject* entry = findObject(at)) entry->reading = false;
         version = savedVersion;
         const int64 end = stream->tell();
         // Data read beyond the length is not the object's: the entry is damaged, and going back
@@ -290,7 +293,9 @@ CmObject* FNewArchive::readObject(const char* kind, bool registerObject) {
         return nullptr;
     }
     FLoadedCmObject* entry = findObject(uint32(part.tag));
-    if (!entry || !entry->object) {
+    // An object still being read, reached from inside its own read, would hold itself through the
+    // reference: damaged data, whose cycle nothing would ever release.
+    if (!entry || !entry->object || entry->reading) {
         status = kObjectFailed;
         return nullptr;
     }

@@ -12,6 +12,8 @@ struct FLoadedCmObject {
     uint32 position = 0;
     CmObject* object = nullptr;
     int32 holds = 0;
+    // Until its read ends: a reference to it from inside that read would be a cycle.
+    bool reading = false;
     bool operator<(const FLoadedCmObject& other) const { return position < other.position; }
     bool operator==(const FLoadedCmObject& other) const { return position == other.position; }
 };

@@ -506,6 +506,25 @@ TEST_F(FNewArchiveTest, BackReferencesNeverReachAFreedObject) {
     EXPECT_EQ(other.getStatus(), FArchive::kWrongKind);
 }
 
+TEST_F(FNewArchiveTest, AnObjectThatHoldsItselfIsRefused) {
+    // Hand-made: a list whose one element is a reference to the list itself (the position of its
+    // length, as a writer gives an object met again). Read, it would hold itself for good.
+    const int16 version = CmLinkedList::getStaticClassInfo()->getVersion();
+    Out out;
+    out.header(-1, "CmLinkedList", version);
+    const int32 self = int32(out.b.size());
+    out.i32(10).i16(CmContainer::kOwning).i32(1).i32(self);
+    FMemoryStream stream(out.b.data(), int32(out.b.size()));
+    FNewArchive archive(&stream, false);
+    CmObject* read = archive.readObject(nullptr, true);
+    EXPECT_EQ(read, nullptr);
+    EXPECT_EQ(archive.getStatus(), FArchive::kObjectReadFailed);
+    if (read) {
+        releasegraph::breakCycles(read);
+        read->release();
+    }
+}
+
 TEST_F(FNewArchiveTest, ObjectsMadeWhileWritingKeepTheirOwnIds) {
     // A string made after another was freed may take its address; it must not pass for it.
     auto* writer = new NATemporaries;
