@@ -266,6 +266,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "editor-drive: no display\n");
         return kSkip;
     }
+    // A window may go while the tree is walked: the call that names it then fails, where Xlib's
+    // own handler would end this driver and leave the program running.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
         std::fprintf(stderr, "editor-drive: the display has no XTest\n");
