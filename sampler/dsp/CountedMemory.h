@@ -25,11 +25,15 @@ void freeStreamBuffer(unsigned char* buffer);
 
 // Asks for every cache line of an object that is about to be written, so that the misses of a
 // cold object overlap with the work before it is used; a hint, free to ignore.
+// The lines counted from the one the object starts in, so an object that does not start a line
+// has its last line asked for too.
 inline void prefetchForWrite(const void* object, size_t bytes) {
-    const char* at = static_cast<const char*>(object);
-    if (!at) return;
+    if (!object) return;
+    const uintptr_t from = reinterpret_cast<uintptr_t>(object);
+    const char* at = reinterpret_cast<const char*>(from & ~uintptr_t(63));
+    const size_t span = size_t(from & 63) + bytes;
     // Not __builtin_prefetch: g++ drops it where the address comes from a load it inlines.
-    for (size_t offset = 0; offset < bytes; offset += 64)
+    for (size_t offset = 0; offset < span; offset += 64)
         asm volatile("prefetcht0 %0" : : "m"(at[offset]));
 }
 

@@ -19,9 +19,9 @@ namespace {
 // The control counter after count frames that each step it, back to 0 on the frame that finds it
 // past 31.
 int32 nextCounter(int32 counter, int32 count) {
-    const int32 first = counter > 31 ? 0 : 32 - counter;
+    const int32 first = VstSamplerVoice::firstRefresh(counter);
     if (first >= count) return counter + count;
-    return (count - 1 - first) % 33;
+    return (count - 1 - first) % VstSamplerVoice::kRefreshEvery;
 }
 
 // The sparse rows of a column at its frames at[0 .. count-1] (each once), in their order, as
@@ -389,7 +389,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
             int32 at[4];
             int32 reads = 0;
             if (kind != kKindNone)
-                for (int32 k = counter > 31 ? 0 : 32 - counter; k < n; k += 33)
+                for (int32 k = firstRefresh(counter); k < n; k += kRefreshEvery)
                     at[reads++] = k;
             if (from + n == frames && !(reads > 0 && at[reads - 1] == n - 1)) at[reads++] = n - 1;
             sparseRowsAt(c, at, reads);
@@ -401,7 +401,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
             for (int32 t = 3; t < 6; t++)
                 std::fill(runs + t * frames + from, runs + t * frames + from + n, 0.0f);
         } else {
-            for (int32 k = counter > 31 ? 0 : 32 - counter; k < n; k += 33) {
+            for (int32 k = firstRefresh(counter); k < n; k += kRefreshEvery) {
                 for (SlotMask m = refreshed; m; m &= m - 1) {
                     const int32 s = std::countr_zero(m);
                     modValues[s] = in[s][k];
@@ -568,7 +568,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         float* second = runs + 4 * frames;
         float* third = runs + 5 * frames;
         const auto refreshes = [&]<int32 K>() {
-            for (int32 j = counter > 31 ? 0 : 32 - counter; j < frames; j += 33) {
+            for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
                 for (int32 i = 0; i < a.refreshCount; i++) {
                     const float* run = runOf[a.refreshRun[i]];
                     modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];

@@ -1,5 +1,7 @@
 #include "sampler/engine/VsRenderFamily.h"
 
+#include "sampler/dsp/CountedMemory.h"
+
 #include "sampler/plugin/VstSampler.h"
 
 void fillRenderGroupsMono(VstSamplerVoice::RenderRoutine* table);
@@ -54,11 +56,8 @@ void VstSamplerVoice::renderBlockSources(int32 frames, bool columns) {
 int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames) {
     // The group asks each voice for its LFOs before any voice's stages run: the lines of the slots
     // and of the column plan that the controls read are asked for now, to come meanwhile.
-    for (int32 s = 0; s < kModValueCount; s += 16)
-        __builtin_prefetch(modValues + s);
-    __builtin_prefetch(modValues + kModValueCount - 1);
-    for (size_t b = 0; b < sizeof columnPlan; b += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(&columnPlan) + b);
+    prefetchForWrite(modValues, sizeof modValues);
+    prefetchForWrite(&columnPlan, sizeof columnPlan);
     const VstSample& z = *zone;
     if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return 0;
     // renderBlockSources's tempo, which an LFO always asks for.
@@ -71,17 +70,17 @@ int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int
         plan.key != 0 && plan.usable && !(voiceFlags & flagFirstBlock) && modValues[kSlotGlideStep] == 0.0f
             ? plan.keptLfos
             : 0;
-    const int32 first = controlCounter > 31 ? 0 : 32 - controlCounter;
+    const int32 first = firstRefresh(controlCounter);
     int32 n = 0;
     if (modFlags & VstSample::kFeatureLfo1) {
         lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
-        lfo1.keepFrames(kept & 1 ? first : -1, 33);
+        lfo1.keepFrames(kept & 1 ? first : -1, kRefreshEvery);
         lfos[n] = &lfo1;
         outs[n++] = sources + frames;
     }
     if (modFlags & VstSample::kFeatureLfo2) {
         lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
-        lfo2.keepFrames(kept & 2 ? first : -1, 33);
+        lfo2.keepFrames(kept & 2 ? first : -1, kRefreshEvery);
         lfos[n] = &lfo2;
         outs[n++] = sources + 2 * frames;
     }
@@ -122,7 +121,7 @@ void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {
     // What render writes of a sustaining run, at those frames alone.
     if (filterEnvelopeRun && frames > 0 && e.sustains()) {
         const float level = e.sustainLevel();
-        for (int32 k = controlCounter > 31 ? 0 : 32 - controlCounter; k < frames; k += 33)
+        for (int32 k = firstRefresh(controlCounter); k < frames; k += kRefreshEvery)
             filterEnvelopeRun[k] = level;
         filterEnvelopeRun[frames - 1] = level;
         columnPlan.envelopeKept = true;

@@ -865,14 +865,14 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
 // refresh that changes the coefficients is a change for the filter pass.
 void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.refreshCount = 0;
-    const int32 first = l.counter > 31 ? 0 : 32 - l.counter;
+    const int32 first = VstSamplerVoice::firstRefresh(l.counter);
     // Most chunks of a short block have none.
     if (first >= count) {
         l.counter += count;
         return;
     }
     int32 last = -1;
-    for (int32 k = first; k < count; k += 33) {
+    for (int32 k = first; k < count; k += VstSamplerVoice::kRefreshEvery) {
         float c = 0.0f, d = 0.0f, g = 0.0f;
         if (l.controlled) {
             c = l.controls[3 * l.controlFrames + from + k];
@@ -1381,10 +1381,16 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
     return k;
 }
 
-// laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
-// of the voices' outputs are summed in registers, voice after voice and left before right, as the
-// voices one after another would add them into the outputs. A voice's left side reads its first
-// lane, its right side its last.
+// mixHeldEights for voices of one or two channels into one output or two; answers the frames done.
+[[gnu::always_inline]] inline int32 mixHeld(const LaneRun y, const float* gl, const float* gr, int32 count,
+                                            int32 channels, bool one, float* left, float* right, int32 frames) {
+    if (channels == 1)
+        return one ? mixHeldEights<1, true>(y, gl, gr, count, left, right, frames)
+                   : mixHeldEights<1, false>(y, gl, gr, count, left, right, frames);
+    return one ? mixHeldEights<2, true>(y, gl, gr, count, left, right, frames)
+               : mixHeldEights<2, false>(y, gl, gr, count, left, right, frames);
+}
+
 // A held lane's gains after the chunk, and its peak at the chunk's refreshes.
 [[gnu::always_inline]] inline void endHeldLane(const LaneRun y, SvfLane& lane, int32 l, int32 channels, float gl,
                                                float gr) {
@@ -1396,6 +1402,10 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
     }
 }
 
+// laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
+// of the voices' outputs are summed in registers, voice after voice and left before right, as the
+// voices one after another would add them into the outputs. A voice's left side reads its first
+// lane, its right side its last.
 void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
     float* left = lanes[0].left + from;
     float* right = lanes[0].right + from;
@@ -1411,12 +1421,7 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
         gr[l] = lanes[l].targetRight * lanes[l].heldEnvelope;
     }
     if (lanesHeld && (frames & 7) == 0 && useAvx2()) {
-        if (channels == 1)
-            one ? mixHeldEights<1, true>(y, gl, gr, count, left, right, frames)
-                : mixHeldEights<1, false>(y, gl, gr, count, left, right, frames);
-        else
-            one ? mixHeldEights<2, true>(y, gl, gr, count, left, right, frames)
-                : mixHeldEights<2, false>(y, gl, gr, count, left, right, frames);
+        mixHeld(y, gl, gr, count, channels, one, left, right, frames);
         for (int32 l = 0; l < count; l++)
             endHeldLane(y, lanes[l], l, channels, gl[l], gr[l]);
         return;
@@ -1433,12 +1438,8 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     }
     const int32 used = count * channels;
     int32 k = 0;
-    if (useAvx2() && allHeld && channels == 1)
-        k = one ? mixHeldEights<1, true>(y, gl, gr, count, left, right, frames)
-                : mixHeldEights<1, false>(y, gl, gr, count, left, right, frames);
-    else if (useAvx2() && allHeld && channels == 2)
-        k = one ? mixHeldEights<2, true>(y, gl, gr, count, left, right, frames)
-                : mixHeldEights<2, false>(y, gl, gr, count, left, right, frames);
+    if (useAvx2() && allHeld && channels <= 2)
+        k = mixHeld(y, gl, gr, count, channels, one, left, right, frames);
     else if (useAvx2())
         k = mixEights(y, lanes, e, held, count, channels, left, right, frames);
     if (k + 4 <= frames) {

@@ -108,20 +108,12 @@ VstSamplerVoice::~VstSamplerVoice() {
     stepEnvelope->~StepEnvelope();
 }
 
-namespace {
-// Every line of [from, from + bytes), wherever the range starts in its first line.
-inline void prefetchRange(const void* from, size_t bytes) {
-    const uintptr_t first = reinterpret_cast<uintptr_t>(from) & ~uintptr_t(63);
-    prefetchForWrite(reinterpret_cast<const void*>(first), reinterpret_cast<uintptr_t>(from) + bytes - first);
-}
-} // namespace
-
 void VstSamplerVoice::prefetchFields() const {
     // The voicer's line of the base (state, offsets, the list), the fields every block reads up to
     // the lane answer, and the slots from "Output" to "Gain Right" with the first output indices.
     prefetchForWrite(static_cast<const Voice*>(this), 1);
-    prefetchRange(&voiceFlags, size_t(reinterpret_cast<const char*>(&levelFactor) -
-                                       reinterpret_cast<const char*>(&voiceFlags)));
+    prefetchForWrite(&voiceFlags,
+                     size_t(reinterpret_cast<const char*>(&levelFactor) - reinterpret_cast<const char*>(&voiceFlags)));
     prefetchForWrite(&modValues[kSlotOutput], 1);
     prefetchForWrite(&modValues[kSlotGainRight], 1);
 }
@@ -130,16 +122,16 @@ void VstSamplerVoice::prefetchTargets() const {
     const int32 kind = laneAnswer.kind;
     const int32 channels = std::clamp(laneAnswer.channels, 1, 2);
     if (kind == kLaneLadder)
-        prefetchRange(&lp24Pole, sizeof(float) * 3 + size_t(channels) * sizeof(LadderChannel));
+        prefetchForWrite(&lp24Pole, sizeof(float) * 3 + size_t(channels) * sizeof(LadderChannel));
     else if (kind == kLaneStateVariable)
-        prefetchRange(svfState, size_t(channels) * sizeof(SvfChannel));
+        prefetchForWrite(svfState, size_t(channels) * sizeof(SvfChannel));
     else if (kind >= kLaneMultiMode)
-        prefetchRange(multiModeFilters, sizeof(MultiModeFilter));
+        prefetchForWrite(multiModeFilters, sizeof(MultiModeFilter));
     // The plan's first line, which every group reads; the whole plan and the slots before
     // "Output" where rows run.
     if (modRowCount > 0) {
-        prefetchRange(&columnPlan, sizeof columnPlan);
-        prefetchRange(modValues, sizeof(float) * kSlotOutput);
+        prefetchForWrite(&columnPlan, sizeof columnPlan);
+        prefetchForWrite(modValues, sizeof(float) * kSlotOutput);
     } else {
         prefetchForWrite(&columnPlan, 1);
     }
@@ -162,7 +154,7 @@ void VstSamplerVoice::prefetchStream() const {
         prefetchForWrite(&a->pitchOffset, 1);
     }
     if (window16 && readPosition >= 0.0f && readPosition < windowLength)
-        prefetchRange(window16 + int32(readPosition) * sampleChannels(), 128);
+        prefetchForWrite(window16 + int32(readPosition) * sampleChannels(), 128);
 }
 
 const uint16* VstSamplerVoice::userCurve(int32 slot) const {

@@ -199,6 +199,10 @@ public:
                             int32 frames, float* const* ampRuns, float* const* filterRuns, float* const* controlRuns);
     // Scratch blocks a voice of a group needs for its controls (controlRuns[l]).
     static constexpr int32 kLaneControlBlocks = 6;
+    // The control refreshes come every kRefreshEvery frames, first at the frame that finds the
+    // counter past 31.
+    static constexpr int32 kRefreshEvery = 33;
+    static constexpr int32 firstRefresh(int32 counter) { return counter > 31 ? 0 : 32 - counter; }
 
     // Ask for the lines a block of the voice reads, ahead of it, so that after the caches were
     // emptied their misses overlap instead of queueing: its own fields, then what they point at

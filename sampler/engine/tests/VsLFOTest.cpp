@@ -334,6 +334,8 @@ TEST_F(VsLFOTest, ManyWithKeptFramesWriteThoseAsEachOnItsOwnAndTheWholeRunOnRequ
     };
     const Setting settings[] = {{0.3, 0.5}, {7.0, 0.5}, {1.5, 0.3}, {1e18, 0.5}, {-4.5, 0.5}, {3000.0, 0.5}};
     constexpr int32 kCount = int32(std::size(settings));
+    // Runs that wrote their kept frames alone: without them the test checks only whole runs.
+    int32 keptRuns = 0;
     for (const int32 width : {4, 8, 16}) {
         for (const int32 n : {1, 5, 19}) {
             std::vector<VsLFO> many(static_cast<size_t>(n)), alone(static_cast<size_t>(n));
@@ -360,6 +362,7 @@ TEST_F(VsLFOTest, ManyWithKeptFramesWriteThoseAsEachOnItsOwnAndTheWholeRunOnRequ
                     const std::vector<float> want = run(alone[size_t(i)], count);
                     const int32 first = (i * 7 + count) % 33;
                     const bool kept = lfo.keptFrames();
+                    keptRuns += kept ? 1 : 0;
                     for (int32 k = 0; k < count; k++) {
                         if (!kept || k == count - 1 || (k >= first && (k - first) % 33 == 0)) {
                             ASSERT_EQ(outs[size_t(i)][size_t(k)], want[size_t(k)])
@@ -378,6 +381,7 @@ TEST_F(VsLFOTest, ManyWithKeptFramesWriteThoseAsEachOnItsOwnAndTheWholeRunOnRequ
             }
         }
     }
+    EXPECT_GT(keptRuns, 0);
 }
 
 TEST_F(VsLFOTest, KeptFramesOfAStepOfHalfTheUnitOfThePhaseAreThoseOfTheWholeRun) {
