@@ -217,6 +217,26 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.keptLfos = uint8((denseRead & bitOf(kSlotLfo1) ? 0 : 1) | (denseRead & bitOf(kSlotLfo2) ? 0 : 2));
     p.keptEnvelope = !(denseRead & bitOf(kSlotDcfEnvelope));
     p.allHeld = (p.program >> kRowAllHeld) & 1;
+    // Of the held slots, the stages read in the voice those the rows read, pan, the envelope and
+    // pitch; the refreshes read the others there themselves.
+    int32 reads = 0;
+    for (SlotMask m = p.heldFirst & (rowsRead | bitOf(kSlotPan) | bitOf(kSlotDcaEnvelope) | bitOf(kSlotPitch)); m;
+         m &= m - 1)
+        p.readSlot[reads++] = int8(std::countr_zero(m));
+    p.voiceReads = int8(reads);
+    p.zeroLoads = 0;
+    p.runReads = 0;
+    for (int32 i = 0; i < loadCount; i++) {
+        if (loads[i].run == 0) {
+            p.zeroLoads |= bitOf(loads[i].slot);
+        } else {
+            p.runReadSlot[p.runReads] = int8(loads[i].slot);
+            p.runReadRun[p.runReads++] = int8(loads[i].run);
+        }
+    }
+    for (SlotMask m = (written & ~loaded) | p.zeroLoads; m; m &= m - 1)
+        p.readSlot[reads++] = int8(std::countr_zero(m));
+    p.columnReads = int8(reads);
     p.usable = true;
 }
 
@@ -298,8 +318,6 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     VstSamplerVoices& vr = *voices;
     const int32 rows = modRowCount;
     const ColumnPlan& plan = columnPlan;
-    const SlotMask loaded = plan.loaded;
-    const SlotMask written = plan.written;
     // Each slot's column of the frames: a held value's, a loaded run's, or one the frames write.
     alignas(64) float column[kModValueCount][kColumn];
     // Set below for every slot the stages read or write, and never read elsewhere: left
@@ -313,24 +331,17 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
         in[s] = column[s];
     }
     // Read as their first frame, and written by no stage of the block: read in the voice.
-    for (SlotMask m = plan.heldFirst; m; m &= m - 1) {
-        const int32 s = std::countr_zero(m);
-        in[s] = modValues + s;
-    }
-    for (SlotMask own = written & ~loaded; own; own &= own - 1) {
-        const int32 s = std::countr_zero(own);
-        in[s] = column[s];
-    }
-    for (int32 i = 0; i < plan.loadCount; i++) {
-        const int32 s = plan.loadSlot[i];
-        // A load with a run is read from the column's frames of it.
-        if (const float* run = runOf[plan.loadRun[i]]) {
-            in[s] = run;
-        } else {
-            fillSse(column[s], 0.0f, heldFrames);
-            in[s] = column[s];
-        }
-    }
+    int32 i = 0;
+    for (; i < plan.voiceReads; i++)
+        in[plan.readSlot[i]] = modValues + plan.readSlot[i];
+    // Those the frames write.
+    for (; i < plan.columnReads; i++)
+        in[plan.readSlot[i]] = column[plan.readSlot[i]];
+    for (SlotMask m = plan.zeroLoads; m; m &= m - 1)
+        fillSse(column[std::countr_zero(m)], 0.0f, heldFrames);
+    // A load with a run is read from the column's frames of it: the key has it there.
+    for (i = 0; i < plan.runReads; i++)
+        in[plan.runReadSlot[i]] = runOf[plan.runReadRun[i]];
     const SlotMask refreshed = plan.refreshed;
     const bool pitchOn = (modFlags & VstSample::kFeaturePitch) != 0;
     // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight.
@@ -368,8 +379,8 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     for (int32 from = 0; from < frames; from += n) {
         n = std::min(kColumn, frames - from);
         // The first column reads the runs from their start, as set above.
-        for (int32 i = 0; from > 0 && i < plan.loadCount; i++)
-            if (const float* run = runOf[plan.loadRun[i]]) in[plan.loadSlot[i]] = run + from;
+        for (i = 0; from > 0 && i < plan.runReads; i++)
+            in[plan.runReadSlot[i]] = runOf[plan.runReadRun[i]] + from;
         c.count = n;
         c.slewLeft = slewLeft;
         c.slewRight = slewRight;
@@ -430,7 +441,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
             std::fill(steps + from, steps + from + n, increment);
     }
     // The voice's slots and values as the last frame leaves them.
-    for (SlotMask m = written; m; m &= m - 1) {
+    for (SlotMask m = plan.written; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
         modValues[s] = in[s][n - 1];
     }

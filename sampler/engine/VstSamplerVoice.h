@@ -665,6 +665,13 @@ private:
         // holds only them, at the sustain level.
         bool keptEnvelope = false;
         bool envelopeKept = false;
+        // The slots the column stages read in the voice, then those of the block's columns; the
+        // loads read from their runs (slot and runOf index), and those without a run, which hold 0.
+        static constexpr int32 kReads = 42;
+        int8 voiceReads = 0, columnReads = 0, runReads = 0;
+        int8 readSlot[kReads] = {};
+        int8 runReadSlot[6] = {}, runReadRun[6] = {};
+        uint64 zeroLoads = 0;
     };
     // The first line, and the first kept values in the second.
     static_assert(offsetof(ColumnPlan, stepOf) + sizeof(ColumnPlan::stepOf) == 64 &&
