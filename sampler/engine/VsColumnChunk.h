@@ -50,6 +50,21 @@ struct ColumnChunk {
     bool* pitchHeld;
 };
 
+// The rows that move pitch alone, as the held controls run them on a column of frames.
+struct PitchRows {
+    static constexpr int32 kRows = 4;
+    int32 rows;
+    // Each row's amount and source: a run's frames of the column, or one value where same.
+    const float* amount[kRows];
+    const float* source[kRows];
+    bool amountSame[kRows], sourceSame[kRows];
+    // 0 the first row, 1 into a cleared slot, 2 adding.
+    int8 writes[kRows];
+    // Pitch before them, as the rows run once leave it; and the column (aligned, whole vectors).
+    float base;
+    float* pitch;
+};
+
 // How a column's rows run, the same for every column of a plan and so worked out with it: for
 // row r, bit r of each field of twelve bits. A row is run once when all it reads holds one value
 // in every frame (and fills its destination with it); a row that adds to a cleared slot no row has
@@ -87,6 +102,10 @@ bool chunkAvx512(const ColumnChunk& c);
 void stepsSse(const ColumnChunk& c, const float* bend, bool held);
 void stepsAvx2(const ColumnChunk& c, const float* bend, bool held);
 void stepsAvx512(const ColumnChunk& c, const float* bend, bool held);
+// A column's pitch from its pitch rows, then its steps (the pitch moves).
+void pitchStepsSse(const ColumnChunk& c, const PitchRows& p);
+void pitchStepsAvx2(const ColumnChunk& c, const PitchRows& p);
+void pitchStepsAvx512(const ColumnChunk& c, const PitchRows& p);
 // The step of a pitch that holds through a block, as the steps of its columns give it.
 float heldStepSse(const ColumnChunk& c, float pitch);
 float heldStepAvx2(const ColumnChunk& c, float pitch);

@@ -225,6 +225,45 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
         c.steps[k] = vsrender::limitStep(rate[k] * c.factor);
 }
 
+// A column's pitch rows as columnChunk runs them (each reads a run, so whole vectors, then frame
+// by frame), then its steps.
+template <class W> inline __attribute__((always_inline)) void pitchSteps(const ColumnChunk& c, const PitchRows& p) {
+    using F = typename W::F;
+    constexpr int32 w = W::kWidth;
+    const int32 n = c.count;
+    const int32 whole = n & ~(w - 1);
+    float* d = p.pitch;
+    fill<W>(d, p.base, (n + w - 1) & ~(w - 1));
+    const F one = W::set1(1.0f), two = W::set1(2.0f);
+    for (int32 r = 0; r < p.rows; r++) {
+        const float* a = p.amount[r];
+        const float* x = p.source[r];
+        const bool aSame = p.amountSame[r], xSame = p.sourceSame[r];
+        const F aFirst = W::set1(a[0]), xFirst = W::set1(x[0]);
+        const auto term = [&](int32 k) {
+            return W::mul(W::sub(W::mul(two, aSame ? aFirst : W::loadu(a + k)), one), xSame ? xFirst : W::loadu(x + k));
+        };
+        const int32 writes = p.writes[r];
+        int32 k = 0;
+        if (writes == 0) {
+            for (; k < whole; k += w)
+                W::store(d + k, term(k));
+        } else if (writes == 1) {
+            const F z = W::zero();
+            for (; k < whole; k += w)
+                W::store(d + k, W::add(z, term(k)));
+        } else {
+            for (; k < whole; k += w)
+                W::store(d + k, W::add(W::load(d + k), term(k)));
+        }
+        for (; k < n; k++) {
+            const float t = (2.0f * a[aSame ? 0 : k] - 1.0f) * x[xSame ? 0 : k];
+            d[k] = writes == 0 ? t : (writes == 1 ? 0.0f : d[k]) + t;
+        }
+    }
+    columnSteps<W>(c, d, false);
+}
+
 // fill of a run, aligned or not: whole vectors, then the rest one by one.
 template <class W> inline __attribute__((always_inline)) void fillRun(float* to, float value, int32 count) {
     const typename W::F v = W::set1(value);

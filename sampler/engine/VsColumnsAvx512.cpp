@@ -23,6 +23,10 @@ void stepsAvx512(const ColumnChunk& c, const float* bend, bool held) {
     columnSteps<Wide16>(c, bend, held);
 }
 
+void pitchStepsAvx512(const ColumnChunk& c, const PitchRows& p) {
+    pitchSteps<Wide16>(c, p);
+}
+
 void fillRunAvx512(float* to, float value, int32 count) {
     fillRun<Wide16>(to, value, count);
 }

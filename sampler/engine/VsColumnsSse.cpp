@@ -13,6 +13,10 @@ void stepsSse(const ColumnChunk& c, const float* bend, bool held) {
     columnSteps<Wide4>(c, bend, held);
 }
 
+void pitchStepsSse(const ColumnChunk& c, const PitchRows& p) {
+    pitchSteps<Wide4>(c, p);
+}
+
 void fillRunSse(float* to, float value, int32 count) {
     fillRun<Wide4>(to, value, count);
 }

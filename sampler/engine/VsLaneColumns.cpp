@@ -106,6 +106,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.usable = false;
     p.keptEnvelope = false;
     p.allHeld = false;
+    p.pitchMoves = false;
     p.heldKnown = false;
     const int32 rows = modRowCount;
     struct Loaded {
@@ -217,6 +218,19 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.keptLfos = uint8((denseRead & bitOf(kSlotLfo1) ? 0 : 1) | (denseRead & bitOf(kSlotLfo2) ? 0 : 2));
     p.keptEnvelope = !(denseRead & bitOf(kSlotDcfEnvelope));
     p.allHeld = (p.program >> kRowAllHeld) & 1;
+    // The rows that move, where each is sparse or moves pitch alone, which no row reads, and
+    // volume and pan hold: the held controls run them.
+    if (!p.allHeld && ((p.program >> kRowGainsSame) & 1) && !(rowsRead & bitOf(kSlotPitch)) &&
+        (modFlags & VstSample::kFeaturePitch)) {
+        int32 moving = 0;
+        bool pitchAlone = true;
+        for (int32 r = 0; r < rows; r++) {
+            if (rowHas(p.program, kRowOnce, r)) continue;
+            moving++;
+            if (!(p.sparseRows & (1u << r)) && destination[r] != kSlotPitch) pitchAlone = false;
+        }
+        p.pitchMoves = pitchAlone && moving <= ColumnPlan::kMoving;
+    }
     // Of the held slots, the stages read in the voice those the rows read, pan, the envelope and
     // pitch; the refreshes read the others there themselves.
     int32 reads = 0;
@@ -306,7 +320,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                                    filterEnvelopeRun,
                                    envelopeHeld && plan.allHeld ? nullptr : ampEnvelopeRun,
                                    vr.stepEnvelopeBuffer};
-    if (plan.allHeld)
+    if (plan.allHeld || plan.pitchMoves)
         heldColumnControls(frames, runs, channels, kind, runOf);
     else
         columnControls(frames, runs, channels, kind, runOf);
@@ -490,8 +504,21 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.heldSlot[a.heldCount] = int8(s);
         a.heldBits[a.heldCount++] = std::bit_cast<uint32>(modValues[s]);
     }
-    // The rows as the columns run them once.
+    // The rows as the columns run them once. Those that move (a pitchMoves plan's) read a run or
+    // a value that holds by now: no later row writes what they read.
+    a.movingCount = 0;
     for (int32 r = 0; r < modRowCount; r++) {
+        if (!rowHas(program, kRowOnce, r)) {
+            const int32 i = a.movingCount++;
+            const int32 amount = a.amount[r], source = a.source[r];
+            a.movingDestination[i] = a.destination[r];
+            a.movingWrites[i] = int8(r == 0 ? 0 : rowHas(program, kRowCleared, r) ? 1 : 2);
+            a.movingAmountRun[i] = running & bitOf(amount) ? runOf[amount] : int8(0);
+            a.movingSourceRun[i] = running & bitOf(source) ? runOf[source] : int8(0);
+            a.movingAmount[i] = running & bitOf(amount) ? 0.0f : value[amount];
+            a.movingSource[i] = running & bitOf(source) ? 0.0f : value[source];
+            continue;
+        }
         const float t = (2.0f * value[a.amount[r]] - 1.0f) * value[a.source[r]];
         float& d = value[a.destination[r]];
         d = r == 0 ? t : (rowHas(program, kRowCleared, r) ? 0.0f : d) + t;
@@ -529,6 +556,22 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.refreshKept[i] = int8(std::find(a.keptSlot, a.keptSlot + a.keptCount, int8(s)) - a.keptSlot);
     }
     a.heldKnown = true;
+}
+
+void VstSamplerVoice::movingRowsAt(int32 k, const float* const* runOf, uint64 into) {
+    using namespace vsrender;
+    const ColumnPlan& a = columnPlan;
+    // Each destination holds what the rows run once left in it.
+    for (int32 i = 0; i < a.movingCount; i++) {
+        const int32 s = a.movingDestination[i];
+        if (!(into & bitOf(s))) continue;
+        const float* amount = runOf[a.movingAmountRun[i]];
+        const float* source = runOf[a.movingSourceRun[i]];
+        const float t =
+            (2.0f * (amount ? amount[k] : a.movingAmount[i]) - 1.0f) * (source ? source[k] : a.movingSource[i]);
+        const int32 writes = a.movingWrites[i];
+        modValues[s] = writes == 0 ? t : (writes == 1 ? 0.0f : modValues[s]) + t;
+    }
 }
 
 void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,
@@ -584,6 +627,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
                     const float* run = runOf[a.refreshRun[i]];
                     modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
                 }
+                if (a.movingCount) movingRowsAt(j, runOf, a.refreshed);
                 laneRefreshFilter<K>();
                 laneCoefficients<K>(j, first, second, third);
             }
@@ -596,8 +640,40 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             refreshes.template operator()<kKindStateVariable>();
         counter = nextCounter(counter, frames);
     }
-    // Every frame steps by step: the group reads it from one row and writes no step run.
-    if (modFlags & VstSample::kFeaturePitch) {
+    // Rows that move pitch step every frame by its own step.
+    const bool pitchMoves = a.pitchMoves && !((a.program >> kRowPitchHeld) & 1);
+    alignas(64) float pitch[kColumn];
+    if (pitchMoves) {
+        PitchRows p;
+        p.rows = 0;
+        p.base = a.pitch;
+        p.pitch = pitch;
+        for (int32 i = 0; i < a.movingCount; i++) {
+            if (a.movingDestination[i] != kSlotPitch) continue;
+            p.amountSame[p.rows] = a.movingAmountRun[i] == 0;
+            p.sourceSame[p.rows] = a.movingSourceRun[i] == 0;
+            p.amount[p.rows] = a.movingAmountRun[i] ? runOf[a.movingAmountRun[i]] : &a.movingAmount[i];
+            p.source[p.rows] = a.movingSourceRun[i] ? runOf[a.movingSourceRun[i]] : &a.movingSource[i];
+            p.writes[p.rows++] = a.movingWrites[i];
+        }
+        ColumnChunk c;
+        c.voices = voices;
+        c.blockPitch = blockPitch;
+        c.factor = rateFactor;
+        float* steps = runs + 2 * frames;
+        int32 n = 0;
+        for (int32 from = 0; from < frames; from += n) {
+            n = std::min(kColumn, frames - from);
+            c.count = n;
+            c.steps = steps + from;
+            (width == 16 ? pitchStepsAvx512 : width == 8 ? pitchStepsAvx2 : pitchStepsSse)(c, p);
+            for (int32 r = 0; r < p.rows; r++) {
+                if (!p.amountSame[r]) p.amount[r] += n;
+                if (!p.sourceSame[r]) p.source[r] += n;
+            }
+        }
+        a.stepKnown = false;
+    } else if (modFlags & VstSample::kFeaturePitch) {
         const uint32 of[2] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(rateFactor)};
         // The step is a function of these and the answer's pitch alone: a held note's blocks
         // mostly find it known.
@@ -616,12 +692,14 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         a.step = increment;
         a.stepKnown = false;
     }
-    a.stepHeld = true;
+    a.stepHeld = !pitchMoves;
     // The voice's slots and values as the last frame leaves them.
     for (int32 i = 0; i < a.keptCount; i++)
         modValues[a.keptSlot[i]] = a.keptValue[i];
     for (int32 i = 0; i < a.runCount; i++)
         if (const float* run = runOf[a.runIndex[i]]) modValues[a.runSlot[i]] = run[frames - 1];
+    if (pitchMoves) modValues[kSlotPitch] = pitch[(frames - 1) % kColumn];
+    if (a.movingCount) movingRowsAt(frames - 1, runOf, ~SlotMask(0) & ~bitOf(kSlotPitch));
     volumeProduct = product;
     gainLeftNow = gainsLeft[frames - 1];
     gainRightNow = gainsRight[frames - 1];

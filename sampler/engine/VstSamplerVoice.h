@@ -272,11 +272,14 @@ public:
     // false, with nothing changed, otherwise.
     bool memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows = false);
     // memberColumnControls where the plan's rows all run once: every value but the loaded runs
-    // holds through the block, so only the gains, the refreshes and the steps are per frame. runOf
-    // gives the plan's runs.
+    // holds through the block, so only the gains, the refreshes and the steps are per frame; or
+    // where only sparse rows and rows into pitch move (ColumnPlan::pitchMoves). runOf gives the
+    // plan's runs.
     void heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf);
     // The held controls' answer for the plan and the voice's held values, into columnPlan.held.
     void makeHeldAnswer();
+    // A pitchMoves plan's moving rows into the slots of into, as frame k leaves them.
+    void movingRowsAt(int32 k, const float* const* runOf, uint64 into);
     // memberColumnControls for any other plan, a column at a time; out of line, so that the held
     // controls' callers need no room for its columns.
     [[gnu::noinline]] void columnControls(int32 frames, float* runs, int32 channels, int32 kind,
@@ -606,7 +609,7 @@ private:
     // the key (the rows, the sources on, the envelopes) changes. A key of 0 is never made. A held
     // plan's block reads its first line alone, and its second where the rows write slots.
     struct alignas(64) ColumnPlan {
-        static constexpr int32 kCompared = 5;
+        static constexpr int32 kCompared = 6;
         // Written slots: at most six loads, volume, "Volume 2", pitch and twelve destinations.
         static constexpr int32 kWritten = 21;
         uint32 key = 0;
@@ -626,11 +629,11 @@ private:
         int8 heldCount = 0;
         // The runOf index of the amplitude envelope's run, 0 where it holds at envelope.
         int8 envelopeRun = 0;
-        int8 refreshCount = 0, keptCount = 0, runCount = 0;
+        int8 keptCount = 0, runCount = 0;
         int8 heldSlot[kCompared] = {};
         uint32 heldBits[kCompared] = {};
-        // The held answer: volume's product, pan and the envelope where it holds.
-        float product = 0.0f, pan = 0.0f, envelope = 0.0f;
+        // The held answer: volume's product and pan (and the envelope where it holds, below).
+        float product = 0.0f, pan = 0.0f;
         // The held controls' step, and the bits of the block pitch and rate factor it is of at
         // the answer's pitch; without pitch, the increment.
         float step = 0.0f;
@@ -638,10 +641,11 @@ private:
         // The refreshed slots, each from its run (runOf index) or at its kept value; the written
         // slots the block's end leaves at their run's last frame, and those left at a value.
         int8 refreshSlot[3] = {}, refreshRun[3] = {}, refreshKept[3] = {};
+        int8 refreshCount = 0;
         int8 runSlot[6] = {}, runIndex[6] = {};
         int8 keptSlot[kWritten] = {};
         float keptValue[kWritten] = {};
-        float pitch = 0.0f;
+        float pitch = 0.0f, envelope = 0.0f;
         int8 loadCount = 0;
         // Each load's slot and run: 0 none (a held 0), 1 noise, 2 LFO 1, 3 LFO 2, 4 the filter
         // envelope, 5 the amplitude envelope, 6 the step envelope.
@@ -672,6 +676,17 @@ private:
         int8 readSlot[kReads] = {};
         int8 runReadSlot[6] = {}, runReadRun[6] = {};
         uint64 zeroLoads = 0;
+        // Where the rows that move are sparse ones or add to pitch alone, and volume and pan hold
+        // (pitchMoves), heldColumnControls takes the block: the answer holds the rest, these rows
+        // run where they are read, and pitch (the answer's, before them) moves the steps. Each
+        // row's destination, how it writes (0 the first row, 1 into a cleared slot, 2 adding), and
+        // its amount's and source's run (runOf index), or 0 where that holds at the value here.
+        static constexpr int32 kMoving = 4;
+        bool pitchMoves = false;
+        int8 movingCount = 0;
+        int8 movingDestination[kMoving] = {}, movingWrites[kMoving] = {};
+        int8 movingAmountRun[kMoving] = {}, movingSourceRun[kMoving] = {};
+        float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
     };
     // The first line, and the first kept values in the second.
     static_assert(offsetof(ColumnPlan, stepOf) + sizeof(ColumnPlan::stepOf) == 64 &&
