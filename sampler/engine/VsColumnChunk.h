@@ -54,12 +54,14 @@ struct ColumnChunk {
 struct PitchRows {
     static constexpr int32 kRows = 4;
     int32 rows;
-    // Each row's amount and source: a run's frames of the column, or one value where same.
+    // Each row's amount and source: a run's frames of the column, or one value where its run
+    // (an index, as the plan's) is 0.
     const float* amount[kRows];
     const float* source[kRows];
-    bool amountSame[kRows], sourceSame[kRows];
+    const int8* amountRun;
+    const int8* sourceRun;
     // 0 the first row, 1 into a cleared slot, 2 adding.
-    int8 writes[kRows];
+    const int8* writes;
     // Pitch before them, as the rows run once leave it; and the column (aligned, whole vectors).
     float base;
     float* pitch;

@@ -238,7 +238,7 @@ template <class W> inline __attribute__((always_inline)) void pitchSteps(const C
     for (int32 r = 0; r < p.rows; r++) {
         const float* a = p.amount[r];
         const float* x = p.source[r];
-        const bool aSame = p.amountSame[r], xSame = p.sourceSame[r];
+        const bool aSame = p.amountRun[r] == 0, xSame = p.sourceRun[r] == 0;
         const F aFirst = W::set1(a[0]), xFirst = W::set1(x[0]);
         const auto term = [&](int32 k) {
             return W::mul(W::sub(W::mul(two, aSame ? aFirst : W::loadu(a + k)), one), xSame ? xFirst : W::loadu(x + k));

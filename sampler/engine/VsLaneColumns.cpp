@@ -505,11 +505,18 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.heldBits[a.heldCount++] = std::bit_cast<uint32>(modValues[s]);
     }
     // The rows as the columns run them once. Those that move (a pitchMoves plan's) read a run or
-    // a value that holds by now: no later row writes what they read.
+    // a value that holds by now: no later row writes what they read. The sparse ones first, each
+    // set in its order.
     a.movingCount = 0;
+    a.movingSparse = 0;
+    for (int32 r = 0; r < modRowCount; r++)
+        if (!rowHas(program, kRowOnce, r) && a.destination[r] != kSlotPitch) a.movingSparse++;
+    int32 sparseAt = 0;
+    int32 pitchAt = a.movingSparse;
     for (int32 r = 0; r < modRowCount; r++) {
         if (!rowHas(program, kRowOnce, r)) {
-            const int32 i = a.movingCount++;
+            const int32 i = a.destination[r] == kSlotPitch ? pitchAt++ : sparseAt++;
+            a.movingCount++;
             const int32 amount = a.amount[r], source = a.source[r];
             a.movingDestination[i] = a.destination[r];
             a.movingWrites[i] = int8(r == 0 ? 0 : rowHas(program, kRowCleared, r) ? 1 : 2);
@@ -558,11 +565,11 @@ void VstSamplerVoice::makeHeldAnswer() {
     a.heldKnown = true;
 }
 
-void VstSamplerVoice::movingRowsAt(int32 k, const float* const* runOf, uint64 into) {
+[[gnu::always_inline]] inline void VstSamplerVoice::movingRowsAt(int32 k, const float* const* runOf, uint64 into) {
     using namespace vsrender;
     const ColumnPlan& a = columnPlan;
     // Each destination holds what the rows run once left in it.
-    for (int32 i = 0; i < a.movingCount; i++) {
+    for (int32 i = 0; i < a.movingSparse; i++) {
         const int32 s = a.movingDestination[i];
         if (!(into & bitOf(s))) continue;
         const float* amount = runOf[a.movingAmountRun[i]];
@@ -627,7 +634,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
                     const float* run = runOf[a.refreshRun[i]];
                     modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
                 }
-                if (a.movingCount) movingRowsAt(j, runOf, a.refreshed);
+                if (a.movingSparse) movingRowsAt(j, runOf, a.refreshed);
                 laneRefreshFilter<K>();
                 laneCoefficients<K>(j, first, second, third);
             }
@@ -645,16 +652,16 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     alignas(64) float pitch[kColumn];
     if (pitchMoves) {
         PitchRows p;
-        p.rows = 0;
+        const int32 sparse = a.movingSparse;
+        p.rows = a.movingCount - sparse;
         p.base = a.pitch;
         p.pitch = pitch;
-        for (int32 i = 0; i < a.movingCount; i++) {
-            if (a.movingDestination[i] != kSlotPitch) continue;
-            p.amountSame[p.rows] = a.movingAmountRun[i] == 0;
-            p.sourceSame[p.rows] = a.movingSourceRun[i] == 0;
-            p.amount[p.rows] = a.movingAmountRun[i] ? runOf[a.movingAmountRun[i]] : &a.movingAmount[i];
-            p.source[p.rows] = a.movingSourceRun[i] ? runOf[a.movingSourceRun[i]] : &a.movingSource[i];
-            p.writes[p.rows++] = a.movingWrites[i];
+        p.amountRun = a.movingAmountRun + sparse;
+        p.sourceRun = a.movingSourceRun + sparse;
+        p.writes = a.movingWrites + sparse;
+        for (int32 r = 0; r < p.rows; r++) {
+            p.amount[r] = p.amountRun[r] ? runOf[p.amountRun[r]] : &a.movingAmount[sparse + r];
+            p.source[r] = p.sourceRun[r] ? runOf[p.sourceRun[r]] : &a.movingSource[sparse + r];
         }
         ColumnChunk c;
         c.voices = voices;
@@ -668,8 +675,8 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             c.steps = steps + from;
             (width == 16 ? pitchStepsAvx512 : width == 8 ? pitchStepsAvx2 : pitchStepsSse)(c, p);
             for (int32 r = 0; r < p.rows; r++) {
-                if (!p.amountSame[r]) p.amount[r] += n;
-                if (!p.sourceSame[r]) p.source[r] += n;
+                if (p.amountRun[r]) p.amount[r] += n;
+                if (p.sourceRun[r]) p.source[r] += n;
             }
         }
         a.stepKnown = false;
@@ -699,7 +706,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     for (int32 i = 0; i < a.runCount; i++)
         if (const float* run = runOf[a.runIndex[i]]) modValues[a.runSlot[i]] = run[frames - 1];
     if (pitchMoves) modValues[kSlotPitch] = pitch[(frames - 1) % kColumn];
-    if (a.movingCount) movingRowsAt(frames - 1, runOf, ~SlotMask(0) & ~bitOf(kSlotPitch));
+    if (a.movingSparse) movingRowsAt(frames - 1, runOf, ~SlotMask(0));
     volumeProduct = product;
     gainLeftNow = gainsLeft[frames - 1];
     gainRightNow = gainsRight[frames - 1];

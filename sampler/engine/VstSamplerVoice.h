@@ -278,7 +278,7 @@ public:
     void heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf);
     // The held controls' answer for the plan and the voice's held values, into columnPlan.held.
     void makeHeldAnswer();
-    // A pitchMoves plan's moving rows into the slots of into, as frame k leaves them.
+    // A pitchMoves plan's sparse moving rows into the slots of into, as frame k leaves them.
     void movingRowsAt(int32 k, const float* const* runOf, uint64 into);
     // memberColumnControls for any other plan, a column at a time; out of line, so that the held
     // controls' callers need no room for its columns.
@@ -683,7 +683,7 @@ private:
         // its amount's and source's run (runOf index), or 0 where that holds at the value here.
         static constexpr int32 kMoving = 4;
         bool pitchMoves = false;
-        int8 movingCount = 0;
+        int8 movingCount = 0, movingSparse = 0;
         int8 movingDestination[kMoving] = {}, movingWrites[kMoving] = {};
         int8 movingAmountRun[kMoving] = {}, movingSourceRun[kMoving] = {};
         float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
