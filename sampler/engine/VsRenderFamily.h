@@ -402,7 +402,7 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     modValues[kSlotDcaEnvelope] = 1.0f;
     renderBlockSources(frames, columns);
     // B11 .. B13
-    blockGains();
+    blockGains(columns);
     // B14
     if (voiceFlags & flagFirstBlock) {
         firstBlock(frames);

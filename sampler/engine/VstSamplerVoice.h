@@ -345,10 +345,11 @@ public:
     bool ampEnvelopeBlock(double tempo, int32 frames, bool raw, bool mayHold = false);
     // Its pending release: the rows' release time, the release and the gains' slew.
     void releaseAmpEnvelope(bool raw);
-    // B11 and B12.
-    void blockGains();
+    // B11 and B12; a group's voices take the amounts of their zone from the voicer.
+    void blockGains(bool grouped = false);
     void baseGains();
     void refreshAmounts();
+    void groupAmounts();
     void firstBlock(int32 frames);
     // B14's amplitude envelope, when the voice has one: time scales, trigger unless releasing, the
     // first block and its first value into "DCA Envelope". True when it ran.

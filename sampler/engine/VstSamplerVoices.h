@@ -216,6 +216,10 @@ public:
     float* laneSourceRuns[VstSamplerVoice::kLanes] = {};
     // The voice whose LFOs have run for the block already, into modulationBuffers.
     const VstSamplerVoice* lfosAhead = nullptr;
+    // The amounts of one zone, worked out for the first voice of a group that plays it and read
+    // by the others: a group clears the zone before its voices' stages run.
+    const VstSample* amountsZone = nullptr;
+    float zoneAmounts[12] = {};
     // The tempo the voices' block stages read, asked once while a block renders its voices.
     double blockTempo = 120.0;
     bool blockTempoKnown = false;
