@@ -116,9 +116,8 @@ void VstSamplerVoice::renderFilterEnvelope(double tempo, int32 frames) {
 
 void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {
     MPEProcessor& e = *filterEnvelope;
-    e.setTempo(tempo);
-    e.setSampleRate(voices->sampleRate * voices->activeRenderRate);
-    // What render writes of a sustaining run, at those frames alone.
+    // What render writes of a sustaining run, at those frames alone. The sustain reads neither the
+    // tempo nor the rate, and every render of the envelope sets them first.
     if (filterEnvelopeRun && frames > 0 && e.sustains()) {
         const float level = e.sustainLevel();
         for (int32 k = firstRefresh(controlCounter); k < frames; k += kRefreshEvery)
@@ -127,6 +126,8 @@ void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {
         columnPlan.envelopeKept = true;
         return;
     }
+    e.setTempo(tempo);
+    e.setSampleRate(voices->sampleRate * voices->activeRenderRate);
     e.render(filterEnvelopeRun, frames);
 }
 
