@@ -114,7 +114,7 @@ void VstSamplerVoice::renderFilterEnvelope(double tempo, int32 frames) {
     filterEnvelope->render(filterEnvelopeRun, frames);
 }
 
-void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {
+[[gnu::always_inline]] inline void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {
     MPEProcessor& e = *filterEnvelope;
     // What render writes of a sustaining run, at those frames alone. The sustain reads neither the
     // tempo nor the rate, and every render of the envelope sets them first.
@@ -184,7 +184,7 @@ void VstSamplerVoice::refreshAmounts() {
     }
 }
 
-void VstSamplerVoice::groupAmounts() {
+[[gnu::always_inline]] inline void VstSamplerVoice::groupAmounts() {
     constexpr int32 kAmounts = VstSampleParameters::kModValueCount;
     static_assert(sizeof VstSamplerVoices::zoneAmounts == kAmounts * sizeof(float));
     const int32 count = amountRefreshCount;
