@@ -21,13 +21,9 @@ void VstSamplerVoice::applyRowsBlock() {
         *modDest[r] += (2.0f * *modAmount[r] - 1.0f) * *modSource[r];
 }
 
-void VstSamplerVoice::renderBlockSources(int32 frames, bool columns) {
+void VstSamplerVoice::renderOtherSources(double tempo, int32 frames) {
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
-    const bool needsTempo =
-        (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureStepEnvelope)) ||
-        (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope));
-    const double tempo = needsTempo ? getTempo() : 0.0;
     float* runs = vr.modulationBuffers;
     if (modFlags & VstSample::kFeatureNoise) noise.process(runs, frames);
     constexpr uint32 kBothLfos = VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2;
@@ -43,14 +39,6 @@ void VstSamplerVoice::renderBlockSources(int32 frames, bool columns) {
         renderLfo(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo, runs + 2 * frames, frames);
     }
     if (modFlags & VstSample::kFeatureStepEnvelope) renderStepEnvelope(tempo, frames);
-    // Where the plan is not the block's after all, memberColumnControls writes the run whole.
-    if (voiceFlags & flagFilterEnvelope) {
-        if (columns && columnPlan.keptEnvelope && !(voiceFlags & flagFirstBlock))
-            keptFilterEnvelope(tempo, frames);
-        else
-            renderFilterEnvelope(tempo, frames);
-    }
-    if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, false);
 }
 
 int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames) {
@@ -112,23 +100,6 @@ void VstSamplerVoice::renderFilterEnvelope(double tempo, int32 frames) {
     filterEnvelope->setTempo(tempo);
     filterEnvelope->setSampleRate(voices->sampleRate * voices->activeRenderRate);
     filterEnvelope->render(filterEnvelopeRun, frames);
-}
-
-[[gnu::always_inline]] inline void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {
-    MPEProcessor& e = *filterEnvelope;
-    // What render writes of a sustaining run, at those frames alone. The sustain reads neither the
-    // tempo nor the rate, and every render of the envelope sets them first.
-    if (filterEnvelopeRun && frames > 0 && e.sustains()) {
-        const float level = e.sustainLevel();
-        for (int32 k = firstRefresh(controlCounter); k < frames; k += kRefreshEvery)
-            filterEnvelopeRun[k] = level;
-        filterEnvelopeRun[frames - 1] = level;
-        columnPlan.envelopeKept = true;
-        return;
-    }
-    e.setTempo(tempo);
-    e.setSampleRate(voices->sampleRate * voices->activeRenderRate);
-    e.render(filterEnvelopeRun, frames);
 }
 
 void VstSamplerVoice::releaseAmpEnvelope(bool raw) {

@@ -471,6 +471,41 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     return false;
 }
 
+// The sources' tests inline, the work of those a held member rarely runs apart: its group ran
+// its LFOs, and its envelopes mostly sustain.
+[[gnu::always_inline]] inline void VstSamplerVoice::renderBlockSources(int32 frames, bool columns) {
+    const bool needsTempo =
+        (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureStepEnvelope)) ||
+        (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope));
+    const double tempo = needsTempo ? getTempo() : 0.0;
+    constexpr uint32 kLfos = VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2;
+    if ((modFlags & (VstSample::kFeatureNoise | VstSample::kFeatureStepEnvelope)) ||
+        ((modFlags & kLfos) && voices->lfosAhead != this))
+        renderOtherSources(tempo, frames);
+    // Where the plan is not the block's after all, memberColumnControls writes the run whole.
+    if (voiceFlags & flagFilterEnvelope) {
+        if (columns && columnPlan.keptEnvelope && !(voiceFlags & flagFirstBlock))
+            keptFilterEnvelope(tempo, frames);
+        else
+            renderFilterEnvelope(tempo, frames);
+    }
+    if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, false);
+}
+
+[[gnu::always_inline]] inline void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {
+    // What render writes of a sustaining run, at those frames alone. The sustain reads neither the
+    // tempo nor the rate, and every render of the envelope sets them first.
+    if (filterEnvelopeRun && frames > 0 && filterEnvelope->sustains()) {
+        const float level = filterEnvelope->sustainLevel();
+        for (int32 k = firstRefresh(controlCounter); k < frames; k += kRefreshEvery)
+            filterEnvelopeRun[k] = level;
+        filterEnvelopeRun[frames - 1] = level;
+        columnPlan.envelopeKept = true;
+        return;
+    }
+    renderFilterEnvelope(tempo, frames);
+}
+
 [[gnu::always_inline]] inline void VstSamplerVoice::baseGains() {
     const VstSample& z = *zone;
     const GainSource in{z.effectiveGain, z.velocityAmount, z.pan, sampler->masterVolume};

@@ -327,6 +327,8 @@ public:
     template <int32 Rows> void applyRowsPerSample();
     void applyRowsBlock();
     void renderBlockSources(int32 frames, bool columns = false);
+    // renderBlockSources's noise, LFOs (where no group ran them) and step envelope.
+    void renderOtherSources(double tempo, int32 frames);
     // The LFOs renderBlockSources runs, their rates set for the block, into lfos and their runs
     // in sources (noise, LFO 1, LFO 2 of frames each) into outs; answers how many.
     int32 blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames);
