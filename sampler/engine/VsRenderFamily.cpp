@@ -125,14 +125,6 @@ void VstSamplerVoice::lookUpIncrement() {
     incrementKnown = true;
 }
 
-void VstSamplerVoice::blockGains(bool grouped) {
-    baseGains();
-    if (grouped)
-        groupAmounts();
-    else
-        refreshAmounts();
-}
-
 void VstSamplerVoice::workOutBaseGains(const GainSource& in) {
     const VstSample& z = *zone;
     gainSource = in;
@@ -152,30 +144,6 @@ void VstSamplerVoice::refreshAmounts() {
         const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
         // A slot that is no finite number takes the neutral setting rather than reach the outputs.
         modValues[k] = std::isfinite(value) ? value : 0.5f;
-    }
-}
-
-[[gnu::always_inline]] inline void VstSamplerVoice::groupAmounts() {
-    constexpr int32 kAmounts = VstSampleParameters::kModValueCount;
-    static_assert(sizeof VstSamplerVoices::zoneAmounts == kAmounts * sizeof(float));
-    const int32 count = amountRefreshCount;
-    if (count == 0) return;
-    VstSamplerVoices& vr = *voices;
-    const VstSample& z = *zone;
-    if (vr.amountsZone != &z) {
-        // All of the zone's amounts side by side, refreshAmounts's arithmetic for each.
-        float amounts[kAmounts];
-        for (int32 k = 0; k < kAmounts; k++) {
-            const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
-            amounts[k] = std::isfinite(value) ? value : 0.5f;
-        }
-        std::memcpy(vr.zoneAmounts, amounts, sizeof amounts);
-        vr.amountsZone = &z;
-    }
-    for (int32 n = 0; n < count; n++) {
-        int32 k = amountRefreshList[n];
-        if (__builtin_expect(k >= kAmounts, 0)) k %= kAmounts;
-        modValues[k] = vr.zoneAmounts[k];
     }
 }
 

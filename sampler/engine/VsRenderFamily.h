@@ -506,6 +506,38 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     renderFilterEnvelope(tempo, frames);
 }
 
+[[gnu::always_inline]] inline void VstSamplerVoice::blockGains(bool grouped) {
+    baseGains();
+    if (grouped)
+        groupAmounts();
+    else
+        refreshAmounts();
+}
+
+[[gnu::always_inline]] inline void VstSamplerVoice::groupAmounts() {
+    constexpr int32 kAmounts = VstSampleParameters::kModValueCount;
+    static_assert(sizeof VstSamplerVoices::zoneAmounts == kAmounts * sizeof(float));
+    const int32 count = amountRefreshCount;
+    if (count == 0) return;
+    VstSamplerVoices& vr = *voices;
+    const VstSample& z = *zone;
+    if (vr.amountsZone != &z) {
+        // All of the zone's amounts side by side, refreshAmounts's arithmetic for each.
+        float amounts[kAmounts];
+        for (int32 k = 0; k < kAmounts; k++) {
+            const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
+            amounts[k] = std::isfinite(value) ? value : 0.5f;
+        }
+        std::memcpy(vr.zoneAmounts, amounts, sizeof amounts);
+        vr.amountsZone = &z;
+    }
+    for (int32 n = 0; n < count; n++) {
+        int32 k = amountRefreshList[n];
+        if (__builtin_expect(k >= kAmounts, 0)) k %= kAmounts;
+        modValues[k] = vr.zoneAmounts[k];
+    }
+}
+
 [[gnu::always_inline]] inline void VstSamplerVoice::baseGains() {
     const VstSample& z = *zone;
     const GainSource in{z.effectiveGain, z.velocityAmount, z.pan, sampler->masterVolume};
