@@ -137,6 +137,7 @@ void VstSamplerVoice::workOutBaseGains(const GainSource& in) {
 
 void VstSamplerVoice::refreshAmounts() {
     const VstSample& z = *zone;
+    amountsCopied = 0;
     for (int32 n = 0; n < amountRefreshCount; n++) {
         // The zone's list holds amounts below the count: the fold of any other stays out of the way.
         int32 k = amountRefreshList[n];

@@ -528,9 +528,20 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
             const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
             amounts[k] = std::isfinite(value) ? value : 0.5f;
         }
-        std::memcpy(vr.zoneAmounts, amounts, sizeof amounts);
+        if (&z != vr.lastAmountsZone || std::memcmp(amounts, vr.zoneAmounts, sizeof amounts) != 0) {
+            std::memcpy(vr.zoneAmounts, amounts, sizeof amounts);
+            vr.lastAmountsZone = &z;
+            vr.amountsGeneration = vr.amountsGeneration + 1 ? vr.amountsGeneration + 1 : 1;
+        }
         vr.amountsZone = &z;
     }
+    // The slots hold the generation they took where no row writes an amount slot: the plan's
+    // written slots are its rows' destinations, which only a start changes.
+    constexpr uint64 kAmountSlots = (uint64(1) << kAmounts) - 1;
+    const ColumnPlan& plan = columnPlan;
+    const bool kept = plan.key != 0 && plan.usable && !(plan.written & kAmountSlots);
+    if (kept && amountsCopied == vr.amountsGeneration) return;
+    amountsCopied = kept ? vr.amountsGeneration : 0;
     for (int32 n = 0; n < count; n++) {
         int32 k = amountRefreshList[n];
         if (__builtin_expect(k >= kAmounts, 0)) k %= kAmounts;

@@ -494,6 +494,9 @@ public:
     // its velocity): the base gains are worked out again at the next block. The zone's gain,
     // velocity amount and pan and the master volume, which edits change, are compared instead.
     bool gainsStale = true;
+    // The voicer's generation of zone amounts that the amount slots hold (groupAmounts), 0 where
+    // anything else may have written them since.
+    uint32 amountsCopied = 0;
     struct GainSource {
         float gain, velocityAmount;
         double pan, master;
