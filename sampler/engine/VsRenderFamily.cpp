@@ -125,8 +125,31 @@ void VstSamplerVoice::lookUpIncrement() {
     incrementKnown = true;
 }
 
+void VstSamplerVoice::takeZoneInputs() {
+    constexpr int32 kAmounts = VstSampleParameters::kModValueCount;
+    static_assert(sizeof VstSamplerVoices::zoneAmounts == kAmounts * sizeof(float));
+    VstSamplerVoices& vr = *voices;
+    const VstSample& z = *zone;
+    // All of the zone's amounts side by side, refreshAmounts's arithmetic for each.
+    float amounts[kAmounts];
+    for (int32 k = 0; k < kAmounts; k++) {
+        const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
+        amounts[k] = std::isfinite(value) ? value : 0.5f;
+    }
+    const GainSource gains{z.effectiveGain, z.velocityAmount, z.pan, sampler->masterVolume};
+    if (&z != vr.lastAmountsZone || std::memcmp(amounts, vr.zoneAmounts, sizeof amounts) != 0 ||
+        std::memcmp(&gains, &vr.zoneGains, sizeof gains) != 0) {
+        std::memcpy(vr.zoneAmounts, amounts, sizeof amounts);
+        vr.zoneGains = gains;
+        vr.lastAmountsZone = &z;
+        vr.amountsGeneration = vr.amountsGeneration + 1 ? vr.amountsGeneration + 1 : 1;
+    }
+    vr.amountsZone = &z;
+}
+
 void VstSamplerVoice::workOutBaseGains(const GainSource& in) {
     const VstSample& z = *zone;
+    gainsCopied = 0;
     gainSource = in;
     gainsStale = false;
     float g = float(double(noteLevel) * in.master * double(z.effectiveGain)) * levelFactor;

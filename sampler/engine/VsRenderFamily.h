@@ -507,34 +507,26 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::blockGains(bool grouped) {
-    baseGains();
-    if (grouped)
-        groupAmounts();
-    else
+    if (!grouped) {
+        baseGains();
         refreshAmounts();
+        return;
+    }
+    VstSamplerVoices& vr = *voices;
+    if (vr.amountsZone != zone) takeZoneInputs();
+    // The generation holds the zone's gain inputs too: gains that took it found them as they are.
+    if (gainsStale || gainsCopied != vr.amountsGeneration) {
+        baseGains();
+        gainsCopied = vr.amountsGeneration;
+    }
+    groupAmounts();
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::groupAmounts() {
     constexpr int32 kAmounts = VstSampleParameters::kModValueCount;
-    static_assert(sizeof VstSamplerVoices::zoneAmounts == kAmounts * sizeof(float));
     const int32 count = amountRefreshCount;
     if (count == 0) return;
     VstSamplerVoices& vr = *voices;
-    const VstSample& z = *zone;
-    if (vr.amountsZone != &z) {
-        // All of the zone's amounts side by side, refreshAmounts's arithmetic for each.
-        float amounts[kAmounts];
-        for (int32 k = 0; k < kAmounts; k++) {
-            const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
-            amounts[k] = std::isfinite(value) ? value : 0.5f;
-        }
-        if (&z != vr.lastAmountsZone || std::memcmp(amounts, vr.zoneAmounts, sizeof amounts) != 0) {
-            std::memcpy(vr.zoneAmounts, amounts, sizeof amounts);
-            vr.lastAmountsZone = &z;
-            vr.amountsGeneration = vr.amountsGeneration + 1 ? vr.amountsGeneration + 1 : 1;
-        }
-        vr.amountsZone = &z;
-    }
     // The slots hold the generation they took where no row writes an amount slot: the plan's
     // written slots are its rows' destinations, which only a start changes.
     constexpr uint64 kAmountSlots = (uint64(1) << kAmounts) - 1;

@@ -352,6 +352,8 @@ public:
     void baseGains();
     void refreshAmounts();
     void groupAmounts();
+    // The zone's amounts and gain inputs into the voicer's, for the group's voices that play it.
+    void takeZoneInputs();
     void firstBlock(int32 frames);
     // B14's amplitude envelope, when the voice has one: time scales, trigger unless releasing, the
     // first block and its first value into "DCA Envelope". True when it ran.
@@ -497,6 +499,9 @@ public:
     // The voicer's generation of zone amounts that the amount slots hold (groupAmounts), 0 where
     // anything else may have written them since.
     uint32 amountsCopied = 0;
+    // The generation whose gain inputs the base gains were last found to be of; 0 after they
+    // were worked out elsewhere.
+    uint32 gainsCopied = 0;
     struct GainSource {
         float gain, velocityAmount;
         double pan, master;
