@@ -21,13 +21,9 @@ void VstSamplerVoice::applyRowsBlock() {
         *modDest[r] += (2.0f * *modAmount[r] - 1.0f) * *modSource[r];
 }
 
-void VstSamplerVoice::renderBlockSources(int32 frames, bool columns) {
+void VstSamplerVoice::renderOtherSources(double tempo, int32 frames) {
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
-    const bool needsTempo =
-        (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureStepEnvelope)) ||
-        (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope));
-    const double tempo = needsTempo ? getTempo() : 0.0;
     float* runs = vr.modulationBuffers;
     if (modFlags & VstSample::kFeatureNoise) noise.process(runs, frames);
     constexpr uint32 kBothLfos = VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2;
@@ -43,14 +39,6 @@ void VstSamplerVoice::renderBlockSources(int32 frames, bool columns) {
         renderLfo(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo, runs + 2 * frames, frames);
     }
     if (modFlags & VstSample::kFeatureStepEnvelope) renderStepEnvelope(tempo, frames);
-    // Where the plan is not the block's after all, memberColumnControls writes the run whole.
-    if (voiceFlags & flagFilterEnvelope) {
-        if (columns && columnPlan.keptEnvelope && !(voiceFlags & flagFirstBlock))
-            keptFilterEnvelope(tempo, frames);
-        else
-            renderFilterEnvelope(tempo, frames);
-    }
-    if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, false);
 }
 
 int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames) {
@@ -114,22 +102,6 @@ void VstSamplerVoice::renderFilterEnvelope(double tempo, int32 frames) {
     filterEnvelope->render(filterEnvelopeRun, frames);
 }
 
-void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {
-    MPEProcessor& e = *filterEnvelope;
-    e.setTempo(tempo);
-    e.setSampleRate(voices->sampleRate * voices->activeRenderRate);
-    // What render writes of a sustaining run, at those frames alone.
-    if (filterEnvelopeRun && frames > 0 && e.sustains()) {
-        const float level = e.sustainLevel();
-        for (int32 k = firstRefresh(controlCounter); k < frames; k += kRefreshEvery)
-            filterEnvelopeRun[k] = level;
-        filterEnvelopeRun[frames - 1] = level;
-        columnPlan.envelopeKept = true;
-        return;
-    }
-    e.render(filterEnvelopeRun, frames);
-}
-
 void VstSamplerVoice::releaseAmpEnvelope(bool raw) {
     VstSamplerVoices& vr = *voices;
     voiceFlags &= ~uint32(flagReleasePending);
@@ -153,13 +125,31 @@ void VstSamplerVoice::lookUpIncrement() {
     incrementKnown = true;
 }
 
-void VstSamplerVoice::blockGains() {
-    baseGains();
-    refreshAmounts();
+void VstSamplerVoice::takeZoneInputs() {
+    constexpr int32 kAmounts = VstSampleParameters::kModValueCount;
+    static_assert(sizeof VstSamplerVoices::zoneAmounts == kAmounts * sizeof(float));
+    VstSamplerVoices& vr = *voices;
+    const VstSample& z = *zone;
+    // All of the zone's amounts side by side, refreshAmounts's arithmetic for each.
+    float amounts[kAmounts];
+    for (int32 k = 0; k < kAmounts; k++) {
+        const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
+        amounts[k] = std::isfinite(value) ? value : 0.5f;
+    }
+    const GainSource gains{z.effectiveGain, z.velocityAmount, z.pan, sampler->masterVolume};
+    if (&z != vr.lastAmountsZone || std::memcmp(amounts, vr.zoneAmounts, sizeof amounts) != 0 ||
+        std::memcmp(&gains, &vr.zoneGains, sizeof gains) != 0) {
+        std::memcpy(vr.zoneAmounts, amounts, sizeof amounts);
+        vr.zoneGains = gains;
+        vr.lastAmountsZone = &z;
+        vr.amountsGeneration = vr.amountsGeneration + 1 ? vr.amountsGeneration + 1 : 1;
+    }
+    vr.amountsZone = &z;
 }
 
 void VstSamplerVoice::workOutBaseGains(const GainSource& in) {
     const VstSample& z = *zone;
+    gainsCopied = 0;
     gainSource = in;
     gainsStale = false;
     float g = float(double(noteLevel) * in.master * double(z.effectiveGain)) * levelFactor;
@@ -170,6 +160,7 @@ void VstSamplerVoice::workOutBaseGains(const GainSource& in) {
 
 void VstSamplerVoice::refreshAmounts() {
     const VstSample& z = *zone;
+    amountsCopied = 0;
     for (int32 n = 0; n < amountRefreshCount; n++) {
         // The zone's list holds amounts below the count: the fold of any other stays out of the way.
         int32 k = amountRefreshList[n];

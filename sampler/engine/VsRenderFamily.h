@@ -402,7 +402,7 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     modValues[kSlotDcaEnvelope] = 1.0f;
     renderBlockSources(frames, columns);
     // B11 .. B13
-    blockGains();
+    blockGains(columns);
     // B14
     if (voiceFlags & flagFirstBlock) {
         firstBlock(frames);
@@ -469,6 +469,76 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     }
     ampEnvelope->render(ampEnvelopeRun, frames);
     return false;
+}
+
+// The sources' tests inline, the work of those a held member rarely runs apart: its group ran
+// its LFOs, and its envelopes mostly sustain.
+[[gnu::always_inline]] inline void VstSamplerVoice::renderBlockSources(int32 frames, bool columns) {
+    const bool needsTempo =
+        (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureStepEnvelope)) ||
+        (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope));
+    const double tempo = needsTempo ? getTempo() : 0.0;
+    constexpr uint32 kLfos = VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2;
+    if ((modFlags & (VstSample::kFeatureNoise | VstSample::kFeatureStepEnvelope)) ||
+        ((modFlags & kLfos) && voices->lfosAhead != this))
+        renderOtherSources(tempo, frames);
+    // Where the plan is not the block's after all, memberColumnControls writes the run whole.
+    if (voiceFlags & flagFilterEnvelope) {
+        if (columns && columnPlan.keptEnvelope && !(voiceFlags & flagFirstBlock))
+            keptFilterEnvelope(tempo, frames);
+        else
+            renderFilterEnvelope(tempo, frames);
+    }
+    if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, false);
+}
+
+[[gnu::always_inline]] inline void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {
+    // What render writes of a sustaining run, at those frames alone. The sustain reads neither the
+    // tempo nor the rate, and every render of the envelope sets them first.
+    if (filterEnvelopeRun && frames > 0 && filterEnvelope->sustains()) {
+        const float level = filterEnvelope->sustainLevel();
+        for (int32 k = firstRefresh(controlCounter); k < frames; k += kRefreshEvery)
+            filterEnvelopeRun[k] = level;
+        filterEnvelopeRun[frames - 1] = level;
+        columnPlan.envelopeKept = true;
+        return;
+    }
+    renderFilterEnvelope(tempo, frames);
+}
+
+[[gnu::always_inline]] inline void VstSamplerVoice::blockGains(bool grouped) {
+    if (!grouped) {
+        baseGains();
+        refreshAmounts();
+        return;
+    }
+    VstSamplerVoices& vr = *voices;
+    if (vr.amountsZone != zone) takeZoneInputs();
+    // The generation holds the zone's gain inputs too: gains that took it found them as they are.
+    if (gainsStale || gainsCopied != vr.amountsGeneration) {
+        baseGains();
+        gainsCopied = vr.amountsGeneration;
+    }
+    groupAmounts();
+}
+
+[[gnu::always_inline]] inline void VstSamplerVoice::groupAmounts() {
+    constexpr int32 kAmounts = VstSampleParameters::kModValueCount;
+    const int32 count = amountRefreshCount;
+    if (count == 0) return;
+    VstSamplerVoices& vr = *voices;
+    // The slots hold the generation they took where no row writes an amount slot: the plan's
+    // written slots are its rows' destinations, which only a start changes.
+    constexpr uint64 kAmountSlots = (uint64(1) << kAmounts) - 1;
+    const ColumnPlan& plan = columnPlan;
+    const bool kept = plan.key != 0 && plan.usable && !(plan.written & kAmountSlots);
+    if (kept && amountsCopied == vr.amountsGeneration) return;
+    amountsCopied = kept ? vr.amountsGeneration : 0;
+    for (int32 n = 0; n < count; n++) {
+        int32 k = amountRefreshList[n];
+        if (__builtin_expect(k >= kAmounts, 0)) k %= kAmounts;
+        modValues[k] = vr.zoneAmounts[k];
+    }
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::baseGains() {

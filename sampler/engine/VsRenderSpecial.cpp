@@ -1800,6 +1800,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         VsLFO::processMany(lfos, runs, n, frames, laneWidth());
     }
     vr.lfosAhead = nullptr;
+    vr.amountsZone = nullptr;
     uint32 parts = 0;
     // Whether every lane is one mixLanes takes, as mixable asks.
     bool lanesMix = true;

@@ -330,6 +330,8 @@ public:
     template <int32 Rows> void applyRowsPerSample();
     void applyRowsBlock();
     void renderBlockSources(int32 frames, bool columns = false);
+    // renderBlockSources's noise, LFOs (where no group ran them) and step envelope.
+    void renderOtherSources(double tempo, int32 frames);
     // The LFOs renderBlockSources runs, their rates set for the block, into lfos and their runs
     // in sources (noise, LFO 1, LFO 2 of frames each) into outs; answers how many.
     int32 blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames);
@@ -348,10 +350,13 @@ public:
     bool ampEnvelopeBlock(double tempo, int32 frames, bool raw, bool mayHold = false);
     // Its pending release: the rows' release time, the release and the gains' slew.
     void releaseAmpEnvelope(bool raw);
-    // B11 and B12.
-    void blockGains();
+    // B11 and B12; a group's voices take the amounts of their zone from the voicer.
+    void blockGains(bool grouped = false);
     void baseGains();
     void refreshAmounts();
+    void groupAmounts();
+    // The zone's amounts and gain inputs into the voicer's, for the group's voices that play it.
+    void takeZoneInputs();
     void firstBlock(int32 frames);
     // B14's amplitude envelope, when the voice has one: time scales, trigger unless releasing, the
     // first block and its first value into "DCA Envelope". True when it ran.
@@ -494,6 +499,12 @@ public:
     // its velocity): the base gains are worked out again at the next block. The zone's gain,
     // velocity amount and pan and the master volume, which edits change, are compared instead.
     bool gainsStale = true;
+    // The voicer's generation of zone amounts that the amount slots hold (groupAmounts), 0 where
+    // anything else may have written them since.
+    uint32 amountsCopied = 0;
+    // The generation whose gain inputs the base gains were last found to be of; 0 after they
+    // were worked out elsewhere.
+    uint32 gainsCopied = 0;
     struct GainSource {
         float gain, velocityAmount;
         double pan, master;

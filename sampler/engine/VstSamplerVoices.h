@@ -216,6 +216,14 @@ public:
     float* laneSourceRuns[VstSamplerVoice::kLanes] = {};
     // The voice whose LFOs have run for the block already, into modulationBuffers.
     const VstSamplerVoice* lfosAhead = nullptr;
+    // The amounts and gain inputs of one zone, taken for the first voice of a group that plays it
+    // and read by the others: a group clears the zone before its voices' stages run. Their
+    // generation moves on where they are another zone's or differ from the last taken.
+    const VstSample* amountsZone = nullptr;
+    const VstSample* lastAmountsZone = nullptr;
+    uint32 amountsGeneration = 0;
+    float zoneAmounts[12] = {};
+    VstSamplerVoice::GainSource zoneGains{};
     // The tempo the voices' block stages read, asked once while a block renders its voices.
     double blockTempo = 120.0;
     bool blockTempoKnown = false;

@@ -83,6 +83,13 @@ struct BendSpec {
     int32 part, block, value;
 };
 
+// A zone's setting moved before a block, as an edit between blocks moves it: amounts 0 to 3, 4
+// the pan, 5 the gain.
+struct ZoneEdit {
+    int32 zone, block, setting;
+    float value;
+};
+
 struct Scenario {
     int32 quality = 1;
     // The frames of each of the kBlocks blocks.
@@ -90,6 +97,7 @@ struct Scenario {
     std::vector<ZoneSpec> zones;
     std::vector<NoteSpec> notes;
     std::vector<BendSpec> bends;
+    std::vector<ZoneEdit> edits;
     // Every output mono: both sides of a voice add into one bus.
     bool monoOutputs = false;
 };
@@ -246,6 +254,16 @@ protected:
                     v->Voicer::noteOff(note.part, note.key, note.releaseFrame - from, false);
             for (const BendSpec& bend : s.bends)
                 if (bend.block == b) v->Voicer::pitchBend(bend.part, bend.value & 127, bend.value >> 7);
+            for (const ZoneEdit& edit : s.edits) {
+                if (edit.block != b) continue;
+                VstSample& z = *zones[size_t(edit.zone)];
+                if (edit.setting == 4)
+                    z.pan = edit.value;
+                else if (edit.setting == 5)
+                    z.effectiveGain = edit.value;
+                else
+                    z.modValues[edit.setting] = edit.value;
+            }
             for (int32 j = 0; j < n; j++)
                 outs[size_t(j)] = out.data() + size_t(j * block * kBlocks + from);
             v->process(nullptr, outs.data(), block);
@@ -769,6 +787,33 @@ TEST_F(VsRenderLanesTest, HeldWheelRowsFollowTheWheelBitForBitAsEachVoiceOnItsOw
         EXPECT_GT(grouped.rows, 16);
         ASSERT_EQ(together.size(), alone.size());
         EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+    }
+}
+
+TEST_F(VsRenderLanesTest, AmountsAndGainsMovedWhileNotesHoldRenderBitForBitAsEachVoiceOnItsOwn) {
+    // A group's members take their zone's amounts and gain inputs once, and keep what they made of
+    // them while the zone's hold: an amount, a pan or a gain moved between blocks, moved back, or
+    // moved in one zone of a group of several must reach each voice at the next block. Every
+    // filter kind, one and two channels.
+    for (const int32 channels : {1, 2}) {
+        Scenario s;
+        s.block = 64;
+        for (int32 k = 0; k < 4; k++) {
+            ZoneSpec z = cycledZone(k, channels);
+            z.rows = {{1, 22, 5}, {2, 23, 1}, {3, 24, 3}};
+            z.amounts[0] = 0.8f;
+            z.amounts[1] = 0.3f;
+            z.amounts[2] = 0.9f;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 16; i++)
+            s.notes.push_back({i % 4, i % 3, 40 + i, 30 + 5 * i, i < 12 ? 0 : 70, -1});
+        s.edits = {{0, 2, 0, 0.1f}, {1, 2, 1, 0.7f}, {2, 3, 2, 0.4f}, {0, 4, 0, 0.8f}, {3, 4, 1, 0.6f},
+                   {1, 1, 4, 0.9f}, {1, 3, 4, 0.5f}, {2, 2, 5, 0.5f}, {3, 5, 5, 1.5f}};
+        SCOPED_TRACE(testing::Message() << "channels " << channels);
+        const std::vector<float> alone = play(s, false);
+        const std::vector<Grouped> counts = playAtBothWidths(s, alone);
+        EXPECT_EQ(counts[0].family, 16);
     }
 }
 
