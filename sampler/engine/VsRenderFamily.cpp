@@ -4,6 +4,8 @@
 
 #include "sampler/plugin/VstSampler.h"
 
+#include <memory>
+
 void fillRenderGroupsMono(VstSamplerVoice::RenderRoutine* table);
 void fillRenderGroupsStereo(VstSamplerVoice::RenderRoutine* table);
 void fillRenderGroupsMulti(VstSamplerVoice::RenderRoutine* table);
@@ -56,8 +58,12 @@ void VstSamplerVoice::renderBlockSources(int32 frames, bool columns) {
 int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames) {
     // The group asks each voice for its LFOs before any voice's stages run: the lines of the slots
     // and of the column plan that the controls read are asked for now, to come meanwhile.
-    prefetchForWrite(modValues, sizeof modValues);
-    prefetchForWrite(&columnPlan, sizeof columnPlan);
+    // Both start at a fixed place in a line, which the alignment of their lines tells the walks:
+    // their counts are then known, and unrolled.
+    const char* slotsLine = static_cast<const char*>(std::assume_aligned<64>(static_cast<const void*>(&levelFactor)));
+    prefetchForWrite(slotsLine + (reinterpret_cast<const char*>(modValues) - reinterpret_cast<const char*>(&levelFactor)),
+                     sizeof modValues);
+    prefetchForWrite(std::assume_aligned<64>(&columnPlan), sizeof columnPlan);
     const VstSample& z = *zone;
     if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return 0;
     // renderBlockSources's tempo, which an LFO always asks for.
@@ -93,7 +99,9 @@ void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double 
     lfo.process(run, frames);
 }
 
-void VstSamplerVoice::lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo) {
+// Inline in its callers: most blocks end at the test of a rate that holds.
+[[gnu::always_inline]] inline void VstSamplerVoice::lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale,
+                                                            double tempo) {
     VstSamplerVoices& vr = *voices;
     // The voice's LFOs are VsLFOs themselves.
     if (sync != 0.0f)
