@@ -89,16 +89,6 @@ float VsLFO::valueAt(const float* table, double& at) {
     return table[int64(at) & (kLfoTableSize - 1)];
 }
 
-namespace {
-
-// Whether count steps from phase at stay well below valueAt's fold limit, so that no value of the
-// run needs its check; false for a phase or step that is no finite number.
-bool staysUnfolded(double at, double step, int32 count) {
-    return std::fabs(at) + double(count + 1) * std::fabs(step) < 2251799813685248.0;
-}
-
-} // namespace
-
 // The phase, the fade and the table in locals for the run: kept in the object, they would pass
 // through memory from one sample to the next.
 void VsLFO::process(float* out, int32 count) {
@@ -334,20 +324,6 @@ void runBatch(const float* const* tables, double* phases, const double* steps, f
         phases[j] = at[j];
 }
 
-// Whether count steps from at all stay within at's binade, none of them a tie: the grid of doubles
-// there is the multiples of one unit, so each step then adds the same multiple d of it exactly,
-// and the phase after k steps is at + k x d, each product and sum exact.
-bool evenSteps(double at, double step, int32 count, double& d) {
-    const uint64_t bits = std::bit_cast<uint64_t>(at);
-    const int32 e = int32((bits >> 52) & 0x7FF);
-    if (e <= 52 || e == 0x7FF) return false;
-    const double unit = std::bit_cast<double>(uint64_t(e - 52) << 52);
-    d = (at + step) - at;
-    // Exact: d lies within half a unit of step.
-    if (std::fabs(step - d) == 0.5 * unit) return false;
-    return (std::bit_cast<uint64_t>(at + double(count) * d) >> 52) == (bits >> 52);
-}
-
 // Plain runs of which only frames first, first + every, ... and the last are read, N side by
 // side: every phase adds frame by frame as process adds it, and only those frames read a table.
 template <int32 N>
@@ -409,19 +385,17 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
     VsLFO* batch[kBatch];
     // Each run's first entries are asked for at once: read one oscillator after another, a table
     // line that a block has let go is waited for as many times.
-    for (int32 i = 0; i < n; i++) {
-        const VsLFO& lfo = *lfos[i];
-        if (std::fabs(lfo.phase) < 2147483647.0)
-            __builtin_prefetch(lfo.waveTable + (int32(lfo.phase) & (kLfoTableSize - 1)));
-    }
+    for (int32 i = 0; i < n; i++)
+        lfos[i]->prefetchRun();
     int32 m = 0;
     const auto flush = [&] {
         switch (m) {
         case 8:
-            runBatch<8>(tables, phases, steps, runs, count,
-                        wide   ? runEightWide(tables, phases, steps, runs, count)
-                        : avx2 ? runEightAvx2(tables, phases, steps, runs, count)
-                               : 0);
+            if (const int32 taken = wide   ? runEightWide(tables, phases, steps, runs, count)
+                                    : avx2 ? runEightAvx2(tables, phases, steps, runs, count)
+                                           : 0;
+                taken < count)
+                runBatch<8>(tables, phases, steps, runs, count, taken);
             break;
         case 7:
             runBatch<7>(tables, phases, steps, runs, count);
@@ -480,13 +454,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
         if (lfo.keepFirst >= 0) {
             lfo.keptFrom = lfo.phase;
             if (double d; evenSteps(lfo.phase, lfo.phaseStep, count, d)) {
-                const double at = lfo.phase;
-                const float* table = lfo.waveTable;
-                float* out = outs[i];
-                for (int32 f = lfo.keepFirst; f < count; f += lfo.keepEvery)
-                    out[f] = table[int64(at + double(f) * d) & (kLfoTableSize - 1)];
-                out[count - 1] = table[int64(at + double(count - 1) * d) & (kLfoTableSize - 1)];
-                lfo.phase = at + double(count) * d;
+                lfo.evenKeptRun(outs[i], count, d);
                 continue;
             }
             keptTables[k] = lfo.waveTable;

@@ -55,17 +55,18 @@ void VstSamplerVoice::renderBlockSources(int32 frames, bool columns) {
     if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, false);
 }
 
-int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames) {
+bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sources, int32 frames) {
     // The group asks each voice for its LFOs before any voice's stages run: the lines of the slots
     // and of the column plan that the controls read are asked for now, to come meanwhile.
     // Both start at a fixed place in a line, which the alignment of their lines tells the walks:
     // their counts are then known, and unrolled.
     const char* slotsLine = static_cast<const char*>(std::assume_aligned<64>(static_cast<const void*>(&levelFactor)));
-    prefetchForWrite(slotsLine + (reinterpret_cast<const char*>(modValues) - reinterpret_cast<const char*>(&levelFactor)),
+    prefetchForWrite(slotsLine +
+                         (reinterpret_cast<const char*>(modValues) - reinterpret_cast<const char*>(&levelFactor)),
                      sizeof modValues);
     prefetchForWrite(std::assume_aligned<64>(&columnPlan), sizeof columnPlan);
     const VstSample& z = *zone;
-    if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return 0;
+    if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return false;
     // renderBlockSources's tempo, which an LFO always asks for.
     const double tempo = getTempo();
     // Where the voice's plan reads an LFO's run only at the refreshes and the last frame, the run
@@ -77,20 +78,24 @@ int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int
             ? plan.keptLfos
             : 0;
     const int32 first = firstRefresh(controlCounter);
-    int32 n = 0;
+    // A run of kept frames mostly needs no batch: it runs here, where the rate was just read.
     if (modFlags & VstSample::kFeatureLfo1) {
         lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
         lfo1.keepFrames(kept & 1 ? first : -1, kRefreshEvery);
-        lfos[n] = &lfo1;
-        outs[n++] = sources + frames;
+        if (!lfo1.plainKeptRun(sources + frames, frames)) {
+            lfos[n] = &lfo1;
+            outs[n++] = sources + frames;
+        }
     }
     if (modFlags & VstSample::kFeatureLfo2) {
         lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
         lfo2.keepFrames(kept & 2 ? first : -1, kRefreshEvery);
-        lfos[n] = &lfo2;
-        outs[n++] = sources + 2 * frames;
+        if (!lfo2.plainKeptRun(sources + 2 * frames, frames)) {
+            lfos[n] = &lfo2;
+            outs[n++] = sources + 2 * frames;
+        }
     }
-    return n;
+    return true;
 }
 
 void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run,

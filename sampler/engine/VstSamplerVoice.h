@@ -328,8 +328,9 @@ public:
     void applyRowsBlock();
     void renderBlockSources(int32 frames, bool columns = false);
     // The LFOs renderBlockSources runs, their rates set for the block, into lfos and their runs
-    // in sources (noise, LFO 1, LFO 2 of frames each) into outs; answers how many.
-    int32 blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames);
+    // in sources (noise, LFO 1, LFO 2 of frames each) into outs from entry n on, n counting them;
+    // a run of kept frames runs here instead where it can. Answers whether the voice has LFOs.
+    bool blockLfos(VsLFO** lfos, float** outs, int32& n, float* sources, int32 frames);
     void renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run, int32 frames);
     // The LFO's rate for the block: free in Hz, or synced to the tempo.
     void lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo);
