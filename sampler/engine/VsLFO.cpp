@@ -204,16 +204,14 @@ __attribute__((target("avx2"))) inline uint32 nearRuns(__m256 first, __m256 last
 }
 
 // A batch of eight in two AVX registers of phases, eight frames at a time: the phases add as
-// process adds them. While every phase of the run lies within int32's range, a truncation to int32
-// keeps int64's low bits; otherwise this takes no frame. An oscillator's eight truncations lie
+// process adds them. Every phase of the run lies within int32's range (the caller's test), so a
+// truncation to int32 keeps int64's low bits. An oscillator's eight truncations lie
 // between its first and its last (a phase only ever moves one way): where those are less than
 // eight apart and their entries do not wrap around the table, one load of the eight entries from
 // the least and a permute read what the indices would, and the other oscillators read their
 // entries one by one. Answers the frames it took; runBatch takes the rest.
 __attribute__((target("avx2"))) int32 runEightAvx2(const float* const* tables, double* phases, const double* steps,
                                                    float* const* outs, int32 count) {
-    for (int32 j = 0; j < kBatch; j++)
-        if (!(std::fabs(phases[j]) + double(count + 1) * std::fabs(steps[j]) < 2147483647.0)) return 0;
     const __m256i mask = _mm256_set1_epi32(kLfoTableSize - 1);
     __m256d lo = _mm256_loadu_pd(phases), hi = _mm256_loadu_pd(phases + 4);
     const __m256d stepLo = _mm256_loadu_pd(steps), stepHi = _mm256_loadu_pd(steps + 4);
@@ -388,12 +386,14 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
     for (int32 i = 0; i < n; i++)
         lfos[i]->prefetchRun();
     int32 m = 0;
+    // Whether every phase of the batch's runs stays within int32's range, as runEightAvx2 asks.
+    bool near = true;
     const auto flush = [&] {
         switch (m) {
         case 8:
-            if (const int32 taken = wide   ? runEightWide(tables, phases, steps, runs, count)
-                                    : avx2 ? runEightAvx2(tables, phases, steps, runs, count)
-                                           : 0;
+            if (const int32 taken = wide           ? runEightWide(tables, phases, steps, runs, count)
+                                    : avx2 && near ? runEightAvx2(tables, phases, steps, runs, count)
+                                                   : 0;
                 taken < count)
                 runBatch<8>(tables, phases, steps, runs, count, taken);
             break;
@@ -424,6 +424,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
         for (int32 j = 0; j < m; j++)
             batch[j]->phase = phases[j];
         m = 0;
+        near = true;
     };
     // The runs of kept frames, batched apart.
     const float* keptTables[kBatch];
@@ -444,9 +445,10 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
     };
     for (int32 i = 0; i < n; i++) {
         VsLFO& lfo = *lfos[i];
+        // staysUnfolded's reach.
+        const double reach = std::fabs(lfo.phase) + double(count + 1) * std::fabs(lfo.phaseStep);
         // Fades, folds and a subclass's run are process's own.
-        if (lfo.fadeCount != 0 || lfo.fade < 0.48 || typeid(lfo) != typeid(VsLFO) ||
-            !staysUnfolded(lfo.phase, lfo.phaseStep, count)) {
+        if (lfo.fadeCount != 0 || lfo.fade < 0.48 || typeid(lfo) != typeid(VsLFO) || !(reach < 2251799813685248.0)) {
             lfo.keepFirst = -1;
             lfo.process(outs[i], count);
             continue;
@@ -467,6 +469,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
             if (k == kBatch) flushKept();
             continue;
         }
+        near = near && reach < 2147483647.0;
         tables[m] = lfo.waveTable;
         phases[m] = lfo.phase;
         steps[m] = lfo.phaseStep;
