@@ -7,7 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <immintrin.h>
+#include <emmintrin.h>
 
 // One low-frequency oscillator of a voice: reads one of the shared wave tables at a phase that runs
 // free (cycles per second) or synced to a tempo (a fraction of the sync table), with an optional
