@@ -76,8 +76,7 @@ public:
     // run to processMany. A voice runs it as it sets the rate, so the run needs no batch.
     bool plainKeptRun(float* out, int32 count) {
         double d;
-        if (keepFirst < 0 || count <= 0 || fadeCount != 0 || fade < 0.48 || !staysUnfolded(phase, phaseStep, count) ||
-            !evenSteps(phase, phaseStep, count, d))
+        if (keepFirst < 0 || count <= 0 || fadeCount != 0 || fade < 0.48 || !evenSteps(phase, phaseStep, count, d))
             return false;
         keptFrom = phase;
         evenKeptRun(out, count, d);
@@ -114,11 +113,13 @@ private:
     }
     // Whether count steps from at all stay within at's binade, none of them a tie: the grid of
     // doubles there is the multiples of one unit, so each step then adds the same multiple d of it
-    // exactly, and the phase after k steps is at + k x d, each product and sum exact.
+    // exactly, and the phase after k steps is at + k x d, each product and sum exact. Only below
+    // 2^49, where such a run stays unfolded as well: |at|, count x |d| and |d| then lie below
+    // 2^49, 2^48 and 2^48, and step within half a unit of d.
     static bool evenSteps(double at, double step, int32 count, double& d) {
         const uint64_t bits = std::bit_cast<uint64_t>(at);
         const int32 e = int32((bits >> 52) & 0x7FF);
-        if (e <= 52 || e == 0x7FF) return false;
+        if (e <= 52 || e > 1023 + 48) return false;
         const double unit = std::bit_cast<double>(uint64_t(e - 52) << 52);
         d = (at + step) - at;
         // Exact: d lies within half a unit of step.
