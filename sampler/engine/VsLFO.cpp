@@ -89,16 +89,6 @@ float VsLFO::valueAt(const float* table, double& at) {
     return table[int64(at) & (kLfoTableSize - 1)];
 }
 
-namespace {
-
-// Whether count steps from phase at stay well below valueAt's fold limit, so that no value of the
-// run needs its check; false for a phase or step that is no finite number.
-bool staysUnfolded(double at, double step, int32 count) {
-    return std::fabs(at) + double(count + 1) * std::fabs(step) < 2251799813685248.0;
-}
-
-} // namespace
-
 // The phase, the fade and the table in locals for the run: kept in the object, they would pass
 // through memory from one sample to the next.
 void VsLFO::process(float* out, int32 count) {
@@ -214,16 +204,14 @@ __attribute__((target("avx2"))) inline uint32 nearRuns(__m256 first, __m256 last
 }
 
 // A batch of eight in two AVX registers of phases, eight frames at a time: the phases add as
-// process adds them. While every phase of the run lies within int32's range, a truncation to int32
-// keeps int64's low bits; otherwise this takes no frame. An oscillator's eight truncations lie
+// process adds them. Every phase of the run lies within int32's range (the caller's test), so a
+// truncation to int32 keeps int64's low bits. An oscillator's eight truncations lie
 // between its first and its last (a phase only ever moves one way): where those are less than
 // eight apart and their entries do not wrap around the table, one load of the eight entries from
 // the least and a permute read what the indices would, and the other oscillators read their
 // entries one by one. Answers the frames it took; runBatch takes the rest.
 __attribute__((target("avx2"))) int32 runEightAvx2(const float* const* tables, double* phases, const double* steps,
                                                    float* const* outs, int32 count) {
-    for (int32 j = 0; j < kBatch; j++)
-        if (!(std::fabs(phases[j]) + double(count + 1) * std::fabs(steps[j]) < 2147483647.0)) return 0;
     const __m256i mask = _mm256_set1_epi32(kLfoTableSize - 1);
     __m256d lo = _mm256_loadu_pd(phases), hi = _mm256_loadu_pd(phases + 4);
     const __m256d stepLo = _mm256_loadu_pd(steps), stepHi = _mm256_loadu_pd(steps + 4);
@@ -334,20 +322,6 @@ void runBatch(const float* const* tables, double* phases, const double* steps, f
         phases[j] = at[j];
 }
 
-// Whether count steps from at all stay within at's binade, none of them a tie: the grid of doubles
-// there is the multiples of one unit, so each step then adds the same multiple d of it exactly,
-// and the phase after k steps is at + k x d, each product and sum exact.
-bool evenSteps(double at, double step, int32 count, double& d) {
-    const uint64_t bits = std::bit_cast<uint64_t>(at);
-    const int32 e = int32((bits >> 52) & 0x7FF);
-    if (e <= 52 || e == 0x7FF) return false;
-    const double unit = std::bit_cast<double>(uint64_t(e - 52) << 52);
-    d = (at + step) - at;
-    // Exact: d lies within half a unit of step.
-    if (std::fabs(step - d) == 0.5 * unit) return false;
-    return (std::bit_cast<uint64_t>(at + double(count) * d) >> 52) == (bits >> 52);
-}
-
 // Plain runs of which only frames first, first + every, ... and the last are read, N side by
 // side: every phase adds frame by frame as process adds it, and only those frames read a table.
 template <int32 N>
@@ -409,19 +383,19 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
     VsLFO* batch[kBatch];
     // Each run's first entries are asked for at once: read one oscillator after another, a table
     // line that a block has let go is waited for as many times.
-    for (int32 i = 0; i < n; i++) {
-        const VsLFO& lfo = *lfos[i];
-        if (std::fabs(lfo.phase) < 2147483647.0)
-            __builtin_prefetch(lfo.waveTable + (int32(lfo.phase) & (kLfoTableSize - 1)));
-    }
+    for (int32 i = 0; i < n; i++)
+        lfos[i]->prefetchRun();
     int32 m = 0;
+    // Whether every phase of the batch's runs stays within int32's range, as runEightAvx2 asks.
+    bool near = true;
     const auto flush = [&] {
         switch (m) {
         case 8:
-            runBatch<8>(tables, phases, steps, runs, count,
-                        wide   ? runEightWide(tables, phases, steps, runs, count)
-                        : avx2 ? runEightAvx2(tables, phases, steps, runs, count)
-                               : 0);
+            if (const int32 taken = wide           ? runEightWide(tables, phases, steps, runs, count)
+                                    : avx2 && near ? runEightAvx2(tables, phases, steps, runs, count)
+                                                   : 0;
+                taken < count)
+                runBatch<8>(tables, phases, steps, runs, count, taken);
             break;
         case 7:
             runBatch<7>(tables, phases, steps, runs, count);
@@ -450,6 +424,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
         for (int32 j = 0; j < m; j++)
             batch[j]->phase = phases[j];
         m = 0;
+        near = true;
     };
     // The runs of kept frames, batched apart.
     const float* keptTables[kBatch];
@@ -470,9 +445,10 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
     };
     for (int32 i = 0; i < n; i++) {
         VsLFO& lfo = *lfos[i];
+        // staysUnfolded's reach.
+        const double reach = std::fabs(lfo.phase) + double(count + 1) * std::fabs(lfo.phaseStep);
         // Fades, folds and a subclass's run are process's own.
-        if (lfo.fadeCount != 0 || lfo.fade < 0.48 || typeid(lfo) != typeid(VsLFO) ||
-            !staysUnfolded(lfo.phase, lfo.phaseStep, count)) {
+        if (lfo.fadeCount != 0 || lfo.fade < 0.48 || typeid(lfo) != typeid(VsLFO) || !(reach < 2251799813685248.0)) {
             lfo.keepFirst = -1;
             lfo.process(outs[i], count);
             continue;
@@ -480,13 +456,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
         if (lfo.keepFirst >= 0) {
             lfo.keptFrom = lfo.phase;
             if (double d; evenSteps(lfo.phase, lfo.phaseStep, count, d)) {
-                const double at = lfo.phase;
-                const float* table = lfo.waveTable;
-                float* out = outs[i];
-                for (int32 f = lfo.keepFirst; f < count; f += lfo.keepEvery)
-                    out[f] = table[int64(at + double(f) * d) & (kLfoTableSize - 1)];
-                out[count - 1] = table[int64(at + double(count - 1) * d) & (kLfoTableSize - 1)];
-                lfo.phase = at + double(count) * d;
+                lfo.evenKeptRun(outs[i], count, d);
                 continue;
             }
             keptTables[k] = lfo.waveTable;
@@ -499,6 +469,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
             if (k == kBatch) flushKept();
             continue;
         }
+        near = near && reach < 2147483647.0;
         tables[m] = lfo.waveTable;
         phases[m] = lfo.phase;
         steps[m] = lfo.phaseStep;

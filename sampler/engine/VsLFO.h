@@ -5,7 +5,9 @@
 #include "sampler/plugin/VstPlugObject.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 
 // One low-frequency oscillator of a voice: reads one of the shared wave tables at a phase that runs
 // free (cycles per second) or synced to a tempo (a fraction of the sync table), with an optional
@@ -69,6 +71,21 @@ public:
     }
     bool keptFrames() const { return keepFirst >= 0; }
     void wholeRun(float* out, int32 count);
+    // processMany's run of kept frames of an oscillator that is a VsLFO itself (a voice's own), on
+    // its own where its phase steps evenly over the run, which it answers; otherwise it leaves the
+    // run to processMany. A voice runs it as it sets the rate, so the run needs no batch.
+    bool plainKeptRun(float* out, int32 count) {
+        double d;
+        if (keepFirst < 0 || count <= 0 || fadeCount != 0 || fade < 0.48 || !evenSteps(phase, phaseStep, count, d))
+            return false;
+        keptFrom = phase;
+        evenKeptRun(out, count, d);
+        return true;
+    }
+    // Asks for the table's line the next run starts at.
+    void prefetchRun() const {
+        __builtin_prefetch(waveTable + (_mm_cvttsd_si32(_mm_set_sd(phase)) & (kLfoTableSize - 1)));
+    }
 
     double getPhase() const { return phase; }
     double getPhaseStep() const { return phaseStep; }
@@ -89,6 +106,35 @@ private:
     // use, so the index is taken in 64 bits and the phase folded only when it grows beyond what a
     // double counts exactly.
     static float valueAt(const float* table, double& at);
+    // Whether count steps from at stay well below valueAt's fold limit, so that no value of the
+    // run needs its check; false for a phase or step that is no finite number.
+    static bool staysUnfolded(double at, double step, int32 count) {
+        return std::fabs(at) + double(count + 1) * std::fabs(step) < 2251799813685248.0;
+    }
+    // Whether count steps from at all stay within at's binade, none of them a tie: the grid of
+    // doubles there is the multiples of one unit, so each step then adds the same multiple d of it
+    // exactly, and the phase after k steps is at + k x d, each product and sum exact. Only below
+    // 2^49, where such a run stays unfolded as well: |at|, count x |d| and |d| then lie below
+    // 2^49, 2^48 and 2^48, and step within half a unit of d.
+    static bool evenSteps(double at, double step, int32 count, double& d) {
+        const uint64_t bits = std::bit_cast<uint64_t>(at);
+        const int32 e = int32((bits >> 52) & 0x7FF);
+        if (e <= 52 || e > 1023 + 48) return false;
+        const double unit = std::bit_cast<double>(uint64_t(e - 52) << 52);
+        d = (at + step) - at;
+        // Exact: d lies within half a unit of step.
+        if (std::fabs(step - d) == 0.5 * unit) return false;
+        return (std::bit_cast<uint64_t>(at + double(count) * d) >> 52) == (bits >> 52);
+    }
+    // The kept frames of a run whose steps are even by d, read at their phases at + f x d.
+    void evenKeptRun(float* out, int32 count, double d) {
+        const double at = phase;
+        const float* table = waveTable;
+        for (int32 f = keepFirst; f < count; f += keepEvery)
+            out[f] = table[int64(at + double(f) * d) & (kLfoTableSize - 1)];
+        out[count - 1] = table[int64(at + double(count - 1) * d) & (kLfoTableSize - 1)];
+        phase = at + double(count) * d;
+    }
 
     // What every block's rate and run read comes first, together: a voice's two oscillators are
     // read at each block, and each line of them is one more that the block waits for.

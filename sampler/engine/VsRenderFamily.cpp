@@ -4,6 +4,8 @@
 
 #include "sampler/plugin/VstSampler.h"
 
+#include <memory>
+
 void fillRenderGroupsMono(VstSamplerVoice::RenderRoutine* table);
 void fillRenderGroupsStereo(VstSamplerVoice::RenderRoutine* table);
 void fillRenderGroupsMulti(VstSamplerVoice::RenderRoutine* table);
@@ -41,13 +43,18 @@ void VstSamplerVoice::renderOtherSources(double tempo, int32 frames) {
     if (modFlags & VstSample::kFeatureStepEnvelope) renderStepEnvelope(tempo, frames);
 }
 
-int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames) {
+bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sources, int32 frames) {
     // The group asks each voice for its LFOs before any voice's stages run: the lines of the slots
     // and of the column plan that the controls read are asked for now, to come meanwhile.
-    prefetchForWrite(modValues, sizeof modValues);
-    prefetchForWrite(&columnPlan, sizeof columnPlan);
+    // Both start at a fixed place in a line, which the alignment of their lines tells the walks:
+    // their counts are then known, and unrolled.
+    const char* slotsLine = static_cast<const char*>(std::assume_aligned<64>(static_cast<const void*>(&levelFactor)));
+    prefetchForWrite(slotsLine +
+                         (reinterpret_cast<const char*>(modValues) - reinterpret_cast<const char*>(&levelFactor)),
+                     sizeof modValues);
+    prefetchForWrite(std::assume_aligned<64>(&columnPlan), sizeof columnPlan);
     const VstSample& z = *zone;
-    if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return 0;
+    if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return false;
     // renderBlockSources's tempo, which an LFO always asks for.
     const double tempo = getTempo();
     // Where the voice's plan reads an LFO's run only at the refreshes and the last frame, the run
@@ -59,20 +66,24 @@ int32 VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, float* sources, int
             ? plan.keptLfos
             : 0;
     const int32 first = firstRefresh(controlCounter);
-    int32 n = 0;
+    // A run of kept frames mostly needs no batch: it runs here, where the rate was just read.
     if (modFlags & VstSample::kFeatureLfo1) {
         lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
         lfo1.keepFrames(kept & 1 ? first : -1, kRefreshEvery);
-        lfos[n] = &lfo1;
-        outs[n++] = sources + frames;
+        if (!lfo1.plainKeptRun(sources + frames, frames)) {
+            lfos[n] = &lfo1;
+            outs[n++] = sources + frames;
+        }
     }
     if (modFlags & VstSample::kFeatureLfo2) {
         lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
         lfo2.keepFrames(kept & 2 ? first : -1, kRefreshEvery);
-        lfos[n] = &lfo2;
-        outs[n++] = sources + 2 * frames;
+        if (!lfo2.plainKeptRun(sources + 2 * frames, frames)) {
+            lfos[n] = &lfo2;
+            outs[n++] = sources + 2 * frames;
+        }
     }
-    return n;
+    return true;
 }
 
 void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run,
@@ -81,7 +92,9 @@ void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double 
     lfo.process(run, frames);
 }
 
-void VstSamplerVoice::lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo) {
+// Inline in its callers: most blocks end at the test of a rate that holds.
+[[gnu::always_inline]] inline void VstSamplerVoice::lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale,
+                                                            double tempo) {
     VstSamplerVoices& vr = *voices;
     // The voice's LFOs are VsLFOs themselves.
     if (sync != 0.0f)

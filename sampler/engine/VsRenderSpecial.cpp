@@ -1792,10 +1792,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             VstSamplerVoice& v = *group[l];
             float* sources = vr.laneSourceRuns[l];
             if (!sources || members[l] < 0) continue;
-            const int32 m = v.blockLfos(lfos + n, runs + n, sources, frames);
-            ahead[l] = m > 0;
+            ahead[l] = v.blockLfos(lfos, runs, n, sources, frames);
             anyAhead = anyAhead || ahead[l];
-            n += m;
         }
         VsLFO::processMany(lfos, runs, n, frames, laneWidth());
     }

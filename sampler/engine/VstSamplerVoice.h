@@ -333,8 +333,9 @@ public:
     // renderBlockSources's noise, LFOs (where no group ran them) and step envelope.
     void renderOtherSources(double tempo, int32 frames);
     // The LFOs renderBlockSources runs, their rates set for the block, into lfos and their runs
-    // in sources (noise, LFO 1, LFO 2 of frames each) into outs; answers how many.
-    int32 blockLfos(VsLFO** lfos, float** outs, float* sources, int32 frames);
+    // in sources (noise, LFO 1, LFO 2 of frames each) into outs from entry n on, n counting them;
+    // a run of kept frames runs here instead where it can. Answers whether the voice has LFOs.
+    bool blockLfos(VsLFO** lfos, float** outs, int32& n, float* sources, int32 frames);
     void renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run, int32 frames);
     // The LFO's rate for the block: free in Hz, or synced to the tempo.
     void lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo);
