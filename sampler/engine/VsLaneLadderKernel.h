@@ -130,15 +130,15 @@ inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* 
     ladder.store(f, frames);
 }
 
-// laneChunk for the ladders of a group: the chunk's input first, then the cascade over it. Run in
-// the loop of the interpolation, the cascade's chains fill the processor's window before the next
-// frames' independent work can start.
-template <class V, class Sum, int32 Quality, int32 C>
+// laneChunk for the ladders of a group: the chunk's input first, in V's lanes, then the cascade
+// over it in Ladder's. Run in the loop of the interpolation, the cascade's chains fill the
+// processor's window before the next frames' independent work can start.
+template <class V, class Ladder, class Sum, int32 Quality, int32 C>
 inline __attribute__((always_inline)) void ladderChunk(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
                                                        int32 frames, LaneRun y) {
     plainChunk<V, Sum, Quality, C>(r, lanes, frames, y);
-    ladderOver<V, Sum>(f, lanes, count, frames, y,
-                       [](LadderFilter& g, const LaneChange& change) { applyChange<C>(g, change); });
+    ladderOver<Ladder, Sum>(f, lanes, count, frames, y,
+                            [](LadderFilter& g, const LaneChange& change) { applyChange<C>(g, change); });
 }
 
 // ladderChunk's cascade on given input, for voices of any channel count.
