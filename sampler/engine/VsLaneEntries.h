@@ -1,10 +1,10 @@
 #pragma once
 
 // The entry points of a group's kernels for one lane width V: the double-precision parts in Sum's
-// registers, the ladder in Ladder's lanes. A unit of the kernels (VsLanes*.cpp) includes this
-// under its instruction set, which every entry point then carries; flatten inlines the kernel and
-// the width's operations into it. One of the group's kernel headers, so nothing here has external
-// linkage.
+// registers, the ladder in Ladder's lanes over its input in LadderInput's. A unit of the kernels
+// (VsLanes*.cpp) includes this under its instruction set, which every entry point then carries;
+// flatten inlines the kernel and the width's operations into it. One of the group's kernel
+// headers, so nothing here has external linkage.
 
 #include "sampler/engine/VsLaneLadderKernel.h"
 #include "sampler/engine/VsLaneMultiModeKernel.h"
@@ -13,7 +13,7 @@
 namespace vslanes {
 namespace {
 
-template <class V, class Sum, class Ladder = V> struct LaneEntries {
+template <class V, class Sum, class Ladder = V, class LadderInput = Ladder> struct LaneEntries {
     template <int32 Quality, int32 Tap, int32 C>
     [[gnu::flatten]] static void laneChunk(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames,
                                            LaneRun y) {
@@ -28,7 +28,7 @@ template <class V, class Sum, class Ladder = V> struct LaneEntries {
     template <int32 Quality, int32 C>
     [[gnu::flatten]] static void ladderChunk(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count, int32 frames,
                                              LaneRun y) {
-        vslanes::ladderChunk<Ladder, Sum, Quality, C>(f, r, lanes, count, frames, y);
+        vslanes::ladderChunk<LadderInput, Ladder, Sum, Quality, C>(f, r, lanes, count, frames, y);
         Sum::leave();
     }
     template <int32 Quality, int32 Routine, int32 C>

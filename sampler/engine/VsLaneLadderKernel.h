@@ -79,6 +79,28 @@ template <class V, class Sum> struct LadderCascade {
         V::template carry<Sum>(in4, carry4);
         return stage4;
     }
+    // Frame k - 1's back half and frame k's front half (x in) step by step side by side, where no
+    // change comes between them: the processor takes in both chains' steps together, not one
+    // chain's, all waiting, before the other's. Answers frame k - 1's output.
+    inline __attribute__((always_inline)) F backAndFront(F x) {
+        D in3, in1;
+        V::template widen<Sum>(stage2, in3);
+        clipFeedback();
+        input = V::sub(x, V::mul(feedbackGain, feedback));
+        V::template widen<Sum>(input, in1);
+        stage3 = V::template ladderStage<Sum>(pole, gain, stage3, carry3, in3);
+        stage1 = V::template ladderStage<Sum>(pole, gain, stage1, carry1, in1);
+        V::template carry<Sum>(in3, carry3);
+        V::template carry<Sum>(in1, carry1);
+        D in4, in2;
+        V::template widen<Sum>(stage3, in4);
+        V::template widen<Sum>(stage1, in2);
+        stage4 = V::template ladderStage<Sum>(pole, gain, stage4, carry4, in4);
+        stage2 = V::template ladderStage<Sum>(pole, gain, stage2, carry2, in2);
+        V::template carry<Sum>(in4, carry4);
+        V::template carry<Sum>(in2, carry2);
+        return stage4;
+    }
     inline __attribute__((always_inline)) void clipFeedback() {
         feedback = V::maximum(V::set1(-1.0f), V::minimum(V::set1(1.0f), stage4));
     }
@@ -100,7 +122,7 @@ template <class V, class Sum> struct LadderCascade {
 
 // The ladders of a group over a chunk's input in y, in place, the chunk's coefficient changes
 // applied by apply at their frames: frame k - 1's back half, then any change at frame k, then
-// frame k's front half.
+// frame k's front half; without a change, the two halves side by side.
 template <class V, class Sum, class Apply>
 inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
                                                       LaneRun y, Apply apply) {
@@ -111,12 +133,17 @@ inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* 
     int32 next = 0;
     for (int32 k = 0; k < frames; k++) {
         const auto x = V::load(y[k]);
+        const bool change = next < changeCount && changes[next].at == k;
+        if (k > 0 && !change) {
+            V::store(y[k - 1], ladder.backAndFront(x));
+            continue;
+        }
         if (k > 0) {
             const auto in = ladder.stage2;
             ladder.clipFeedback();
             V::store(y[k - 1], ladder.back(in));
         }
-        if (next < changeCount && changes[next].at == k) {
+        if (change) {
             for (; next < changeCount && changes[next].at == k; next++)
                 apply(f, changes[next]);
             ladder.steer(f);
@@ -130,15 +157,15 @@ inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* 
     ladder.store(f, frames);
 }
 
-// laneChunk for the ladders of a group: the chunk's input first, then the cascade over it. Run in
-// the loop of the interpolation, the cascade's chains fill the processor's window before the next
-// frames' independent work can start.
-template <class V, class Sum, int32 Quality, int32 C>
+// laneChunk for the ladders of a group: the chunk's input first, in V's lanes, then the cascade
+// over it in Ladder's. Run in the loop of the interpolation, the cascade's chains fill the
+// processor's window before the next frames' independent work can start.
+template <class V, class Ladder, class Sum, int32 Quality, int32 C>
 inline __attribute__((always_inline)) void ladderChunk(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
                                                        int32 frames, LaneRun y) {
     plainChunk<V, Sum, Quality, C>(r, lanes, frames, y);
-    ladderOver<V, Sum>(f, lanes, count, frames, y,
-                       [](LadderFilter& g, const LaneChange& change) { applyChange<C>(g, change); });
+    ladderOver<Ladder, Sum>(f, lanes, count, frames, y,
+                            [](LadderFilter& g, const LaneChange& change) { applyChange<C>(g, change); });
 }
 
 // ladderChunk's cascade on given input, for voices of any channel count.

@@ -65,12 +65,25 @@ template <class H, int32 kParts> struct LaneParts {
         for (int32 i = 0; i < kParts; i++)
             x.q[i] = H::split(p.q[i], r.shift + kPart * i, at + kPart * i);
         asm("" : "+m"(at));
-        for (int32 i = 0; i < kParts; i++) {
-            typename H::F part[4];
-            H::template framesIn<C>(r, kPart * i, at + kPart * i, part);
-            for (int32 k = 0; k < 4; k++)
-                s[k].q[i] = part[k];
-        }
+        // The reads' kind is the chunk's: taken once, each part's reads are one straight run.
+        const auto parts = [&](auto read) {
+#pragma GCC unroll 8
+            for (int32 i = 0; i < kParts; i++) {
+                typename H::F part[4];
+                read(kPart * i, part);
+                for (int32 k = 0; k < 4; k++)
+                    s[k].q[i] = part[k];
+            }
+        };
+        if (r.stored == 0)
+            parts(
+                [&](int32 first, typename H::F* part) { H::template framesAt<C>(r.window + first, at + first, part); });
+        else if (r.converted == 0)
+            parts([&](int32 first, typename H::F* part) {
+                H::template framesStored<C>(r.window16 + first, at + first, part);
+            });
+        else
+            parts([&](int32 first, typename H::F* part) { H::template framesIn<C>(r, first, at + first, part); });
     }
     template <class Sum> static F fourPointDouble(F x, const F* s) {
         F r;

@@ -24,12 +24,12 @@ namespace vslanes {
 
 namespace {
 using Entries = LaneEntries<Lanes8, FourPointAvx>;
-// Eight lanes left the cascade waiting, and four-lane parts keep it free of the splits and joins
-// of Lanes8's halves at every stage.
-using Ladders = LaneEntries<LaneParts<Lanes4, 4>, FourPointAvx>;
 // The state-variable and multimode filters' recurrences leave eight lanes waiting on them:
 // sixteen run as two halves of eight, each half's chain in the other's wait.
 using Pairs = LaneEntries<LanePair<Lanes8>, FourPointAvx>;
+// Eight lanes left the cascade waiting, and four-lane parts keep it free of the splits and joins
+// of Lanes8's halves at every stage; its input has no such chain and reads eight lanes at a time.
+using Ladders = LaneEntries<LaneParts<Lanes4, 4>, FourPointAvx, LaneParts<Lanes4, 4>, LanePair<Lanes8>>;
 } // namespace
 
 const LaneKernels kLanesAvx2 = allLaneKernels<Entries>();
