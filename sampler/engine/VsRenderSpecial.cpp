@@ -816,13 +816,11 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLa
 namespace {
 
 // The block values of renderSvfFrames, from the voice after its block stages; the group's
-// channel count, resampling quality and window overlap are its voices'.
-// A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame. A lane with
-// controls takes its gains and coefficients from their runs: its envelopes, targets, slews and
-// filter controls are neither set nor read.
-void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap, bool held,
+// channel count, resampling quality and window overlap are its voices'. A lane with controls
+// takes its gains and coefficients from their runs: beginPlainLane's values are neither set nor
+// read for it.
+void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap,
                bool member, bool controlled, bool sends, bool writesOutput, double peak) {
-    using V = VstSamplerVoice;
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
@@ -847,22 +845,26 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.peak = peak;
     l.member = member;
     l.controlled = controlled;
-    if (!controlled) {
-        l.ampRun = (v.voiceFlags & V::flagAmpEnvelope) && !held ? v.ampEnvelopeRun : nullptr;
-        l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
-        const float pan = v.modValues[V::kSlotPan];
-        l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
-        l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
-        l.rate = v.gainSlewRate;
-        l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
-        l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
-        l.envelopeStride = l.ampRun ? 1 : 0;
-        l.heldDcf = v.modValues[V::kSlotDcfEnvelope];
-        l.filterControls = v.svfControls();
-        l.slewLeft = v.modValues[V::kSlotGainLeft];
-        l.slewRight = v.modValues[V::kSlotGainRight];
-        l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
-    }
+}
+
+// beginLane's values of a lane without controls: its envelopes, targets, slews and filter
+// controls. A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame.
+void beginPlainLane(SvfLane& l, VstSamplerVoice& v, bool held) {
+    using V = VstSamplerVoice;
+    l.ampRun = (v.voiceFlags & V::flagAmpEnvelope) && !held ? v.ampEnvelopeRun : nullptr;
+    l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
+    const float pan = v.modValues[V::kSlotPan];
+    l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
+    l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
+    l.rate = v.gainSlewRate;
+    l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
+    l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
+    l.envelopeStride = l.ampRun ? 1 : 0;
+    l.heldDcf = v.modValues[V::kSlotDcfEnvelope];
+    l.filterControls = v.svfControls();
+    l.slewLeft = v.modValues[V::kSlotGainLeft];
+    l.slewRight = v.modValues[V::kSlotGainRight];
+    l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
@@ -1882,9 +1884,10 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        beginLane(lanes[l], v, target, channels, quality, overlap, held, member >= 0, controlled,
+        beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                   answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
                   answer.writesOutput, v.amplitude);
+        if (!controlled) beginPlainLane(lanes[l], v, held);
         lanesMix = lanesMix && !controlled && lanes[l].settled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
                    lanes[l].right == lanes[0].right;
         // Each channel's filter state into its lane: the loop of the group's filter alone.
