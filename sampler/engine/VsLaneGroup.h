@@ -20,8 +20,9 @@ constexpr int32 kLaneChunk = 64;
 
 // One voice of a group: the values renderSvfFrames keeps in locals, and the current chunk's
 // filter output and control refreshes. Made at every block, where the group writes each field
-// before it reads it: nothing is cleared first.
-struct SvfLane {
+// before it reads it: nothing is cleared first. Its size a power of two, a lane's address is a
+// shift of its number.
+struct alignas(1024) SvfLane {
     VstSamplerVoice* voice;
     float* left;
     float* right;

@@ -816,28 +816,15 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLa
 namespace {
 
 // The block values of renderSvfFrames, from the voice after its block stages; the group's
-// channel count, resampling quality and window overlap are its voices'.
-// A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame.
-void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap, bool held,
+// channel count, resampling quality and window overlap are its voices'. A lane with controls
+// takes its gains and coefficients from their runs: beginPlainLane's values are neither set nor
+// read for it.
+void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap,
                bool member, bool controlled, bool sends, bool writesOutput, double peak) {
-    using V = VstSamplerVoice;
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
-    l.ampRun = (v.voiceFlags & V::flagAmpEnvelope) && !held ? v.ampEnvelopeRun : nullptr;
-    l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
-    const float pan = v.modValues[V::kSlotPan];
-    l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
-    l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
-    l.rate = v.gainSlewRate;
     l.offset = v.denormalOffset;
-    l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
-    l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
-    l.envelopeStride = l.ampRun ? 1 : 0;
-    l.heldDcf = v.modValues[V::kSlotDcfEnvelope];
-    l.filterControls = v.svfControls();
-    l.slewLeft = v.modValues[V::kSlotGainLeft];
-    l.slewRight = v.modValues[V::kSlotGainRight];
     l.cutoff = v.cutoffCoeff;
     l.damping = v.dampingCoeff;
     l.feedback = 0.0f;
@@ -848,7 +835,6 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.channels = channels;
     l.quality = quality;
     l.overlap = overlap;
-    l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
     l.sends = sends;
     l.writesOutput = writesOutput;
     for (int32 k = 0; l.sends && k < VstSample::kAuxSendCount; k++) {
@@ -859,6 +845,26 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.peak = peak;
     l.member = member;
     l.controlled = controlled;
+}
+
+// beginLane's values of a lane without controls: its envelopes, targets, slews and filter
+// controls. A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame.
+void beginPlainLane(SvfLane& l, VstSamplerVoice& v, bool held) {
+    using V = VstSamplerVoice;
+    l.ampRun = (v.voiceFlags & V::flagAmpEnvelope) && !held ? v.ampEnvelopeRun : nullptr;
+    l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
+    const float pan = v.modValues[V::kSlotPan];
+    l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
+    l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
+    l.rate = v.gainSlewRate;
+    l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
+    l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
+    l.envelopeStride = l.ampRun ? 1 : 0;
+    l.heldDcf = v.modValues[V::kSlotDcfEnvelope];
+    l.filterControls = v.svfControls();
+    l.slewLeft = v.modValues[V::kSlotGainLeft];
+    l.slewRight = v.modValues[V::kSlotGainRight];
+    l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
@@ -1147,11 +1153,13 @@ __attribute__((target("avx2"))) int32 givenEights(const float* output, const flo
 // filter, and the general loop's sends. A settled slew without sends makes every frame
 // independent, so four run at a time, unless the two outputs overlap without being the same
 // (adding left, then right, would then interleave differently).
+// Given gains are a controlled lane's, which has no envelope, targets or slews.
 template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 from, int32 count) {
-    const float* envelope = l.envelopeRun;
-    const int32 stride = l.envelopeStride;
-    const float targetLeft = l.targetLeft, targetRight = l.targetRight, rate = l.rate;
-    float slewLeft = l.slewLeft, slewRight = l.slewRight;
+    const float* envelope = Given ? nullptr : l.envelopeRun;
+    const int32 stride = Given ? 0 : l.envelopeStride;
+    const float targetLeft = Given ? 0.0f : l.targetLeft, targetRight = Given ? 0.0f : l.targetRight;
+    const float rate = Given ? 0.0f : l.rate;
+    float slewLeft = Given ? 0.0f : l.slewLeft, slewRight = Given ? 0.0f : l.slewRight;
     float gainLeft = l.gainLeft, gainRight = l.gainRight;
     double peak = l.peak;
     float* left = l.left + from;
@@ -1214,15 +1222,16 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
         r++;
     int32 measure = r < l.refreshCount ? l.refreshAt[r] : -1;
     for (; k < count; k++) {
-        const float e = envelope[(from + k) * stride];
         if constexpr (Given) {
             // The rows' gains from laneControls.
             gainLeft = l.controls[from + k];
             gainRight = l.controls[l.controlFrames + from + k];
         } else if constexpr (Settled) {
+            const float e = envelope[(from + k) * stride];
             gainLeft = targetLeft * e;
             gainRight = targetRight * e;
         } else {
+            const float e = envelope[(from + k) * stride];
             gainLeft = vsrender::slewGain(targetLeft, slewLeft, rate) * e;
             gainRight = vsrender::slewGain(targetRight, slewRight, rate) * e;
         }
@@ -1240,8 +1249,10 @@ template <bool Settled, bool Given = false> void laneOutput(SvfLane& l, int32 fr
                 if (float* bus = l.auxBuffers[2 * s + 1]) bus[from + k] += l.auxLevels[s] * outRight;
         }
     }
-    l.slewLeft = slewLeft;
-    l.slewRight = slewRight;
+    if constexpr (!Given) {
+        l.slewLeft = slewLeft;
+        l.slewRight = slewRight;
+    }
     l.gainLeft = gainLeft;
     l.gainRight = gainRight;
     l.peak = peak;
@@ -1872,10 +1883,11 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        beginLane(lanes[l], v, target, channels, quality, overlap, held, member >= 0, controlled,
+        beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                   answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
                   answer.writesOutput, v.amplitude);
-        lanesMix = lanesMix && lanes[l].settled && !lanes[l].sends && !controlled && lanes[l].left == lanes[0].left &&
+        if (!controlled) beginPlainLane(lanes[l], v, held);
+        lanesMix = lanesMix && !controlled && lanes[l].settled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
                    lanes[l].right == lanes[0].right;
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {

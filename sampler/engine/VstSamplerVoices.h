@@ -326,6 +326,11 @@ private:
     void destroy();
     // Voices that can render side by side are held until a group is full.
     void renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) override;
+    // renderWholeBlock's voice of a cold block, after the walk ahead.
+    void renderColdVoice(VstSamplerVoice* voice, float** inputs, float** outputs, int32 frames);
+    // renderWholeBlock's voice into the held group, where its kept answer holds and the group has
+    // room; else holdOrRender.
+    void joinOrHold(VstSamplerVoice* voice, float** inputs, float** outputs, int32 frames);
     // renderWholeBlock's voice that starts, ends or renders a group, or renders alone.
     void holdOrRender(VstSamplerVoice* voice, float** inputs, float** outputs, int32 frames);
     void renderHeldVoices(float** inputs, float** outputs, int32 frames) override;

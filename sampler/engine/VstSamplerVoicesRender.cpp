@@ -149,9 +149,8 @@ inline void VstSamplerVoices::prefetchAhead() {
     }
 }
 
-void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
-    auto* v = static_cast<VstSamplerVoice*>(voice);
-    if (coldBlock) prefetchAhead();
+[[gnu::always_inline]] inline void VstSamplerVoices::joinOrHold(VstSamplerVoice* v, float** inputs, float** outputs,
+                                                                int32 frames) {
     // A group's voices share their channel count and filter; each channel takes a lane. Mostly the
     // voice's kept answer holds and it joins the held group, leaving room after it: that takes no
     // call, and so no frame.
@@ -164,6 +163,22 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
         return;
     }
     holdOrRender(v, inputs, outputs, frames);
+}
+
+void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
+    auto* v = static_cast<VstSamplerVoice*>(voice);
+    // The walk ahead apart: its calls here would cost every voice's test the saving of its arguments.
+    if (coldBlock) [[unlikely]] {
+        renderColdVoice(v, inputs, outputs, frames);
+        return;
+    }
+    joinOrHold(v, inputs, outputs, frames);
+}
+
+[[gnu::noinline]] void VstSamplerVoices::renderColdVoice(VstSamplerVoice* v, float** inputs, float** outputs,
+                                                         int32 frames) {
+    prefetchAhead();
+    joinOrHold(v, inputs, outputs, frames);
 }
 
 [[gnu::noinline]] void VstSamplerVoices::holdOrRender(VstSamplerVoice* v, float** inputs, float** outputs,
