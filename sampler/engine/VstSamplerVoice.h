@@ -695,6 +695,9 @@ private:
         // its amount's and source's run (runOf index), or 0 where that holds at the value here.
         static constexpr int32 kMoving = 4;
         bool pitchMoves = false;
+        // The held controls read a sustaining amplitude envelope from its slot: the plan is
+        // allHeld, or pitchMoves with no moving row reading the envelope.
+        bool envelopeHolds = false;
         int8 movingCount = 0, movingSparse = 0;
         int8 movingDestination[kMoving] = {}, movingWrites[kMoving] = {};
         int8 movingAmountRun[kMoving] = {}, movingSourceRun[kMoving] = {};
