@@ -620,8 +620,8 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         const auto gains = width == 16 ? heldGainsAvx512 : width == 8 ? heldGainsAvx2 : heldGainsSse;
         gains(left, right, envelope + k, gainsLeft + k, gainsRight + k, frames - k);
     } else {
-        fill(gainsLeft + k, left * heldEnvelope, frames - k);
-        fill(gainsRight + k, right * heldEnvelope, frames - k);
+        const auto fills = width == 16 ? fillRunsAvx512 : width == 8 ? fillRunsAvx2 : fillRunsSse;
+        fills(gainsLeft + k, left * heldEnvelope, gainsRight + k, right * heldEnvelope, frames - k);
     }
     // The control refreshes: every 33rd frame, the one that finds the counter past 31.
     int32 counter = controlCounter;
