@@ -635,7 +635,7 @@ private:
         // Set by heldColumnControls, cleared by the group before the controls run: every frame of
         // the block steps by step, so the group's kernels may read it from one row.
         bool stepHeld = false;
-        // Set by the group before the controls of a special routine: the sustaining amplitude
+        // Set by the group's block stages before the controls: the sustaining amplitude
         // envelope wrote no run, its level is in its slot. memberColumnControls takes it.
         bool envelopeHeld = false;
         int8 heldCount = 0;
