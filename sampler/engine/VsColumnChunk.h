@@ -122,5 +122,9 @@ void fillSse(float* to, float value, int32 count);
 void fillRunSse(float* to, float value, int32 count);
 void fillRunAvx2(float* to, float value, int32 count);
 void fillRunAvx512(float* to, float value, int32 count);
+// Two runs, each at its value.
+void fillRunsSse(float* toLeft, float left, float* toRight, float right, int32 count);
+void fillRunsAvx2(float* toLeft, float left, float* toRight, float right, int32 count);
+void fillRunsAvx512(float* toLeft, float left, float* toRight, float right, int32 count);
 
 } // namespace vscolumns

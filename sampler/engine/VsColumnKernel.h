@@ -277,6 +277,22 @@ template <class W> inline __attribute__((always_inline)) void fillRun(float* to,
         to[k] = value;
 }
 
+// fillRun of two runs at once, one call for a held envelope's gains.
+template <class W>
+inline __attribute__((always_inline)) void fillRuns(float* toLeft, float left, float* toRight, float right,
+                                                    int32 count) {
+    const typename W::F l = W::set1(left), r = W::set1(right);
+    int32 k = 0;
+    for (; k + W::kWidth <= count; k += W::kWidth) {
+        W::storeu(toLeft + k, l);
+        W::storeu(toRight + k, r);
+    }
+    for (; k < count; k++) {
+        toLeft[k] = left;
+        toRight[k] = right;
+    }
+}
+
 // columnSteps of one vector of frames at a held pitch: every frame's step is that of the first.
 template <class W> inline __attribute__((always_inline)) float heldStep(const ColumnChunk& c, float pitch) {
     alignas(64) float bend[W::kWidth];

@@ -31,6 +31,10 @@ void fillRunAvx2(float* to, float value, int32 count) {
     fillRun<Wide8>(to, value, count);
 }
 
+void fillRunsAvx2(float* toLeft, float left, float* toRight, float right, int32 count) {
+    fillRuns<Wide8>(toLeft, left, toRight, right, count);
+}
+
 float heldStepAvx2(const ColumnChunk& c, float pitch) {
     return heldStep<Wide8>(c, pitch);
 }

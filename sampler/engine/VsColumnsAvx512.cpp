@@ -31,6 +31,10 @@ void fillRunAvx512(float* to, float value, int32 count) {
     fillRun<Wide16>(to, value, count);
 }
 
+void fillRunsAvx512(float* toLeft, float left, float* toRight, float right, int32 count) {
+    fillRuns<Wide16>(toLeft, left, toRight, right, count);
+}
+
 float heldStepAvx512(const ColumnChunk& c, float pitch) {
     return heldStep<Wide16>(c, pitch);
 }

@@ -21,6 +21,10 @@ void fillRunSse(float* to, float value, int32 count) {
     fillRun<Wide4>(to, value, count);
 }
 
+void fillRunsSse(float* toLeft, float left, float* toRight, float right, int32 count) {
+    fillRuns<Wide4>(toLeft, left, toRight, right, count);
+}
+
 float heldStepSse(const ColumnChunk& c, float pitch) {
     return heldStep<Wide4>(c, pitch);
 }

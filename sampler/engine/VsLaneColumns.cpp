@@ -107,6 +107,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.keptEnvelope = false;
     p.allHeld = false;
     p.pitchMoves = false;
+    p.envelopeHolds = false;
     p.heldKnown = false;
     const int32 rows = modRowCount;
     struct Loaded {
@@ -224,13 +225,17 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
         (modFlags & VstSample::kFeaturePitch)) {
         int32 moving = 0;
         bool pitchAlone = true;
+        SlotMask movingRead = 0;
         for (int32 r = 0; r < rows; r++) {
             if (rowHas(p.program, kRowOnce, r)) continue;
             moving++;
+            movingRead |= bitOf(source[r]) | bitOf(amount[r]);
             if (!(p.sparseRows & (1u << r)) && destination[r] != kSlotPitch) pitchAlone = false;
         }
         p.pitchMoves = pitchAlone && moving <= ColumnPlan::kMoving;
+        p.envelopeHolds = p.pitchMoves && !(movingRead & bitOf(kSlotDcaEnvelope));
     }
+    p.envelopeHolds |= p.allHeld;
     // Of the held slots, the stages read in the voice those the rows read, pan, the envelope and
     // pitch; the refreshes read the others there themselves.
     int32 reads = 0;
@@ -304,7 +309,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         plan.key = planKey;
     }
     if (!plan.usable || !plan.keptEnvelope) wholeEnvelope();
-    if (!plan.usable || !plan.allHeld) fillEnvelope();
+    if (!plan.usable || !plan.envelopeHolds) fillEnvelope();
     if (!plan.usable) {
         whole(0);
         return false;
@@ -318,7 +323,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                                    lfo1Run,
                                    lfo2Run,
                                    filterEnvelopeRun,
-                                   envelopeHeld && plan.allHeld ? nullptr : ampEnvelopeRun,
+                                   envelopeHeld && plan.envelopeHolds ? nullptr : ampEnvelopeRun,
                                    vr.stepEnvelopeBuffer};
     if (plan.allHeld || plan.pitchMoves)
         heldColumnControls(frames, runs, channels, kind, runOf);
@@ -615,8 +620,8 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         const auto gains = width == 16 ? heldGainsAvx512 : width == 8 ? heldGainsAvx2 : heldGainsSse;
         gains(left, right, envelope + k, gainsLeft + k, gainsRight + k, frames - k);
     } else {
-        fill(gainsLeft + k, left * heldEnvelope, frames - k);
-        fill(gainsRight + k, right * heldEnvelope, frames - k);
+        const auto fills = width == 16 ? fillRunsAvx512 : width == 8 ? fillRunsAvx2 : fillRunsSse;
+        fills(gainsLeft + k, left * heldEnvelope, gainsRight + k, right * heldEnvelope, frames - k);
     }
     // The control refreshes: every 33rd frame, the one that finds the counter past 31.
     int32 counter = controlCounter;

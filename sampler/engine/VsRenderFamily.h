@@ -489,7 +489,9 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
         else
             renderFilterEnvelope(tempo, frames);
     }
-    if (voiceFlags & flagAmpEnvelope) ampEnvelopeBlock(tempo, frames, false);
+    // A plan whose held controls read the envelope in its slot takes a sustaining one's level.
+    if (voiceFlags & flagAmpEnvelope)
+        columnPlan.envelopeHeld = ampEnvelopeBlock(tempo, frames, false, columns && columnPlan.envelopeHolds);
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::keptFilterEnvelope(double tempo, int32 frames) {

@@ -635,7 +635,7 @@ private:
         // Set by heldColumnControls, cleared by the group before the controls run: every frame of
         // the block steps by step, so the group's kernels may read it from one row.
         bool stepHeld = false;
-        // Set by the group before the controls of a special routine: the sustaining amplitude
+        // Set by the group's block stages before the controls: the sustaining amplitude
         // envelope wrote no run, its level is in its slot. memberColumnControls takes it.
         bool envelopeHeld = false;
         int8 heldCount = 0;
@@ -695,6 +695,9 @@ private:
         // its amount's and source's run (runOf index), or 0 where that holds at the value here.
         static constexpr int32 kMoving = 4;
         bool pitchMoves = false;
+        // The held controls read a sustaining amplitude envelope from its slot: the plan is
+        // allHeld, or pitchMoves with no moving row reading the envelope.
+        bool envelopeHolds = false;
         int8 movingCount = 0, movingSparse = 0;
         int8 movingDestination[kMoving] = {}, movingWrites[kMoving] = {};
         int8 movingAmountRun[kMoving] = {}, movingSourceRun[kMoving] = {};

@@ -821,39 +821,50 @@ TEST_F(VsRenderLanesTest, SustainingEnvelopesUnderHeldRowsRenderBitForBitAsEachV
     // Rows from the velocity hold through each block, and the amplitude envelope sustains after a
     // few frames: its level then comes from its slot, with no run written. Short notes end and
     // leave their voices to later ones, which start with the plan of the note before. Every
-    // filter kind, one to three channels.
+    // filter kind, one to three channels. With an LFO 2 row to pitch the zones are the family's
+    // members, whose held controls step the pitch frame by frame; a row from the amplitude
+    // envelope to cutoff moves with it and reads its level at the refreshes.
     struct Kind {
         bool multiMode, ladder;
     };
     static constexpr Kind kKinds[] = {{true, false}, {false, true}, {false, false}};
-    for (const int32 channels : {1, 2, 3}) {
-        Scenario s;
-        s.quality = channels % 3;
-        for (int32 k = 0; k < 6; k++) {
-            ZoneSpec z;
-            z.channels = channels;
-            z.multiMode = kKinds[k % 3].multiMode;
-            z.ladder = kKinds[k % 3].ladder;
-            z.filterType = k % 4;
-            z.pan = 0.15f * float(k);
-            z.ampEnvelope = k % 2 == 0;
-            z.filterEnvelope = true;
-            z.quickEnvelope = true;
-            z.frames = k < 3 ? 600 : 20000;
-            z.rows = {{3, 22, SP::kDestinationPitch}};
-            if (k % 2) z.rows.push_back({3, 23, 1});
-            s.zones.push_back(z);
+    constexpr int32 kSourceAmpEnvelope = 13;
+    for (const bool members : {false, true}) {
+        for (const int32 channels : {1, 2, 3}) {
+            Scenario s;
+            s.quality = channels % 3;
+            for (int32 k = 0; k < 6; k++) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.multiMode = kKinds[k % 3].multiMode;
+                z.ladder = kKinds[k % 3].ladder;
+                z.filterType = k % 4;
+                z.pan = 0.15f * float(k);
+                z.ampEnvelope = k % 2 == 0;
+                z.filterEnvelope = true;
+                z.quickEnvelope = true;
+                z.frames = k < 3 ? 600 : 20000;
+                z.rows = {{3, 22, SP::kDestinationPitch}};
+                if (k % 2) z.rows.push_back({3, 23, 1});
+                if (members) {
+                    z.rows.push_back({SP::kSourceLfo2, 24, SP::kDestinationPitch});
+                    if (k % 3 == 0) z.rows.push_back({kSourceAmpEnvelope, 25, 1});
+                    z.amounts[2] = 0.8f;
+                    z.amounts[3] = 0.1f;
+                }
+                s.zones.push_back(z);
+            }
+            for (int32 i = 0; i < 24; i++)
+                s.notes.push_back(
+                    {i % 6, i % 8, 45 + i, 30 + 4 * i, i < 12 ? 0 : 3 * kBlock + i, i % 7 == 3 ? 4 * kBlock : -1});
+            SCOPED_TRACE(testing::Message() << (members ? "members, " : "") << "channels " << channels);
+            const std::vector<float> alone = play(s, false);
+            Grouped grouped;
+            const std::vector<float> together = play(s, true, &grouped);
+            EXPECT_GT(members ? grouped.family : grouped.rows, 16);
+            ASSERT_EQ(together.size(), alone.size());
+            EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
         }
-        for (int32 i = 0; i < 24; i++)
-            s.notes.push_back(
-                {i % 6, i % 8, 45 + i, 30 + 4 * i, i < 12 ? 0 : 3 * kBlock + i, i % 7 == 3 ? 4 * kBlock : -1});
-        SCOPED_TRACE(testing::Message() << "channels " << channels);
-        const std::vector<float> alone = play(s, false);
-        Grouped grouped;
-        const std::vector<float> together = play(s, true, &grouped);
-        EXPECT_GT(grouped.rows, 16);
-        ASSERT_EQ(together.size(), alone.size());
-        EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
     }
 }
 
