@@ -243,14 +243,14 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
     {
         MultiModeRuns<Kind, Channels, multi> runs(multiModeFilters);
         for (int32 j = 0; j < frames; j++) {
-            // P1, P2
+            // The next window where the read passes this one.
             if (position >= windowLength) {
                 refillWindow(position, n, overlap);
                 window = windowFront;
             }
             const int32 i = int32(position);
             const float x = position - float(i);
-            // P3 .. P8
+            // The sources into their slots, the rows, glide and gains.
             loadSources(j, noiseRun, lfo1Run, lfo2Run);
             modValues[kSlotVolume2] = 0.0f;
             modValues[kSlotVolume] = 0.0f;
@@ -271,7 +271,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
                     controlCounter++;
                 }
             }
-            // P9 .. F
+            // The interpolated frame, then the filter.
             const Weights w = weightsOf(x);
             float v[multi ? 1 : Channels];
             for (int32 c = 0; c < n; c++) {
@@ -297,7 +297,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
                     if (c < kMultiModeFilterCount) s = runs.run[c](s);
                 }
                 if constexpr (multi) {
-                    // P11 .. P13 per channel, all at the left gain; channels 0 and 1 feed the sends' sides.
+                    // Each channel's output at the left gain; channels 0 and 1 feed the sends' sides.
                     modValues[kSlotOutput] = s;
                     const float out = s * gainLeftNow;
                     amplitude = std::max(amplitude, double(out));
@@ -317,7 +317,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
                     else
                         runs.run[0](v[0], v[1]);
                 }
-                // P11 .. P13
+                // The output, its gains and sends.
                 modValues[kSlotOutput] = v[0];
                 const float outLeft = v[0] * gainLeftNow;
                 const float outRight = v[Channels - 1] * gainRightNow;
@@ -342,7 +342,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
                     }
                 }
             }
-            // P14
+            // The read moves on by the frame's step.
             if (modFlags & VstSample::kFeaturePitch)
                 position += stepAtPitch(blockPitch + modValues[kSlotPitch]);
             else
@@ -367,7 +367,7 @@ template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::renderMe
     endOfBlock();
 }
 
-// A member's block stages before its frame loop, B1 to B14.
+// A member's block stages before its frame loop.
 template <int32 Channels, int32 Kind>
 inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool shaperOn, bool columns) {
     using namespace vsrender;
@@ -375,7 +375,7 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     constexpr bool multi = Channels == kChannelsOfSample;
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
-    // B1 .. B4
+    // Pitch, rate, increment, window and the filter's and shaper's block values.
     blockPitch = float(double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader));
     rateFactor = float(vr.speedFactor * z.getRateRatio());
     blockIncrement();
@@ -397,13 +397,13 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
         }
         shaperWetGain = 0.5f * a;
     }
-    // B5 .. B10
+    // The sources and envelopes.
     modValues[kSlotDcfEnvelope] = 0.0f;
     modValues[kSlotDcaEnvelope] = 1.0f;
     renderBlockSources(frames, columns);
-    // B11 .. B13
+    // The base gains and the zone's amounts.
     blockGains(columns);
-    // B14
+    // A note's first block.
     if (voiceFlags & flagFirstBlock) {
         firstBlock(frames);
         if constexpr (filtered) {
@@ -619,7 +619,7 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
                                           : vsrender::limitStep(voices->pitchToRate(modulatedPitch) * rateFactor);
 }
 
-// P1: the window after the current one; where the room holds none, the overlap frames to its
+// The window after the current one; where the room holds none, the overlap frames to its
 // front and the windows of frames after them.
 inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32 overlap) {
     streamFrame += windowFrames;
@@ -668,7 +668,7 @@ inline void VstSamplerVoice::refillLaneWindow(float& position, int32 channels, i
     refillStored(position, channels, overlap, storing);
 }
 
-// P3: the per-block runs of the used sources into their slots; a source not loaded keeps its value.
+// The per-block runs of the used sources into their slots; a source not loaded keeps its value.
 inline void VstSamplerVoice::loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run) {
     if (modFlags & VstSample::kFeatureNoise) modValues[kSlotNoise] = noiseRun[j];
     modValues[kSlotLfo1] = modFlags & VstSample::kFeatureLfo1 ? lfo1Run[j] : 0.0f;
@@ -678,7 +678,7 @@ inline void VstSamplerVoice::loadSources(int32 j, const float* noiseRun, const f
     if (modFlags & VstSample::kFeatureStepEnvelope) modValues[kSlotStepEnvelope] = voices->stepEnvelopeBuffer[j];
 }
 
-// P5 and P6: glide into "Pitch", then the volume and pan destinations into the gains of the sample.
+// Glide into "Pitch", then the volume and pan destinations into the gains of the sample.
 inline void VstSamplerVoice::glideAndGains() {
     if (modValues[kSlotGlideStep] != 0.0f) {
         if (modValues[kSlotGlideTarget] > modValues[kSlotGlide]) modValues[kSlotGlide] += modValues[kSlotGlideStep];

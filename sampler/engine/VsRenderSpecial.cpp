@@ -291,7 +291,7 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
     // The runs end, giving their states back to the filters, before the end of the block.
     MultiModeRuns<filtered ? Kind : kKindNone, Channels, Channels == 0> runs(multiModeFilters);
     for (int32 j = 0; j < frames; j++) {
-        // P1, P2
+        // The next window where the read passes this one.
         if (position >= windowLength) {
             refillWindow(position, channels, overlap);
             window = windowFront;
@@ -328,7 +328,7 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
         gainLeftNow = slewGain(gainLeftNow, modValues[kSlotGainLeft], gainSlewRate) * envelope;
         if constexpr (Channels > 0)
             gainRightNow = slewGain(gainRightNow, modValues[kSlotGainRight], gainSlewRate) * envelope;
-        // P9
+        // The interpolated frame.
         const Weights w = weightsOf(x);
         float v[Channels > 0 ? Channels : kMaxChannels] = {};
         for (int32 c = 0; c < channels; c++)
@@ -382,7 +382,7 @@ void VstSamplerVoice::renderSpecialFrames(float** outputs, int32 frames, int32 n
                 if (sends && c < 2) send(j, c, out);
             }
         }
-        // P14
+        // The read moves on by the frame's step.
         if (filtered && (modFlags & VstSample::kFeaturePitch))
             position += stepAtPitch(blockPitch + modValues[kSlotPitch]);
         else

@@ -351,7 +351,8 @@ public:
     bool ampEnvelopeBlock(double tempo, int32 frames, bool raw, bool mayHold = false);
     // Its pending release: the rows' release time, the release and the gains' slew.
     void releaseAmpEnvelope(bool raw);
-    // B11 and B12; a group's voices take the amounts of their zone from the voicer.
+    // The base gains and the zone's amounts; a group's voices take the amounts of their zone from
+    // the voicer.
     void blockGains(bool grouped = false);
     void baseGains();
     void refreshAmounts();
@@ -359,7 +360,7 @@ public:
     // The zone's amounts and gain inputs into the voicer's, for the group's voices that play it.
     void takeZoneInputs();
     void firstBlock(int32 frames);
-    // B14's amplitude envelope, when the voice has one: time scales, trigger unless releasing, the
+    // A first block's amplitude envelope, when the voice has one: time scales, trigger unless releasing, the
     // first block and its first value into "DCA Envelope". True when it ran.
     bool startAmpEnvelope(int32 frames);
     // The next window of frames from windowFront: the one already held after it, or else a read
