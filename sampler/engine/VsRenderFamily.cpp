@@ -138,17 +138,26 @@ void VstSamplerVoice::lookUpIncrement() {
     incrementKnown = true;
 }
 
+namespace {
+
+// The zone's amount k between its low and high; one that is no finite number takes the neutral
+// setting rather than reach the outputs.
+inline float zoneAmount(const VstSample& z, int32 k) {
+    const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
+    return std::isfinite(value) ? value : 0.5f;
+}
+
+} // namespace
+
 void VstSamplerVoice::takeZoneInputs() {
     constexpr int32 kAmounts = VstSampleParameters::kModValueCount;
     static_assert(sizeof VstSamplerVoices::zoneAmounts == kAmounts * sizeof(float));
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
-    // All of the zone's amounts side by side, refreshAmounts's arithmetic for each.
+    // All of the zone's amounts side by side.
     float amounts[kAmounts];
-    for (int32 k = 0; k < kAmounts; k++) {
-        const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
-        amounts[k] = std::isfinite(value) ? value : 0.5f;
-    }
+    for (int32 k = 0; k < kAmounts; k++)
+        amounts[k] = zoneAmount(z, k);
     const GainSource gains{z.effectiveGain, z.velocityAmount, z.pan, sampler->masterVolume};
     if (&z != vr.lastAmountsZone || std::memcmp(amounts, vr.zoneAmounts, sizeof amounts) != 0 ||
         std::memcmp(&gains, &vr.zoneGains, sizeof gains) != 0) {
@@ -178,9 +187,7 @@ void VstSamplerVoice::refreshAmounts() {
         // The zone's list holds amounts below the count: the fold of any other stays out of the way.
         int32 k = amountRefreshList[n];
         if (__builtin_expect(k >= VstSampleParameters::kModValueCount, 0)) k %= VstSampleParameters::kModValueCount;
-        const float value = z.modLows[k] + (z.modHighs[k] - z.modLows[k]) * z.modValues[k];
-        // A slot that is no finite number takes the neutral setting rather than reach the outputs.
-        modValues[k] = std::isfinite(value) ? value : 0.5f;
+        modValues[k] = zoneAmount(z, k);
     }
 }
 
