@@ -104,6 +104,18 @@ protected:
         desk().move(p.x, p.y);
     }
 
+    // The editor's page the function key names, drawn and settled. What a key before it asked
+    // for settles first, so a late redraw of the page before is not taken for this one.
+    static bool showPage(KeySym key) {
+        focusMain();
+        const Rect page = mainBounds();
+        const Image before = desk().settled(page);
+        desk().key(key);
+        if (!desk().waitForChange(page, before)) return false;
+        desk().settled(page);
+        return true;
+    }
+
     // The window a click or key opened: checked, then closed by the window manager's close.
     static void checkOpenedWindow(const std::string& name, const std::string& title, const std::set<::Window>& known) {
         const ::Window opened = desk().waitForClient(title, known);
@@ -744,11 +756,7 @@ TEST_F(FullOnDesktop, TheModulationPanelStaysOverTheEditorAfterAClickInTheEditor
 }
 
 TEST_F(FullOnDesktop, PlayAStaysOnUntilTheNextClick) {
-    focusMain();
-    const Rect page = mainBounds();
-    Image before = desk().grab(page);
-    desk().key(XK_F8);
-    desk().waitForChange(page, before);
+    ASSERT_TRUE(showPage(XK_F8)) << "the loop page does not show";
     const Point playA{646, kStrip + 351};
     // The button's face inside the mark that shows which control was clicked last.
     const Point corner = at({620, kStrip + 348});
@@ -775,12 +783,7 @@ TEST_F(FullOnDesktop, PlayAStaysOnUntilTheNextClick) {
 }
 
 TEST_F(FullOnDesktop, KeyCommandsOpensTheKeyCommandEditor) {
-    focusMain();
-    const Rect page = mainBounds();
-    const Image before = desk().grab(page);
-    desk().key(XK_F11);
-    ASSERT_TRUE(desk().waitForChange(page, before)) << "the options page does not show";
-    desk().settled(page);
+    ASSERT_TRUE(showPage(XK_F11)) << "the options page does not show";
     const auto known = listed();
     clickMain({592, kStrip + 360});
     if (!desk().waitForClient("Key Commands", known)) {
@@ -827,11 +830,7 @@ void writeTone(const fs::path& path) {
 TEST_F(FullOnDesktop, TheBrowserPagesScanAndImportButtonsOpenTheirDialogs) {
     fs::create_directories(state->folder / "home" / "Samples");
     writeTone(state->folder / "home" / "Samples" / "tone.wav");
-    focusMain();
-    const Image before = desk().grab(mainBounds());
-    desk().key(XK_F10);
-    ASSERT_TRUE(desk().waitForChange(mainBounds(), before)) << "the browser page does not show";
-    desk().settled(mainBounds());
+    ASSERT_TRUE(showPage(XK_F10)) << "the browser page does not show";
 
     auto known = listed();
     clickMain({457, 68});
