@@ -476,9 +476,13 @@ bool UController::takeTrackedMouseEvents(int64 wait) {
                                               {plat::kClassMouse, plat::kMouseExited},
                                               {plat::kClassKeyboard, plat::kRawKeyModifiersChanged}};
     bool left = false;
+    // The drag ends at the release: what the pointer did after it (a busy program finds both
+    // waiting) is left for the event loop, so the drag's last position is the release's.
     for (plat::EventRef event = plat::mainQueue().receive(kTracked, wait, true); event;
-         event = plat::mainQueue().receive(kTracked, 0, true))
+         event = plat::mainQueue().receive(kTracked, 0, true)) {
         left = left || event->getKind() == plat::kMouseExited;
+        if (event->is(plat::kClassMouse, plat::kMouseUp)) break;
+    }
     const plat::QDPoint mouse = plat::globalMouse();
     setLastMousePosition(UPoint(mouse.h, mouse.v));
     return left;

@@ -101,6 +101,37 @@ TEST_F(UPopupSliderTest, AnOptionClickOpensItBesideTheKnobWithTheHandleUnderTheP
     EXPECT_EQ(recorder.count("end"), 1);
 }
 
+// On a busy machine the release of a quick click and the pointer's move away after it may both
+// wait in the queue when the pop-up opens: the click ends where it was released (the handle, where
+// the pointer was put), not where the pointer went after it.
+TEST_F(UPopupSliderTest, AQuickClickWhoseReleaseAndALaterMoveWaitLeavesTheValue) {
+    // A window system, so that the drag takes its events from the queue.
+    struct Windows : plat::WindowBackend {
+        bool created(plat::WindowRef) override { return true; }
+        void disposed(plat::WindowRef) override {}
+        void drawn(plat::WindowRef, const plat::WinRect&) override {}
+    };
+    static Windows windows;
+    plat::setWindowBackend(&windows);
+    UKnob* knob = knobAt(UPoint(100, 100));
+    const UPoint away = globalOf(knob, UPoint(180, -60));
+    MouseScript script(knob, clock);
+    script.then([&] {
+        const plat::QDPoint handle = plat::globalMouse();
+        auto up = std::make_shared<plat::Event>(plat::kClassMouse, plat::kMouseUp);
+        up->set(plat::kParamMouseLocation, plat::PointF{float(handle.h), float(handle.v)});
+        up->set(plat::kParamMouseButton, std::int64_t(1));
+        auto moved = std::make_shared<plat::Event>(plat::kClassMouse, plat::kMouseMoved);
+        moved->set(plat::kParamMouseLocation, plat::PointF{float(away.x), float(away.y)});
+        plat::mainQueue().post(up);
+        plat::mainQueue().post(moved);
+    });
+    script.click(UPoint(20, 20), UKeyCode::kOption);
+    EXPECT_EQ(knob->getIntValue(), 25) << "the move after the release dragged the handle";
+    plat::mainQueue().flush();
+    plat::setWindowBackend(nullptr);
+}
+
 TEST_F(UPopupSliderTest, AtTheScreensBottomTheWindowIsPushedUp) {
     const URect desktop = UDesktop::getBounds();
     UKnob* knob = knobAt(UPoint(100, desktop.bottom - 80));
