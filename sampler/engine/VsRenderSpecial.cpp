@@ -1735,14 +1735,43 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                     controlRuns + half);
         return;
     }
+    const auto form = [&]<int32 Form>() {
+        if (channels == 1)
+            renderLaneGroup<Form, 1>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns,
+                                     members, shaped, anyMember, shaping);
+        else if (channels == 2)
+            renderLaneGroup<Form, 2>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns,
+                                     members, shaped, anyMember, shaping);
+        else
+            renderLaneGroup<Form, 0>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns,
+                                     members, shaped, anyMember, shaping);
+    };
+    if (ladder)
+        form.template operator()<kLaneLadder>();
+    else if (kind >= kLaneMultiMode)
+        form.template operator()<kLaneMultiMode>();
+    else if (kind == kLaneUnfiltered)
+        form.template operator()<kLaneUnfiltered>();
+    else
+        form.template operator()<kLaneStateVariable>();
+}
+
+template <int32 Form, int32 Channels>
+void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 groupChannels,
+                                      float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
+                                      float* const* controlRuns, const int32* members, const bool* shaped,
+                                      bool anyMember, bool shaping) {
+    const int32 channels = Channels > 0 ? Channels : groupChannels;
+    const int32 used = count * channels;
+    const bool ladder = Form == kLaneLadder;
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     // Only the group's lanes are made, at every block, by beginLane: lanes past them read silence
     // and are never looked at.
     SvfLane lanes[kLanes];
-    const bool unfiltered = kind == kLaneUnfiltered;
-    const bool multiMode = kind >= kLaneMultiMode;
+    const bool unfiltered = Form == kLaneUnfiltered;
+    const bool multiMode = Form == kLaneMultiMode;
     // Only the filter in use is cleared (lanes past the group's voices run on zeros): clearing
     // all three every block was a tenth of the group's set-up.
     LaneFilter f;
