@@ -868,8 +868,9 @@ void beginPlainLane(SvfLane& l, VstSamplerVoice& v, bool held) {
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
-// refresh that changes the coefficients is a change for the filter pass.
-void laneRefreshes(SvfLane& l, int32 from, int32 count) {
+// refresh that changes the coefficients is a change for the filter pass. Controlled: every lane
+// of the group has controls. Inline: out of line its call was a share of a short block's work.
+template <bool Controlled> [[gnu::always_inline]] inline void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.refreshCount = 0;
     const int32 first = VstSamplerVoice::firstRefresh(l.counter);
     // Most chunks of a short block have none.
@@ -880,7 +881,7 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     int32 last = -1;
     for (int32 k = first; k < count; k += VstSamplerVoice::kRefreshEvery) {
         float c = 0.0f, d = 0.0f, g = 0.0f;
-        if (l.controlled) {
+        if (Controlled || l.controlled) {
             c = l.controls[3 * l.controlFrames + from + k];
             d = l.controls[4 * l.controlFrames + from + k];
             g = l.controls[5 * l.controlFrames + from + k];
@@ -1763,15 +1764,15 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                                       bool anyMember, bool shaping) {
     const int32 channels = Channels > 0 ? Channels : groupChannels;
     const int32 used = count * channels;
-    const bool ladder = Form == kLaneLadder;
+    constexpr bool ladder = Form == kLaneLadder;
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     // Only the group's lanes are made, at every block, by beginLane: lanes past them read silence
     // and are never looked at.
     SvfLane lanes[kLanes];
-    const bool unfiltered = Form == kLaneUnfiltered;
-    const bool multiMode = Form == kLaneMultiMode;
+    constexpr bool unfiltered = Form == kLaneUnfiltered;
+    constexpr bool multiMode = Form == kLaneMultiMode;
     // Only the filter in use is cleared (lanes past the group's voices run on zeros): clearing
     // all three every block was a tenth of the group's set-up.
     LaneFilter f;
@@ -2097,7 +2098,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
         for (int32 l = 0; l < count; l++) {
-            laneRefreshes(lanes[l], from, n);
+            laneRefreshes<ladder || unfiltered || multiMode>(lanes[l], from, n);
         }
         // The group's filter on the chunk's input in y.
         const auto filterGiven = [&] {
