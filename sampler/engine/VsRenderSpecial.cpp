@@ -849,7 +849,7 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
 
 // beginLane's values of a lane without controls: its envelopes, targets, slews and filter
 // controls. A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame.
-void beginPlainLane(SvfLane& l, VstSamplerVoice& v, bool held) {
+[[gnu::always_inline]] inline void beginPlainLane(SvfLane& l, VstSamplerVoice& v, bool held) {
     using V = VstSamplerVoice;
     l.ampRun = (v.voiceFlags & V::flagAmpEnvelope) && !held ? v.ampEnvelopeRun : nullptr;
     l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
@@ -1654,7 +1654,7 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
 
 // The state renderSvfFrames writes back at the end of its block, with the read position its lane
 // reached; with control runs their stages have left all but the output and the read position.
-void endLane(SvfLane& l, int32 frames, float position) {
+[[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
     if (l.controlled) {
