@@ -1719,7 +1719,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     bool shaping = false;
     for (int32 l = 0; l < count; l++) {
         members[l] = group[l]->laneAnswer.member;
-        anyMember = anyMember || members[l] >= 0;
+        if (members[l] < 0) continue;
+        anyMember = true;
         shaped[l] = shapedMember(*group[l], members[l]);
         shaping = shaping || shaped[l];
     }
