@@ -1512,14 +1512,11 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
 }
 
 // Whether mixGiven can take the chunk: every lane with given gains, without sends and adding into
-// the same two outputs, which are one or do not overlap.
-bool mixableGiven(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
-    float* left = lanes[0].left;
-    float* right = lanes[0].right;
-    for (int32 l = 0; l < count; l++)
-        if (!lanes[l].controlled || lanes[l].sends || lanes[l].left != left || lanes[l].right != right) return false;
-    left += from;
-    right += from;
+// the same two outputs (givenMix, which holds through the block), which are one or do not overlap.
+bool mixableGiven(bool givenMix, const SvfLane* lanes, int32 from, int32 frames) {
+    if (!givenMix) return false;
+    const float* left = lanes[0].left + from;
+    const float* right = lanes[0].right + from;
     return left == right || left + frames <= right || right + frames <= left;
 }
 
@@ -1842,8 +1839,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
     uint32 parts = 0;
-    // Whether every lane is one mixLanes takes, as mixable asks.
+    // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes.
     bool lanesMix = true;
+    bool givenMix = true;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         if (anyAhead) {
@@ -1919,6 +1917,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                   answer.writesOutput, v.amplitude);
         if (!controlled) beginPlainLane(lanes[l], v, held);
         lanesMix = lanesMix && !controlled && lanes[l].settled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
+                   lanes[l].right == lanes[0].right;
+        givenMix = givenMix && controlled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
                    lanes[l].right == lanes[0].right;
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {
@@ -2160,7 +2160,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             mixLanes(y, lanes, count, channels, from, n);
             continue;
         }
-        if (mixableGiven(lanes, count, from, n)) {
+        if (mixableGiven(givenMix, lanes, from, n)) {
             mixGiven(y, lanes, count, channels, from, n);
             continue;
         }
