@@ -849,7 +849,7 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
 
 // beginLane's values of a lane without controls: its envelopes, targets, slews and filter
 // controls. A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame.
-void beginPlainLane(SvfLane& l, VstSamplerVoice& v, bool held) {
+[[gnu::always_inline]] inline void beginPlainLane(SvfLane& l, VstSamplerVoice& v, bool held) {
     using V = VstSamplerVoice;
     l.ampRun = (v.voiceFlags & V::flagAmpEnvelope) && !held ? v.ampEnvelopeRun : nullptr;
     l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
@@ -868,8 +868,9 @@ void beginPlainLane(SvfLane& l, VstSamplerVoice& v, bool held) {
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
-// refresh that changes the coefficients is a change for the filter pass.
-void laneRefreshes(SvfLane& l, int32 from, int32 count) {
+// refresh that changes the coefficients is a change for the filter pass. Controlled: every lane
+// of the group has controls. Inline: out of line its call was a share of a short block's work.
+template <bool Controlled> [[gnu::always_inline]] inline void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.refreshCount = 0;
     const int32 first = VstSamplerVoice::firstRefresh(l.counter);
     // Most chunks of a short block have none.
@@ -880,7 +881,7 @@ void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     int32 last = -1;
     for (int32 k = first; k < count; k += VstSamplerVoice::kRefreshEvery) {
         float c = 0.0f, d = 0.0f, g = 0.0f;
-        if (l.controlled) {
+        if (Controlled || l.controlled) {
             c = l.controls[3 * l.controlFrames + from + k];
             d = l.controls[4 * l.controlFrames + from + k];
             g = l.controls[5 * l.controlFrames + from + k];
@@ -1511,14 +1512,11 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
 }
 
 // Whether mixGiven can take the chunk: every lane with given gains, without sends and adding into
-// the same two outputs, which are one or do not overlap.
-bool mixableGiven(const SvfLane* lanes, int32 count, int32 from, int32 frames) {
-    float* left = lanes[0].left;
-    float* right = lanes[0].right;
-    for (int32 l = 0; l < count; l++)
-        if (!lanes[l].controlled || lanes[l].sends || lanes[l].left != left || lanes[l].right != right) return false;
-    left += from;
-    right += from;
+// the same two outputs (givenMix, which holds through the block), which are one or do not overlap.
+bool mixableGiven(bool givenMix, const SvfLane* lanes, int32 from, int32 frames) {
+    if (!givenMix) return false;
+    const float* left = lanes[0].left + from;
+    const float* right = lanes[0].right + from;
     return left == right || left + frames <= right || right + frames <= left;
 }
 
@@ -1653,7 +1651,7 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
 
 // The state renderSvfFrames writes back at the end of its block, with the read position its lane
 // reached; with control runs their stages have left all but the output and the read position.
-void endLane(SvfLane& l, int32 frames, float position) {
+[[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
     if (l.controlled) {
@@ -1718,7 +1716,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     bool shaping = false;
     for (int32 l = 0; l < count; l++) {
         members[l] = group[l]->laneAnswer.member;
-        anyMember = anyMember || members[l] >= 0;
+        if (members[l] < 0) continue;
+        anyMember = true;
         shaped[l] = shapedMember(*group[l], members[l]);
         shaping = shaping || shaped[l];
     }
@@ -1735,14 +1734,43 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                     controlRuns + half);
         return;
     }
+    const auto form = [&]<int32 Form>() {
+        if (channels == 1)
+            renderLaneGroup<Form, 1>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns,
+                                     members, shaped, anyMember, shaping);
+        else if (channels == 2)
+            renderLaneGroup<Form, 2>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns,
+                                     members, shaped, anyMember, shaping);
+        else
+            renderLaneGroup<Form, 0>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns,
+                                     members, shaped, anyMember, shaping);
+    };
+    if (ladder)
+        form.template operator()<kLaneLadder>();
+    else if (kind >= kLaneMultiMode)
+        form.template operator()<kLaneMultiMode>();
+    else if (kind == kLaneUnfiltered)
+        form.template operator()<kLaneUnfiltered>();
+    else
+        form.template operator()<kLaneStateVariable>();
+}
+
+template <int32 Form, int32 Channels>
+void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 groupChannels,
+                                      float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
+                                      float* const* controlRuns, const int32* members, const bool* shaped,
+                                      bool anyMember, bool shaping) {
+    const int32 channels = Channels > 0 ? Channels : groupChannels;
+    const int32 used = count * channels;
+    constexpr bool ladder = Form == kLaneLadder;
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     // Only the group's lanes are made, at every block, by beginLane: lanes past them read silence
     // and are never looked at.
     SvfLane lanes[kLanes];
-    const bool unfiltered = kind == kLaneUnfiltered;
-    const bool multiMode = kind >= kLaneMultiMode;
+    constexpr bool unfiltered = Form == kLaneUnfiltered;
+    constexpr bool multiMode = Form == kLaneMultiMode;
     // Only the filter in use is cleared (lanes past the group's voices run on zeros): clearing
     // all three every block was a tenth of the group's set-up.
     LaneFilter f;
@@ -1811,8 +1839,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
     uint32 parts = 0;
-    // Whether every lane is one mixLanes takes, as mixable asks.
+    // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes.
     bool lanesMix = true;
+    bool givenMix = true;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         if (anyAhead) {
@@ -1888,6 +1917,8 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
                   answer.writesOutput, v.amplitude);
         if (!controlled) beginPlainLane(lanes[l], v, held);
         lanesMix = lanesMix && !controlled && lanes[l].settled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
+                   lanes[l].right == lanes[0].right;
+        givenMix = givenMix && controlled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
                    lanes[l].right == lanes[0].right;
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {
@@ -2068,7 +2099,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
         for (int32 l = 0; l < count; l++) {
-            laneRefreshes(lanes[l], from, n);
+            laneRefreshes<ladder || unfiltered || multiMode>(lanes[l], from, n);
         }
         // The group's filter on the chunk's input in y.
         const auto filterGiven = [&] {
@@ -2129,7 +2160,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
             mixLanes(y, lanes, count, channels, from, n);
             continue;
         }
-        if (mixableGiven(lanes, count, from, n)) {
+        if (mixableGiven(givenMix, lanes, from, n)) {
             mixGiven(y, lanes, count, channels, from, n);
             continue;
         }

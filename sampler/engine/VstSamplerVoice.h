@@ -197,6 +197,15 @@ public:
     // caller has asked them this block.
     static void renderLanes(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
                             int32 frames, float* const* ampRuns, float* const* filterRuns, float* const* controlRuns);
+    // renderLanes's group within the lanes, for its filter (Form: kLaneStateVariable, kLaneLadder,
+    // kLaneUnfiltered, or kLaneMultiMode for every multimode kind) and Channels (1, 2, or 0 for
+    // more): the tests of the group's kind and channels stay out of its voices' loops. members and
+    // shaped are each voice's, as renderLanes found them.
+    template <int32 Form, int32 Channels>
+    static void renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
+                                int32 frames, float* const* ampRuns, float* const* filterRuns,
+                                float* const* controlRuns, const int32* members, const bool* shaped, bool anyMember,
+                                bool shaping);
     // Scratch blocks a voice of a group needs for its controls (controlRuns[l]).
     static constexpr int32 kLaneControlBlocks = 6;
     // The control refreshes come every kRefreshEvery frames, first at the frame that finds the
