@@ -654,36 +654,25 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     }
     // Rows that move pitch step every frame by its own step.
     const bool pitchMoves = a.pitchMoves && !((a.program >> kRowPitchHeld) & 1);
-    alignas(64) float pitch[kColumn];
+    float lastPitch = 0.0f;
     if (pitchMoves) {
-        PitchRows p;
         const int32 sparse = a.movingSparse;
+        PitchRows p;
         p.rows = a.movingCount - sparse;
-        p.base = a.pitch;
-        p.pitch = pitch;
         p.amountRun = a.movingAmountRun + sparse;
         p.sourceRun = a.movingSourceRun + sparse;
+        p.amount = a.movingAmount + sparse;
+        p.source = a.movingSource + sparse;
         p.writes = a.movingWrites + sparse;
-        for (int32 r = 0; r < p.rows; r++) {
-            p.amount[r] = p.amountRun[r] ? runOf[p.amountRun[r]] : &a.movingAmount[sparse + r];
-            p.source[r] = p.sourceRun[r] ? runOf[p.sourceRun[r]] : &a.movingSource[sparse + r];
-        }
+        p.runOf = runOf;
+        p.base = a.pitch;
         ColumnChunk c;
         c.voices = voices;
         c.blockPitch = blockPitch;
         c.factor = rateFactor;
-        float* steps = runs + 2 * frames;
-        int32 n = 0;
-        for (int32 from = 0; from < frames; from += n) {
-            n = std::min(kColumn, frames - from);
-            c.count = n;
-            c.steps = steps + from;
-            (width == 16 ? pitchStepsAvx512 : width == 8 ? pitchStepsAvx2 : pitchStepsSse)(c, p);
-            for (int32 r = 0; r < p.rows; r++) {
-                if (p.amountRun[r]) p.amount[r] += n;
-                if (p.sourceRun[r]) p.source[r] += n;
-            }
-        }
+        c.count = frames;
+        c.steps = runs + 2 * frames;
+        lastPitch = (width == 16 ? pitchStepsAvx512 : width == 8 ? pitchStepsAvx2 : pitchStepsSse)(c, p);
         a.stepKnown = false;
     } else if (modFlags & VstSample::kFeaturePitch) {
         const uint32 of[2] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(rateFactor)};
@@ -710,7 +699,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         modValues[a.keptSlot[i]] = a.keptValue[i];
     for (int32 i = 0; i < a.runCount; i++)
         if (const float* run = runOf[a.runIndex[i]]) modValues[a.runSlot[i]] = run[frames - 1];
-    if (pitchMoves) modValues[kSlotPitch] = pitch[(frames - 1) % kColumn];
+    if (pitchMoves) modValues[kSlotPitch] = lastPitch;
     if (a.movingSparse) movingRowsAt(frames - 1, runOf, ~SlotMask(0));
     volumeProduct = product;
     gainLeftNow = gainsLeft[frames - 1];
