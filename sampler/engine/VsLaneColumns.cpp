@@ -633,8 +633,11 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         float* first = runs + 3 * frames;
         float* second = runs + 4 * frames;
         float* third = runs + 5 * frames;
+        // The counter runs on from the last refresh, where the block has one.
+        int32 last = -1;
         const auto refreshes = [&]<int32 K>() {
             for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
+                last = j;
                 for (int32 i = 0; i < a.refreshCount; i++) {
                     const float* run = runOf[a.refreshRun[i]];
                     modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
@@ -650,7 +653,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             refreshes.template operator()<kKindMultiMode>();
         else
             refreshes.template operator()<kKindStateVariable>();
-        counter = nextCounter(counter, frames);
+        counter = last < 0 ? counter + frames : frames - 1 - last;
     }
     // Rows that move pitch step every frame by its own step.
     const bool pitchMoves = a.pitchMoves && !((a.program >> kRowPitchHeld) & 1);
