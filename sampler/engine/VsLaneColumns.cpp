@@ -547,10 +547,20 @@ void VstSamplerVoice::makeHeldAnswer() {
     // The step is of the pitch too.
     if (std::bit_cast<uint32>(value[kSlotPitch]) != std::bit_cast<uint32>(a.pitch)) a.stepKnown = false;
     a.pitch = value[kSlotPitch];
+    // The slots that the block's end and its refreshes leave to the rows that move: a sparse one
+    // whose first row there writes it without reading it, and a moving pitch.
+    SlotMask overwritten = a.pitchMoves && !((program >> kRowPitchHeld) & 1) ? bitOf(kSlotPitch) : 0;
+    SlotMask seen = 0;
+    for (int32 i = 0; i < a.movingSparse; i++) {
+        const SlotMask to = bitOf(a.movingDestination[i]);
+        if (!(seen & to) && a.movingWrites[i] != 2) overwritten |= to;
+        seen |= to;
+    }
     a.keptCount = 0;
     a.runCount = 0;
     for (SlotMask m = a.written; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
+        if (overwritten & bitOf(s)) continue;
         if (running & bitOf(s)) {
             a.runSlot[a.runCount] = int8(s);
             a.runIndex[a.runCount++] = runOf[s];
@@ -560,7 +570,7 @@ void VstSamplerVoice::makeHeldAnswer() {
         }
     }
     a.refreshCount = 0;
-    for (SlotMask m = a.refreshed; m; m &= m - 1) {
+    for (SlotMask m = a.refreshed & ~overwritten; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
         const int32 i = a.refreshCount++;
         a.refreshSlot[i] = int8(s);
