@@ -623,8 +623,9 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         gainsLeft[k] = slewGain(left, slewLeft, rate) * e;
         gainsRight[k] = slewGain(right, slewRight, rate) * e;
     }
-    // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight.
-    const int32 width = laneWidth();
+    // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight:
+    // the width the group's lane answer holds, which spares a call. Every width gives the same bits.
+    const int32 width = laneAnswer.width;
     const auto fill = width == 16 ? fillRunAvx512 : width == 8 ? fillRunAvx2 : fillRunSse;
     if (envelope) {
         const auto gains = width == 16 ? heldGainsAvx512 : width == 8 ? heldGainsAvx2 : heldGainsSse;
