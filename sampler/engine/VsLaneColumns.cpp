@@ -509,6 +509,11 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.heldSlot[a.heldCount] = int8(s);
         a.heldBits[a.heldCount++] = std::bit_cast<uint32>(modValues[s]);
     }
+    // The entries past the count repeat the first, so that the check runs all of them unbranched.
+    for (int32 i = std::max<int32>(a.heldCount, 1); a.heldCount > 0 && i < ColumnPlan::kCompared; i++) {
+        a.heldSlot[i] = a.heldSlot[0];
+        a.heldBits[i] = a.heldBits[0];
+    }
     // The rows as the columns run them once. Those that move (a pitchMoves plan's) read a run or
     // a value that holds by now: no later row writes what they read. The sparse ones first, each
     // set in its order.
@@ -603,8 +608,12 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     // The answer is of the rows alone, and the rows of the held slots: it is made again only
     // where one of them has moved since.
     bool holds = a.heldKnown && a.heldCount >= 0;
-    for (int32 i = 0; holds && i < a.heldCount; i++)
-        holds = std::bit_cast<uint32>(modValues[a.heldSlot[i]]) == a.heldBits[i];
+    if (holds && a.heldCount > 0) {
+        uint32 moved = 0;
+        for (int32 i = 0; i < ColumnPlan::kCompared; i++)
+            moved |= std::bit_cast<uint32>(modValues[a.heldSlot[i]]) ^ a.heldBits[i];
+        holds = moved == 0;
+    }
     if (!holds) makeHeldAnswer();
     const float product = a.product;
     const float left = float(double(product * baseGainLeft) * (1.0 - double(a.pan)));
