@@ -235,6 +235,21 @@ inline __attribute__((always_inline)) float pitchColumn(const ColumnChunk& c, co
     const F one = W::set1(1.0f), two = W::set1(2.0f);
     const int32 n = c.count;
     const int32 whole = n & ~(w - 1);
+    // The usual one: a single row that writes whole vectors, its amount held and its source a run.
+    if (p.rows == 1 && p.writes[0] != 2 && whole == n && p.amountRun[0] == 0 && p.sourceRun[0] != 0) {
+        const float* x = p.runOf[p.sourceRun[0]] + from;
+        const F scale = W::sub(W::mul(two, W::set1(p.amount[0])), one);
+        if (p.writes[0] == 0) {
+            for (int32 k = 0; k < n; k += w)
+                W::store(d + k, W::mul(scale, W::loadu(x + k)));
+        } else {
+            const F z = W::zero();
+            for (int32 k = 0; k < n; k += w)
+                W::store(d + k, W::add(z, W::mul(scale, W::loadu(x + k))));
+        }
+        columnSteps<W>(c, d, false);
+        return d[n - 1];
+    }
     // A first row that writes whole vectors leaves nothing of the base to read.
     if (p.rows == 0 || p.writes[0] == 2 || whole != n) fill<W>(d, p.base, (n + w - 1) & ~(w - 1));
     for (int32 r = 0; r < p.rows; r++) {
