@@ -50,21 +50,19 @@ struct ColumnChunk {
     bool* pitchHeld;
 };
 
-// The rows that move pitch alone, as the held controls run them on a column of frames.
+// The rows that move pitch alone, as the held controls run them on the block's columns.
 struct PitchRows {
-    static constexpr int32 kRows = 4;
     int32 rows;
-    // Each row's amount and source: a run's frames of the column, or one value where its run
-    // (an index, as the plan's) is 0.
-    const float* amount[kRows];
-    const float* source[kRows];
+    // Each row's amount's and source's run (runOf index), or 0 where it holds at its value.
     const int8* amountRun;
     const int8* sourceRun;
+    const float* amount;
+    const float* source;
     // 0 the first row, 1 into a cleared slot, 2 adding.
     const int8* writes;
-    // Pitch before them, as the rows run once leave it; and the column (aligned, whole vectors).
+    const float* const* runOf;
+    // Pitch before them, as the rows run once leave it.
     float base;
-    float* pitch;
 };
 
 // How a column's rows run, the same for every column of a plan and so worked out with it: for
@@ -104,10 +102,11 @@ bool chunkAvx512(const ColumnChunk& c);
 void stepsSse(const ColumnChunk& c, const float* bend, bool held);
 void stepsAvx2(const ColumnChunk& c, const float* bend, bool held);
 void stepsAvx512(const ColumnChunk& c, const float* bend, bool held);
-// A column's pitch from its pitch rows, then its steps (the pitch moves).
-void pitchStepsSse(const ColumnChunk& c, const PitchRows& p);
-void pitchStepsAvx2(const ColumnChunk& c, const PitchRows& p);
-void pitchStepsAvx512(const ColumnChunk& c, const PitchRows& p);
+// The block's pitch from its pitch rows, a column at a time, then the column's steps (the pitch
+// moves): count the block's frames, steps its steps. Answers the last frame's pitch.
+float pitchStepsSse(const ColumnChunk& c, const PitchRows& p);
+float pitchStepsAvx2(const ColumnChunk& c, const PitchRows& p);
+float pitchStepsAvx512(const ColumnChunk& c, const PitchRows& p);
 // The step of a pitch that holds through a block, as the steps of its columns give it.
 float heldStepSse(const ColumnChunk& c, float pitch);
 float heldStepAvx2(const ColumnChunk& c, float pitch);

@@ -225,20 +225,37 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
         c.steps[k] = vsrender::limitStep(rate[k] * c.factor);
 }
 
-// A column's pitch rows as columnChunk runs them (each reads a run, so whole vectors, then frame
-// by frame), then its steps.
-template <class W> inline __attribute__((always_inline)) void pitchSteps(const ColumnChunk& c, const PitchRows& p) {
+// A column's pitch rows as columnChunk runs them (each reads a run, so whole vectors, then frame by
+// frame), at the block's frames from on, then its steps; its last frame's pitch.
+template <class W>
+inline __attribute__((always_inline)) float pitchColumn(const ColumnChunk& c, const PitchRows& p, int32 from) {
     using F = typename W::F;
     constexpr int32 w = W::kWidth;
+    alignas(64) float d[kColumn];
+    const F one = W::set1(1.0f), two = W::set1(2.0f);
     const int32 n = c.count;
     const int32 whole = n & ~(w - 1);
-    float* d = p.pitch;
-    fill<W>(d, p.base, (n + w - 1) & ~(w - 1));
-    const F one = W::set1(1.0f), two = W::set1(2.0f);
+    // The usual one: a single row that writes whole vectors, its amount held and its source a run.
+    if (p.rows == 1 && p.writes[0] != 2 && whole == n && p.amountRun[0] == 0 && p.sourceRun[0] != 0) {
+        const float* x = p.runOf[p.sourceRun[0]] + from;
+        const F scale = W::sub(W::mul(two, W::set1(p.amount[0])), one);
+        if (p.writes[0] == 0) {
+            for (int32 k = 0; k < n; k += w)
+                W::store(d + k, W::mul(scale, W::loadu(x + k)));
+        } else {
+            const F z = W::zero();
+            for (int32 k = 0; k < n; k += w)
+                W::store(d + k, W::add(z, W::mul(scale, W::loadu(x + k))));
+        }
+        columnSteps<W>(c, d, false);
+        return d[n - 1];
+    }
+    // A first row that writes whole vectors leaves nothing of the base to read.
+    if (p.rows == 0 || p.writes[0] == 2 || whole != n) fill<W>(d, p.base, (n + w - 1) & ~(w - 1));
     for (int32 r = 0; r < p.rows; r++) {
-        const float* a = p.amount[r];
-        const float* x = p.source[r];
         const bool aSame = p.amountRun[r] == 0, xSame = p.sourceRun[r] == 0;
+        const float* a = aSame ? p.amount + r : p.runOf[p.amountRun[r]] + from;
+        const float* x = xSame ? p.source + r : p.runOf[p.sourceRun[r]] + from;
         const F aFirst = W::set1(a[0]), xFirst = W::set1(x[0]);
         const auto term = [&](int32 k) {
             return W::mul(W::sub(W::mul(two, aSame ? aFirst : W::loadu(a + k)), one), xSame ? xFirst : W::loadu(x + k));
@@ -262,6 +279,29 @@ template <class W> inline __attribute__((always_inline)) void pitchSteps(const C
         }
     }
     columnSteps<W>(c, d, false);
+    return d[n - 1];
+}
+
+// pitchColumn a column at a time, out of line, so that a block of one column keeps its registers.
+template <class W> __attribute__((noinline)) float pitchColumns(const ColumnChunk& c, const PitchRows& p) {
+    ColumnChunk column;
+    column.voices = c.voices;
+    column.blockPitch = c.blockPitch;
+    column.factor = c.factor;
+    float last = 0.0f;
+    int32 n = 0;
+    for (int32 from = 0; from < c.count; from += n) {
+        n = c.count - from < kColumn ? c.count - from : kColumn;
+        column.count = n;
+        column.steps = c.steps + from;
+        last = pitchColumn<W>(column, p, from);
+    }
+    return last;
+}
+
+// The block's pitch rows and steps, a column at a time; the last frame's pitch.
+template <class W> inline __attribute__((always_inline)) float pitchSteps(const ColumnChunk& c, const PitchRows& p) {
+    return c.count <= kColumn ? pitchColumn<W>(c, p, 0) : pitchColumns<W>(c, p);
 }
 
 // fill of a run, aligned or not: whole vectors, then the rest one by one.

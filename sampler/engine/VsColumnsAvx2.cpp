@@ -23,8 +23,8 @@ void stepsAvx2(const ColumnChunk& c, const float* bend, bool held) {
     columnSteps<Wide8>(c, bend, held);
 }
 
-void pitchStepsAvx2(const ColumnChunk& c, const PitchRows& p) {
-    pitchSteps<Wide8>(c, p);
+float pitchStepsAvx2(const ColumnChunk& c, const PitchRows& p) {
+    return pitchSteps<Wide8>(c, p);
 }
 
 void fillRunAvx2(float* to, float value, int32 count) {

@@ -23,8 +23,8 @@ void stepsAvx512(const ColumnChunk& c, const float* bend, bool held) {
     columnSteps<Wide16>(c, bend, held);
 }
 
-void pitchStepsAvx512(const ColumnChunk& c, const PitchRows& p) {
-    pitchSteps<Wide16>(c, p);
+float pitchStepsAvx512(const ColumnChunk& c, const PitchRows& p) {
+    return pitchSteps<Wide16>(c, p);
 }
 
 void fillRunAvx512(float* to, float value, int32 count) {

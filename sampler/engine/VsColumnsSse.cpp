@@ -13,8 +13,8 @@ void stepsSse(const ColumnChunk& c, const float* bend, bool held) {
     columnSteps<Wide4>(c, bend, held);
 }
 
-void pitchStepsSse(const ColumnChunk& c, const PitchRows& p) {
-    pitchSteps<Wide4>(c, p);
+float pitchStepsSse(const ColumnChunk& c, const PitchRows& p) {
+    return pitchSteps<Wide4>(c, p);
 }
 
 void fillRunSse(float* to, float value, int32 count) {

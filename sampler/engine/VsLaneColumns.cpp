@@ -509,6 +509,11 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.heldSlot[a.heldCount] = int8(s);
         a.heldBits[a.heldCount++] = std::bit_cast<uint32>(modValues[s]);
     }
+    // The entries past the count repeat the first, so that the check runs all of them unbranched.
+    for (int32 i = std::max<int32>(a.heldCount, 1); a.heldCount > 0 && i < ColumnPlan::kCompared; i++) {
+        a.heldSlot[i] = a.heldSlot[0];
+        a.heldBits[i] = a.heldBits[0];
+    }
     // The rows as the columns run them once. Those that move (a pitchMoves plan's) read a run or
     // a value that holds by now: no later row writes what they read. The sparse ones first, each
     // set in its order.
@@ -547,10 +552,20 @@ void VstSamplerVoice::makeHeldAnswer() {
     // The step is of the pitch too.
     if (std::bit_cast<uint32>(value[kSlotPitch]) != std::bit_cast<uint32>(a.pitch)) a.stepKnown = false;
     a.pitch = value[kSlotPitch];
+    // The slots that the block's end and its refreshes leave to the rows that move: a sparse one
+    // whose first row there writes it without reading it, and a moving pitch.
+    SlotMask overwritten = a.pitchMoves && !((program >> kRowPitchHeld) & 1) ? bitOf(kSlotPitch) : 0;
+    SlotMask seen = 0;
+    for (int32 i = 0; i < a.movingSparse; i++) {
+        const SlotMask to = bitOf(a.movingDestination[i]);
+        if (!(seen & to) && a.movingWrites[i] != 2) overwritten |= to;
+        seen |= to;
+    }
     a.keptCount = 0;
     a.runCount = 0;
     for (SlotMask m = a.written; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
+        if (overwritten & bitOf(s)) continue;
         if (running & bitOf(s)) {
             a.runSlot[a.runCount] = int8(s);
             a.runIndex[a.runCount++] = runOf[s];
@@ -560,7 +575,7 @@ void VstSamplerVoice::makeHeldAnswer() {
         }
     }
     a.refreshCount = 0;
-    for (SlotMask m = a.refreshed; m; m &= m - 1) {
+    for (SlotMask m = a.refreshed & ~overwritten; m; m &= m - 1) {
         const int32 s = std::countr_zero(m);
         const int32 i = a.refreshCount++;
         a.refreshSlot[i] = int8(s);
@@ -593,8 +608,12 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     // The answer is of the rows alone, and the rows of the held slots: it is made again only
     // where one of them has moved since.
     bool holds = a.heldKnown && a.heldCount >= 0;
-    for (int32 i = 0; holds && i < a.heldCount; i++)
-        holds = std::bit_cast<uint32>(modValues[a.heldSlot[i]]) == a.heldBits[i];
+    if (holds && a.heldCount > 0) {
+        uint32 moved = 0;
+        for (int32 i = 0; i < ColumnPlan::kCompared; i++)
+            moved |= std::bit_cast<uint32>(modValues[a.heldSlot[i]]) ^ a.heldBits[i];
+        holds = moved == 0;
+    }
     if (!holds) makeHeldAnswer();
     const float product = a.product;
     const float left = float(double(product * baseGainLeft) * (1.0 - double(a.pan)));
@@ -613,8 +632,9 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         gainsLeft[k] = slewGain(left, slewLeft, rate) * e;
         gainsRight[k] = slewGain(right, slewRight, rate) * e;
     }
-    // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight.
-    const int32 width = laneWidth();
+    // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight:
+    // the width the group's lane answer holds, which spares a call. Every width gives the same bits.
+    const int32 width = laneAnswer.width;
     const auto fill = width == 16 ? fillRunAvx512 : width == 8 ? fillRunAvx2 : fillRunSse;
     if (envelope) {
         const auto gains = width == 16 ? heldGainsAvx512 : width == 8 ? heldGainsAvx2 : heldGainsSse;
@@ -633,8 +653,11 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         float* first = runs + 3 * frames;
         float* second = runs + 4 * frames;
         float* third = runs + 5 * frames;
+        // The counter runs on from the last refresh, where the block has one.
+        int32 last = -1;
         const auto refreshes = [&]<int32 K>() {
             for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
+                last = j;
                 for (int32 i = 0; i < a.refreshCount; i++) {
                     const float* run = runOf[a.refreshRun[i]];
                     modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
@@ -650,40 +673,29 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             refreshes.template operator()<kKindMultiMode>();
         else
             refreshes.template operator()<kKindStateVariable>();
-        counter = nextCounter(counter, frames);
+        counter = last < 0 ? counter + frames : frames - 1 - last;
     }
     // Rows that move pitch step every frame by its own step.
     const bool pitchMoves = a.pitchMoves && !((a.program >> kRowPitchHeld) & 1);
-    alignas(64) float pitch[kColumn];
+    float lastPitch = 0.0f;
     if (pitchMoves) {
-        PitchRows p;
         const int32 sparse = a.movingSparse;
+        PitchRows p;
         p.rows = a.movingCount - sparse;
-        p.base = a.pitch;
-        p.pitch = pitch;
         p.amountRun = a.movingAmountRun + sparse;
         p.sourceRun = a.movingSourceRun + sparse;
+        p.amount = a.movingAmount + sparse;
+        p.source = a.movingSource + sparse;
         p.writes = a.movingWrites + sparse;
-        for (int32 r = 0; r < p.rows; r++) {
-            p.amount[r] = p.amountRun[r] ? runOf[p.amountRun[r]] : &a.movingAmount[sparse + r];
-            p.source[r] = p.sourceRun[r] ? runOf[p.sourceRun[r]] : &a.movingSource[sparse + r];
-        }
+        p.runOf = runOf;
+        p.base = a.pitch;
         ColumnChunk c;
         c.voices = voices;
         c.blockPitch = blockPitch;
         c.factor = rateFactor;
-        float* steps = runs + 2 * frames;
-        int32 n = 0;
-        for (int32 from = 0; from < frames; from += n) {
-            n = std::min(kColumn, frames - from);
-            c.count = n;
-            c.steps = steps + from;
-            (width == 16 ? pitchStepsAvx512 : width == 8 ? pitchStepsAvx2 : pitchStepsSse)(c, p);
-            for (int32 r = 0; r < p.rows; r++) {
-                if (p.amountRun[r]) p.amount[r] += n;
-                if (p.sourceRun[r]) p.source[r] += n;
-            }
-        }
+        c.count = frames;
+        c.steps = runs + 2 * frames;
+        lastPitch = (width == 16 ? pitchStepsAvx512 : width == 8 ? pitchStepsAvx2 : pitchStepsSse)(c, p);
         a.stepKnown = false;
     } else if (modFlags & VstSample::kFeaturePitch) {
         const uint32 of[2] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(rateFactor)};
@@ -710,7 +722,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         modValues[a.keptSlot[i]] = a.keptValue[i];
     for (int32 i = 0; i < a.runCount; i++)
         if (const float* run = runOf[a.runIndex[i]]) modValues[a.runSlot[i]] = run[frames - 1];
-    if (pitchMoves) modValues[kSlotPitch] = pitch[(frames - 1) % kColumn];
+    if (pitchMoves) modValues[kSlotPitch] = lastPitch;
     if (a.movingSparse) movingRowsAt(frames - 1, runOf, ~SlotMask(0));
     volumeProduct = product;
     gainLeftNow = gainsLeft[frames - 1];
