@@ -71,16 +71,23 @@ public:
     }
     bool keptFrames() const { return keepFirst >= 0; }
     void wholeRun(float* out, int32 count);
-    // processMany's run of kept frames of an oscillator that is a VsLFO itself (a voice's own), on
-    // its own where its phase steps evenly over the run, which it answers; otherwise it leaves the
-    // run to processMany. A voice runs it as it sets the rate, so the run needs no batch.
-    bool plainKeptRun(float* out, int32 count) {
+    // processMany's run of an oscillator that is a VsLFO itself (a voice's own), on its own where
+    // its phase steps evenly over the run, which it answers; otherwise it leaves the run to
+    // processMany. A whole run takes AVX2 or AVX-512 registers as width allows (8 or 16), and only
+    // a step of at most one entry a frame. A voice runs it as it sets the rate, so the run needs
+    // no batch.
+    bool plainRun(float* out, int32 count, int32 width) {
         double d;
-        if (keepFirst < 0 || count <= 0 || fadeCount != 0 || fade < 0.48 || !evenSteps(phase, phaseStep, count, d))
-            return false;
-        keptFrom = phase;
-        evenKeptRun(out, count, d);
-        return true;
+        if (count <= 0 || fadeCount != 0 || fade < 0.48 || !evenSteps(phase, phaseStep, count, d)) return false;
+        if (keepFirst >= 0) {
+            keptFrom = phase;
+            evenKeptRun(out, count, d);
+            return true;
+        }
+        // At most one entry a frame, and within int32's range: the run ends in the binade it
+        // starts in.
+        return d <= 1.0 && d >= 0.0 && ((std::bit_cast<uint64_t>(phase) >> 52) & 0x7FF) < 1023 + 31 &&
+               evenRun(out, count, d, width);
     }
     // Asks for the table's line the next run starts at.
     void prefetchRun() const {
@@ -135,6 +142,9 @@ private:
         out[count - 1] = table[int64(at + double(count - 1) * d) & (kLfoTableSize - 1)];
         phase = at + double(count) * d;
     }
+
+    // plainRun's whole run, where width allows.
+    bool evenRun(float* out, int32 count, double d, int32 width);
 
     // What every block's rate and run read comes first, together: a voice's two oscillators are
     // read at each block, and each line of them is one more that the block waits for.
