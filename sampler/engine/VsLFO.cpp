@@ -299,11 +299,16 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
     return i;
 }
 
+} // namespace
+
+const bool VsLFO::avx2Runs = kProcessorHasAvx2;
+const bool VsLFO::wideRuns = kProcessorHasAvx512;
+
 // One oscillator's run whose phase steps evenly by d, 0 <= d <= 1, within int32's range: frame
 // f's phase is at + f x d exactly however it is added, so eight frames add at once, and their
 // entries lie within eight of the first frame's (a phase moves at most one entry a frame). A
 // chunk whose entries wrap around the table reads them one by one.
-__attribute__((target("avx2"))) bool evenRunAvx2(const float* table, double at, double d, float* out, int32 count) {
+bool VsLFO::evenRunAvx2(const float* table, double at, double d, float* out, int32 count) {
     const __m256d step = _mm256_set1_pd(d);
     const __m256d stepLo = _mm256_mul_pd(step, _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     const __m256d stepHi = _mm256_mul_pd(step, _mm256_setr_pd(4.0, 5.0, 6.0, 7.0));
@@ -334,7 +339,7 @@ __attribute__((target("avx2"))) bool evenRunAvx2(const float* table, double at, 
 }
 
 // evenRunAvx2 sixteen frames at a time, in AVX-512 registers.
-VS_SIMD_WIDE bool evenRunWide(const float* table, double at, double d, float* out, int32 count) {
+bool VsLFO::evenRunWide(const float* table, double at, double d, float* out, int32 count) {
     const __m512d step = _mm512_set1_pd(d);
     const __m512d stepLo = _mm512_mul_pd(step, _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0));
     const __m512d stepHi = _mm512_mul_pd(step, _mm512_setr_pd(8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0));
@@ -362,6 +367,8 @@ VS_SIMD_WIDE bool evenRunWide(const float* table, double at, double d, float* ou
     // The phase at frame i is exact too.
     return i == count || evenRunAvx2(table, at + double(i) * d, d, out + i, count - i);
 }
+
+namespace {
 
 template <int32 N>
 void runBatch(const float* const* tables, double* phases, const double* steps, float* const* outs, int32 count,
@@ -431,14 +438,6 @@ void VsLFO::wholeRun(float* out, int32 count) {
     keepFirst = -1;
     phase = keptFrom;
     VsLFO::process(out, count);
-}
-
-bool VsLFO::evenRun(float* out, int32 count, double d, int32 width) {
-    const double at = phase;
-    const bool wide = width >= 16 && kProcessorHasAvx512;
-    if (!wide && !(width >= 8 && kProcessorHasAvx2)) return false;
-    phase = at + double(count) * d;
-    return wide ? evenRunWide(waveTable, at, d, out, count) : evenRunAvx2(waveTable, at, d, out, count);
 }
 
 void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 count, int32 width) {

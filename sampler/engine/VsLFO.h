@@ -86,8 +86,17 @@ public:
         }
         // At most one entry a frame, and within int32's range: the run ends in the binade it
         // starts in.
-        return d <= 1.0 && d >= 0.0 && ((std::bit_cast<uint64_t>(phase) >> 52) & 0x7FF) < 1023 + 31 &&
-               evenRun(out, count, d, width);
+        const double at = phase;
+        if (!(d <= 1.0 && d >= 0.0 && ((std::bit_cast<uint64_t>(at) >> 52) & 0x7FF) < 1023 + 31)) return false;
+        if (width >= 16 && wideRuns) {
+            phase = at + double(count) * d;
+            return evenRunWide(waveTable, at, d, out, count);
+        }
+        if (width >= 8 && avx2Runs) {
+            phase = at + double(count) * d;
+            return evenRunAvx2(waveTable, at, d, out, count);
+        }
+        return false;
     }
     // Asks for the table's line the next run starts at.
     void prefetchRun() const {
@@ -143,8 +152,13 @@ private:
         phase = at + double(count) * d;
     }
 
-    // plainRun's whole run, where width allows.
-    bool evenRun(float* out, int32 count, double d, int32 width);
+    // plainRun's whole runs, in AVX2 registers and in AVX-512 ones where the processor has them;
+    // they answer true.
+    static const bool avx2Runs, wideRuns;
+    __attribute__((target("avx2"))) static bool evenRunAvx2(const float* table, double at, double d, float* out,
+                                                            int32 count);
+    __attribute__((target("avx2,avx512f,avx512vl"))) static bool evenRunWide(const float* table, double at, double d,
+                                                                             float* out, int32 count);
 
     // What every block's rate and run read comes first, together: a voice's two oscillators are
     // read at each block, and each line of them is one more that the block waits for.
