@@ -24,11 +24,9 @@ const double VsLFO::lfoSyncFactors[kSyncFactorCount] = {0.125,
                                                         4.0};
 
 VsLFO::VsLFO() {
-    for (int32 i = 0; i < kLfoTableCount; i++)
-        waveTables[i] = lfoTables[i];
-    waveTable = waveTables[0];
+    waveTable = lfoTables[0];
     setRate(3.0, 0.0, 44100.0);
-    fade = 0.5;
+    setFade(0.5);
 }
 
 VsLFO::~VsLFO() = default;
@@ -74,12 +72,13 @@ int32 VsLFO::setRate(double newRate, double newTempo, double newSampleRate) {
 
 void VsLFO::setWaveform(int32 index) {
     waveform = std::clamp(index, 0, kLfoTableCount - 1);
-    waveTable = waveTables[waveform];
+    waveTable = lfoTables[waveform];
 }
 
 void VsLFO::setFade(double value) {
     // The fade length is a count of values: it must stay within 0..1 to stay countable.
     fade = std::isnan(value) ? 0.5 : std::clamp(value, 0.0, 1.0);
+    fadedOut = fade < 0.48;
 }
 
 float VsLFO::valueAt(const float* table, double& at) {
@@ -113,7 +112,7 @@ void VsLFO::process(float* out, int32 count) {
         fadeCount = left;
         return;
     }
-    if (fade < 0.48) {
+    if (fadedOut) {
         std::fill(out, out + count, 0.0f);
         return;
     }
@@ -134,7 +133,7 @@ void VsLFO::process(float* out, int32 count) {
 void VsLFO::processPair(VsLFO& a, float* outA, VsLFO& b, float* outB, int32 count) {
     // Only plain runs pair; a subclass's run is its own.
     const auto plain = [](const VsLFO& lfo) {
-        return lfo.fadeCount == 0 && lfo.fade >= 0.48 && typeid(lfo) == typeid(VsLFO);
+        return lfo.fadeCount == 0 && !lfo.fadedOut && typeid(lfo) == typeid(VsLFO);
     };
     if (count <= 0 || !plain(a) || !plain(b)) {
         a.process(outA, count);
@@ -519,7 +518,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
         // staysUnfolded's reach.
         const double reach = std::fabs(lfo.phase) + double(count + 1) * std::fabs(lfo.phaseStep);
         // Fades, folds and a subclass's run are process's own.
-        if (lfo.fadeCount != 0 || lfo.fade < 0.48 || typeid(lfo) != typeid(VsLFO) || !(reach < 2251799813685248.0)) {
+        if (lfo.fadeCount != 0 || lfo.fadedOut || typeid(lfo) != typeid(VsLFO) || !(reach < 2251799813685248.0)) {
             lfo.keepFirst = -1;
             lfo.process(outs[i], count);
             continue;

@@ -12,7 +12,7 @@
 // One low-frequency oscillator of a voice: reads one of the shared wave tables at a phase that runs
 // free (cycles per second) or synced to a tempo (a fraction of the sync table), with an optional
 // fade-in or fade-out after each trigger. Output values lie in 0..1.
-class VsLFO : public VstPlugObject {
+class alignas(64) VsLFO : public VstPlugObject {
 public:
     CM_DECLARE_CLASS(VsLFO, VstPlugObject)
 
@@ -78,7 +78,7 @@ public:
     // no batch.
     bool plainRun(float* out, int32 count, int32 width) {
         double d;
-        if (count <= 0 || fadeCount != 0 || fade < 0.48 || !evenSteps(phase, phaseStep, count, d)) return false;
+        if (count <= 0 || fadeCount != 0 || fadedOut || !evenSteps(phase, phaseStep, count, d)) return false;
         if (keepFirst >= 0) {
             keptFrom = phase;
             evenKeptRun(out, count, d);
@@ -160,28 +160,29 @@ private:
     __attribute__((target("avx2,avx512f,avx512vl"))) static bool evenRunWide(const float* table, double at, double d,
                                                                              float* out, int32 count);
 
-    // What every block's rate and run read comes first, together: a voice's two oscillators are
-    // read at each block, and each line of them is one more that the block waits for.
+    // What every block's rate and run read fills the object's first line, which its alignment
+    // makes a line of its own: a voice's two oscillators are read at each block, and each line of
+    // them is one more that the block waits for.
     double phase = 0.0;
     double phaseStep = 0.0;
     const float* waveTable = nullptr;
-    double fade = 0.5;
+    double rate = 0.0;
+    double tempo = 0.0;
     int32 fadeCount = 0;
-    bool retrigger = true;
-    // What the last setRate answered (-1..13), for a call that changes nothing; in the bytes
-    // beside the flag, so the fields after it lie as before.
+    // fade < 0.48: once its count has run, a fade-out leaves the output at 0.
+    bool fadedOut = false;
+    // What the last setRate answered (-1..13), for a call that changes nothing.
     int8 rateIndex = -1;
-    // keepFrames's, in the bytes beside it: -1 when the last run wrote every frame.
+    // keepFrames's: -1 when the last run wrote every frame.
     int8 keepFirst = -1;
     int8 keepEvery = 0;
-    double tempo = 0.0;
     double sampleRate = 0.0;
-    double rate = 0.0;
-    // The phase a run of kept frames started at, for wholeRun: beside what every block reads.
+    // The phase a run of kept frames started at, for wholeRun.
     double keptFrom = 0.0;
+    double fade = 0.5;
     double stepUnit = 0.0;
     double fadeStep = 0.0;
     double fadeLevel = 1.0;
     int32 waveform = 0;
-    const float* waveTables[kLfoTableCount];
+    bool retrigger = true;
 };
