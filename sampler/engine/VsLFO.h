@@ -115,8 +115,10 @@ public:
 private:
     bool rateHolds(double newRate, double newTempo, double newSampleRate) const {
         const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
-        return same(newRate, rate) && (newTempo < 0.0 || same(newTempo, tempo)) &&
-               (newSampleRate == 0.0 || newSampleRate == sampleRate);
+        // A free-running call's tempo (+0) asks only the flag, in the line every block reads.
+        const bool tempoHolds =
+            newTempo < 0.0 || (std::bit_cast<uint64_t>(newTempo) == 0 ? runsFree : same(newTempo, tempo));
+        return same(newRate, rate) && tempoHolds && (newSampleRate == 0.0 || newSampleRate == sampleRate);
     }
     // The table entry at phase at; the phase is kept as a double that is never wrapped in normal
     // use, so the index is taken in 64 bits and the phase folded only when it grows beyond what a
@@ -161,28 +163,31 @@ private:
                                                                              float* out, int32 count);
 
     // What every block's rate and run read fills the object's first line, which its alignment
-    // makes a line of its own: a voice's two oscillators are read at each block, and each line of
-    // them is one more that the block waits for.
+    // makes a line of its own (a synced rate reads its tempo and sample rate after it): a voice's
+    // two oscillators are read at each block, and each line of them is one more that the block
+    // waits for.
     double phase = 0.0;
     double phaseStep = 0.0;
     const float* waveTable = nullptr;
     double rate = 0.0;
-    double tempo = 0.0;
+    // The phase a run of kept frames started at, for wholeRun.
+    double keptFrom = 0.0;
     int32 fadeCount = 0;
     // fade < 0.48: once its count has run, a fade-out leaves the output at 0.
     bool fadedOut = false;
-    // What the last setRate answered (-1..13), for a call that changes nothing.
-    int8 rateIndex = -1;
+    // Whether tempo is +0.
+    bool runsFree = true;
     // keepFrames's: -1 when the last run wrote every frame.
     int8 keepFirst = -1;
     int8 keepEvery = 0;
+    double tempo = 0.0;
     double sampleRate = 0.0;
-    // The phase a run of kept frames started at, for wholeRun.
-    double keptFrom = 0.0;
     double fade = 0.5;
     double stepUnit = 0.0;
     double fadeStep = 0.0;
     double fadeLevel = 1.0;
     int32 waveform = 0;
     bool retrigger = true;
+    // What the last setRate answered (-1..13), for a call that changes nothing.
+    int8 rateIndex = -1;
 };
