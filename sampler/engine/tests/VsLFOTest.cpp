@@ -432,15 +432,16 @@ TEST_F(VsLFOTest, APhaseBeyondWhatADoubleCountsFoldsIntoTheTable) {
 
 TEST_F(VsLFOTest, PlainWholeRunsAreThoseOfProcess) {
     // Block after block, so phases pass binades and the table's end: steps below one entry a frame
-    // and at it, one beyond it and a negative one (which plainRun leaves to processMany), and a
-    // phase that leaves int32's range. Runs of every length around the kernels' eight and sixteen.
+    // and at it, one beyond it and a negative one (which plainRun leaves to processMany), a phase
+    // that leaves int32's range and one that rises through 0. Runs of every length around the
+    // kernels' eight and sixteen.
     struct Setting {
         double rate;
         double start;
     };
     const Setting settings[] = {{9.0, 0.0},    {10.766, 4000.0},        {0.01, 1.0},
                                 {2.0, 4090.0}, {44100.0 / 4096.0, 3.0}, {11.0, 0.0},
-                                {-4.5, 100.0}, {0.3, 2147483000.0}};
+                                {-4.5, 100.0}, {0.3, 2147483000.0},     {9.0, -3000.0}};
     const int32 counts[] = {32, 7, 256, 1, 64, 333, 16, 40, 8, 31};
     for (const int32 width : {4, 8, 16}) {
         int32 taken = 0;
