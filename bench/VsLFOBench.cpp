@@ -60,7 +60,7 @@ void lfoGroupBlock(benchmark::State& state) {
             VsLFO& lfo = lfos[size_t(i)];
             float* out = runs.data() + i * frames;
             lfo.keepFrames(kept && i % 2 == 1 ? counter : -1, 33);
-            if (lfo.plainKeptRun(out, frames)) continue;
+            if (lfo.plainRun(out, frames, width)) continue;
             group.push_back(&lfo);
             outs.push_back(out);
         }

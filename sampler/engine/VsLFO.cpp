@@ -24,11 +24,9 @@ const double VsLFO::lfoSyncFactors[kSyncFactorCount] = {0.125,
                                                         4.0};
 
 VsLFO::VsLFO() {
-    for (int32 i = 0; i < kLfoTableCount; i++)
-        waveTables[i] = lfoTables[i];
-    waveTable = waveTables[0];
+    waveTable = lfoTables[0];
     setRate(3.0, 0.0, 44100.0);
-    fade = 0.5;
+    setFade(0.5);
 }
 
 VsLFO::~VsLFO() = default;
@@ -52,7 +50,10 @@ void VsLFO::trigger() {
 int32 VsLFO::setRate(double newRate, double newTempo, double newSampleRate) {
     // The voices set the rate at every block, mostly as it was: the step and the index then stay.
     if (rateHolds(newRate, newTempo, newSampleRate)) return rateIndex;
-    if (newTempo >= 0.0) tempo = newTempo;
+    if (newTempo >= 0.0) {
+        tempo = newTempo;
+        runsFree = std::bit_cast<uint64_t>(tempo) == 0;
+    }
     if (newSampleRate != 0.0 && newSampleRate != sampleRate && std::isfinite(newSampleRate)) {
         sampleRate = newSampleRate;
         stepUnit = 4096.0 / newSampleRate;
@@ -74,12 +75,13 @@ int32 VsLFO::setRate(double newRate, double newTempo, double newSampleRate) {
 
 void VsLFO::setWaveform(int32 index) {
     waveform = std::clamp(index, 0, kLfoTableCount - 1);
-    waveTable = waveTables[waveform];
+    waveTable = lfoTables[waveform];
 }
 
 void VsLFO::setFade(double value) {
     // The fade length is a count of values: it must stay within 0..1 to stay countable.
     fade = std::isnan(value) ? 0.5 : std::clamp(value, 0.0, 1.0);
+    fadedOut = fade < 0.48;
 }
 
 float VsLFO::valueAt(const float* table, double& at) {
@@ -113,7 +115,7 @@ void VsLFO::process(float* out, int32 count) {
         fadeCount = left;
         return;
     }
-    if (fade < 0.48) {
+    if (fadedOut) {
         std::fill(out, out + count, 0.0f);
         return;
     }
@@ -134,7 +136,7 @@ void VsLFO::process(float* out, int32 count) {
 void VsLFO::processPair(VsLFO& a, float* outA, VsLFO& b, float* outB, int32 count) {
     // Only plain runs pair; a subclass's run is its own.
     const auto plain = [](const VsLFO& lfo) {
-        return lfo.fadeCount == 0 && lfo.fade >= 0.48 && typeid(lfo) == typeid(VsLFO);
+        return lfo.fadeCount == 0 && !lfo.fadedOut && typeid(lfo) == typeid(VsLFO);
     };
     if (count <= 0 || !plain(a) || !plain(b)) {
         a.process(outA, count);
@@ -299,6 +301,77 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
     return i;
 }
 
+} // namespace
+
+const bool VsLFO::avx2Runs = kProcessorHasAvx2;
+const bool VsLFO::wideRuns = kProcessorHasAvx512;
+
+// One oscillator's run whose phase steps evenly by d, 0 <= d <= 1, within int32's range: frame
+// f's phase is at + f x d exactly however it is added, so eight frames add at once, and their
+// entries lie within eight of the first frame's (a phase moves at most one entry a frame). A
+// chunk whose entries wrap around the table reads them one by one.
+bool VsLFO::evenRunAvx2(const float* table, double at, double d, float* out, int32 count) {
+    const __m256d step = _mm256_set1_pd(d);
+    const __m256d stepLo = _mm256_mul_pd(step, _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+    const __m256d stepHi = _mm256_mul_pd(step, _mm256_setr_pd(4.0, 5.0, 6.0, 7.0));
+    const __m256d chunk = _mm256_set1_pd(8.0 * d);
+    __m256d base = _mm256_set1_pd(at);
+    int32 i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i lo = _mm256_cvttpd_epi32(_mm256_add_pd(base, stepLo));
+        const __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(base, stepHi));
+        base = _mm256_add_pd(base, chunk);
+        const __m256i q = _mm256_set_m128i(hi, lo);
+        const uint32 start = uint32(_mm_cvtsi128_si32(lo)) & (kLfoTableSize - 1);
+        if (start <= kLfoTableSize - 8) {
+            const __m256 entries = _mm256_loadu_ps(table + start);
+            _mm256_storeu_ps(out + i,
+                             _mm256_permutevar8x32_ps(entries, _mm256_sub_epi32(q, _mm256_broadcastd_epi32(lo))));
+        } else {
+            alignas(32) int32 at8[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at8),
+                               _mm256_and_si256(q, _mm256_set1_epi32(kLfoTableSize - 1)));
+            for (int32 k = 0; k < 8; k++)
+                out[i + k] = table[at8[k]];
+        }
+    }
+    for (; i < count; i++)
+        out[i] = table[int64(at + double(i) * d) & (kLfoTableSize - 1)];
+    return true;
+}
+
+// evenRunAvx2 sixteen frames at a time, in AVX-512 registers.
+bool VsLFO::evenRunWide(const float* table, double at, double d, float* out, int32 count) {
+    const __m512d step = _mm512_set1_pd(d);
+    const __m512d stepLo = _mm512_mul_pd(step, _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0));
+    const __m512d stepHi = _mm512_mul_pd(step, _mm512_setr_pd(8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0));
+    const __m512d chunk = _mm512_set1_pd(16.0 * d);
+    __m512d base = _mm512_set1_pd(at);
+    int32 i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i lo = _mm512_maskz_cvttpd_epi32(0xFF, _mm512_add_pd(base, stepLo));
+        const __m256i hi = _mm512_maskz_cvttpd_epi32(0xFF, _mm512_add_pd(base, stepHi));
+        base = _mm512_add_pd(base, chunk);
+        const __m512i q = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
+        const __m128i first = _mm256_castsi256_si128(lo);
+        const uint32 start = uint32(_mm_cvtsi128_si32(first)) & (kLfoTableSize - 1);
+        if (start <= kLfoTableSize - 16) {
+            const __m512 entries = _mm512_loadu_ps(table + start);
+            _mm512_storeu_ps(
+                out + i, VsSimd16::permute(_mm512_sub_epi32(q, _mm512_maskz_broadcastd_epi32(0xFFFF, first)), entries));
+        } else {
+            alignas(64) int32 at16[16];
+            _mm512_store_si512(at16, _mm512_and_si512(q, _mm512_set1_epi32(kLfoTableSize - 1)));
+            for (int32 k = 0; k < 16; k++)
+                out[i + k] = table[at16[k]];
+        }
+    }
+    // The phase at frame i is exact too.
+    return i == count || evenRunAvx2(table, at + double(i) * d, d, out + i, count - i);
+}
+
+namespace {
+
 template <int32 N>
 void runBatch(const float* const* tables, double* phases, const double* steps, float* const* outs, int32 count,
               int32 from = 0) {
@@ -448,7 +521,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
         // staysUnfolded's reach.
         const double reach = std::fabs(lfo.phase) + double(count + 1) * std::fabs(lfo.phaseStep);
         // Fades, folds and a subclass's run are process's own.
-        if (lfo.fadeCount != 0 || lfo.fade < 0.48 || typeid(lfo) != typeid(VsLFO) || !(reach < 2251799813685248.0)) {
+        if (lfo.fadeCount != 0 || lfo.fadedOut || typeid(lfo) != typeid(VsLFO) || !(reach < 2251799813685248.0)) {
             lfo.keepFirst = -1;
             lfo.process(outs[i], count);
             continue;

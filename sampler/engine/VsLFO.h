@@ -12,7 +12,7 @@
 // One low-frequency oscillator of a voice: reads one of the shared wave tables at a phase that runs
 // free (cycles per second) or synced to a tempo (a fraction of the sync table), with an optional
 // fade-in or fade-out after each trigger. Output values lie in 0..1.
-class VsLFO : public VstPlugObject {
+class alignas(64) VsLFO : public VstPlugObject {
 public:
     CM_DECLARE_CLASS(VsLFO, VstPlugObject)
 
@@ -71,16 +71,32 @@ public:
     }
     bool keptFrames() const { return keepFirst >= 0; }
     void wholeRun(float* out, int32 count);
-    // processMany's run of kept frames of an oscillator that is a VsLFO itself (a voice's own), on
-    // its own where its phase steps evenly over the run, which it answers; otherwise it leaves the
-    // run to processMany. A voice runs it as it sets the rate, so the run needs no batch.
-    bool plainKeptRun(float* out, int32 count) {
+    // processMany's run of an oscillator that is a VsLFO itself (a voice's own), on its own where
+    // its phase steps evenly over the run, which it answers; otherwise it leaves the run to
+    // processMany. A whole run takes AVX2 or AVX-512 registers as width allows (8 or 16), and only
+    // a step of at most one entry a frame. A voice runs it as it sets the rate, so the run needs
+    // no batch.
+    bool plainRun(float* out, int32 count, int32 width) {
         double d;
-        if (keepFirst < 0 || count <= 0 || fadeCount != 0 || fade < 0.48 || !evenSteps(phase, phaseStep, count, d))
-            return false;
-        keptFrom = phase;
-        evenKeptRun(out, count, d);
-        return true;
+        if (count <= 0 || fadeCount != 0 || fadedOut || !evenSteps(phase, phaseStep, count, d)) return false;
+        if (keepFirst >= 0) {
+            keptFrom = phase;
+            evenKeptRun(out, count, d);
+            return true;
+        }
+        // At most one entry a frame, and within int32's range: the run ends in the binade it
+        // starts in.
+        const double at = phase;
+        if (!(d <= 1.0 && d >= 0.0 && ((std::bit_cast<uint64_t>(at) >> 52) & 0x7FF) < 1023 + 31)) return false;
+        if (width >= 16 && wideRuns) {
+            phase = at + double(count) * d;
+            return evenRunWide(waveTable, at, d, out, count);
+        }
+        if (width >= 8 && avx2Runs) {
+            phase = at + double(count) * d;
+            return evenRunAvx2(waveTable, at, d, out, count);
+        }
+        return false;
     }
     // Asks for the table's line the next run starts at.
     void prefetchRun() const {
@@ -99,8 +115,10 @@ public:
 private:
     bool rateHolds(double newRate, double newTempo, double newSampleRate) const {
         const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
-        return same(newRate, rate) && (newTempo < 0.0 || same(newTempo, tempo)) &&
-               (newSampleRate == 0.0 || newSampleRate == sampleRate);
+        // A free-running call's tempo (+0) asks only the flag, in the line every block reads.
+        const bool tempoHolds =
+            newTempo < 0.0 || (std::bit_cast<uint64_t>(newTempo) == 0 ? runsFree : same(newTempo, tempo));
+        return same(newRate, rate) && tempoHolds && (newSampleRate == 0.0 || newSampleRate == sampleRate);
     }
     // The table entry at phase at; the phase is kept as a double that is never wrapped in normal
     // use, so the index is taken in 64 bits and the phase folded only when it grows beyond what a
@@ -136,28 +154,40 @@ private:
         phase = at + double(count) * d;
     }
 
-    // What every block's rate and run read comes first, together: a voice's two oscillators are
-    // read at each block, and each line of them is one more that the block waits for.
+    // plainRun's whole runs, in AVX2 registers and in AVX-512 ones where the processor has them;
+    // they answer true.
+    static const bool avx2Runs, wideRuns;
+    __attribute__((target("avx2"))) static bool evenRunAvx2(const float* table, double at, double d, float* out,
+                                                            int32 count);
+    __attribute__((target("avx2,avx512f,avx512vl"))) static bool evenRunWide(const float* table, double at, double d,
+                                                                             float* out, int32 count);
+
+    // What every block's rate and run read fills the object's first line, which its alignment
+    // makes a line of its own (a synced rate reads its tempo and sample rate after it): a voice's
+    // two oscillators are read at each block, and each line of them is one more that the block
+    // waits for.
     double phase = 0.0;
     double phaseStep = 0.0;
     const float* waveTable = nullptr;
-    double fade = 0.5;
+    double rate = 0.0;
+    // The phase a run of kept frames started at, for wholeRun.
+    double keptFrom = 0.0;
     int32 fadeCount = 0;
-    bool retrigger = true;
-    // What the last setRate answered (-1..13), for a call that changes nothing; in the bytes
-    // beside the flag, so the fields after it lie as before.
-    int8 rateIndex = -1;
-    // keepFrames's, in the bytes beside it: -1 when the last run wrote every frame.
+    // fade < 0.48: once its count has run, a fade-out leaves the output at 0.
+    bool fadedOut = false;
+    // Whether tempo is +0.
+    bool runsFree = true;
+    // keepFrames's: -1 when the last run wrote every frame.
     int8 keepFirst = -1;
     int8 keepEvery = 0;
     double tempo = 0.0;
     double sampleRate = 0.0;
-    double rate = 0.0;
-    // The phase a run of kept frames started at, for wholeRun: beside what every block reads.
-    double keptFrom = 0.0;
+    double fade = 0.5;
     double stepUnit = 0.0;
     double fadeStep = 0.0;
     double fadeLevel = 1.0;
     int32 waveform = 0;
-    const float* waveTables[kLfoTableCount];
+    bool retrigger = true;
+    // What the last setRate answered (-1..13), for a call that changes nothing.
+    int8 rateIndex = -1;
 };

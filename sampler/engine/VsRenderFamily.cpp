@@ -66,11 +66,13 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
             ? plan.keptLfos
             : 0;
     const int32 first = firstRefresh(controlCounter);
-    // A run of kept frames mostly needs no batch: it runs here, where the rate was just read.
+    // A run mostly needs no batch: it runs here, where the rate was just read, as wide as the
+    // member's lanes (its lane answer holds their width).
+    const int32 width = laneAnswer.width;
     if (modFlags & VstSample::kFeatureLfo1) {
         lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
         lfo1.keepFrames(kept & 1 ? first : -1, kRefreshEvery);
-        if (!lfo1.plainKeptRun(sources + frames, frames)) {
+        if (!lfo1.plainRun(sources + frames, frames, width)) {
             lfos[n] = &lfo1;
             outs[n++] = sources + frames;
         }
@@ -78,7 +80,7 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
     if (modFlags & VstSample::kFeatureLfo2) {
         lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
         lfo2.keepFrames(kept & 2 ? first : -1, kRefreshEvery);
-        if (!lfo2.plainKeptRun(sources + 2 * frames, frames)) {
+        if (!lfo2.plainRun(sources + 2 * frames, frames, width)) {
             lfos[n] = &lfo2;
             outs[n++] = sources + 2 * frames;
         }
