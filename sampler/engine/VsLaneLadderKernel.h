@@ -157,13 +157,47 @@ inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* 
     ladder.store(f, frames);
 }
 
+// plainChunk for the ladder's input, each frame's positions worked out a frame ahead: a frame's
+// reads find their whole frames long stored instead of waiting on them, and have the frames in
+// registers before the next frame's positions, which may refill a lane and move its window.
+template <class V, class Sum, int32 Quality, int32 C>
+inline __attribute__((always_inline)) void ladderInput(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    using F = typename V::F;
+    const F length = V::load(r.length);
+    const F offset = V::load(r.offset);
+    F p = V::load(r.position);
+    alignas(64) int32 at[kLanes];
+    F x;
+    if (frames > 0) {
+        moveLanes<V, C>(lanes, r, p, length);
+        x = V::split(r, p, at);
+    }
+    for (int32 k = 0; k < frames; k++) {
+        F s[4];
+        V::template reads<C>(r, at, s);
+        const F frameX = x;
+        p = V::add(p, V::load(r.step[k]));
+        if (k + 1 < frames) {
+            moveLanes<V, C>(lanes, r, p, length);
+            x = V::split(r, p, at);
+        }
+        F out;
+        laneFormula<V, Sum, Quality, C>(frameX, s, offset, out);
+        V::store(y[k], out);
+    }
+    V::store(r.position, p);
+}
+
 // laneChunk for the ladders of a group: the chunk's input first, in V's lanes, then the cascade
 // over it in Ladder's. Run in the loop of the interpolation, the cascade's chains fill the
 // processor's window before the next frames' independent work can start.
 template <class V, class Ladder, class Sum, int32 Quality, int32 C>
 inline __attribute__((always_inline)) void ladderChunk(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
                                                        int32 frames, LaneRun y) {
-    plainChunk<V, Sum, Quality, C>(r, lanes, frames, y);
+    if constexpr (requires(const LaneReads& reads, int32* at, typename V::F* s) { V::template reads<C>(reads, at, s); })
+        ladderInput<V, Sum, Quality, C>(r, lanes, frames, y);
+    else
+        plainChunk<V, Sum, Quality, C>(r, lanes, frames, y);
     ladderOver<Ladder, Sum>(f, lanes, count, frames, y,
                             [](LadderFilter& g, const LaneChange& change) { applyChange<C>(g, change); });
 }
