@@ -240,6 +240,13 @@ struct Lanes4 : VsSimd4 {
         _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(i, _mm_cvttps_epi32(_mm_load_ps(shift))));
         return _mm_sub_ps(p, _mm_cvtepi32_ps(i));
     }
+    // frames in two steps, the positions' whole frames left in memory between: the ladder's input
+    // takes them a frame ahead.
+    static F split(const LaneReads& r, F p, int32* at) { return split(p, r.shift, at); }
+    template <int32 C> static void reads(const LaneReads& r, int32* at, F* s) {
+        asm("" : "+m"(*reinterpret_cast<int32(*)[kWidth]>(at)));
+        framesIn<C>(r, 0, at, s);
+    }
     // frames' reads of four lanes from their windows at whole frames at.
     template <int32 C> static void framesAt(const float* const* window, const int32* at, F* s) {
         if constexpr (C == 1) {
@@ -316,6 +323,11 @@ struct Lanes8 : VsSimd8 {
         _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                            _mm256_add_epi32(i, _mm256_cvttps_epi32(_mm256_load_ps(shift))));
         return _mm256_sub_ps(p, _mm256_cvtepi32_ps(i));
+    }
+    __attribute__((target("avx2"))) static F split(const LaneReads& r, F p, int32* at) { return split(p, r.shift, at); }
+    template <int32 C> __attribute__((target("avx2"))) static void reads(const LaneReads& r, int32* at, F* s) {
+        asm("" : "+m"(*reinterpret_cast<int32(*)[kWidth]>(at)));
+        framesIn<C>(r, 0, at, s);
     }
     template <int32 C>
     __attribute__((target("avx2"))) static void framesAt(const float* const* window, const int32* at, F* s) {
@@ -509,15 +521,16 @@ struct Lanes16Halves {
     VS_SIMD_WIDE static F wrapAt(F p, F length) { return {H::wrapAt(p.lo, length.lo), H::wrapAt(p.hi, length.hi)}; }
     // Lanes16's frames, left in halves.
     template <int32 C> VS_SIMD_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
-        const __m256i lo = _mm256_cvttps_epi32(p.lo), hi = _mm256_cvttps_epi32(p.hi);
-        x.lo = _mm256_sub_ps(p.lo, _mm256_cvtepi32_ps(lo));
-        x.hi = _mm256_sub_ps(p.hi, _mm256_cvtepi32_ps(hi));
         alignas(64) int32 at[16];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                           _mm256_add_epi32(lo, _mm256_cvttps_epi32(_mm256_load_ps(r.shift))));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8),
-                           _mm256_add_epi32(hi, _mm256_cvttps_epi32(_mm256_load_ps(r.shift + 8))));
-        asm("" : "+m"(at));
+        x = split(r, p, at);
+        reads<C>(r, at, s);
+    }
+    // frames in two steps, as Lanes8's.
+    VS_SIMD_WIDE static F split(const LaneReads& r, F p, int32* at) {
+        return {H::split(p.lo, r.shift, at), H::split(p.hi, r.shift + 8, at + 8)};
+    }
+    template <int32 C> VS_SIMD_WIDE static void reads(const LaneReads& r, int32* at, F* s) {
+        asm("" : "+m"(*reinterpret_cast<int32(*)[16]>(at)));
         __m128 row[16];
         if constexpr (C == 1) {
             __m256 low[4], high[4];
