@@ -2,7 +2,8 @@
 // voices reading their stored 16-bit frames (four-point interpolation, no coefficient changes):
 // the engine's figures swing with the machine's load, this one's less, for changes to the kernels.
 // The arguments are the chunk's frames and the kernel (0: 32 lanes with AVX-512, 1: 16 and 2: 8
-// with AVX-512, 3: 16 and 4: 8 with AVX2); ns_per_lane_frame is one lane's frame.
+// with AVX-512, 3: 16 and 4: 8 with AVX2, 5: 4 with AVX, 6: 4 with SSE2); ns_per_lane_frame is one
+// lane's frame.
 
 #include "sampler/engine/VsLaneGroup.h"
 #include "sampler/engine/VsLaneSimd.h"
@@ -21,18 +22,20 @@ namespace {
 struct Kernel {
     const LaneKernels& kernels;
     int32 width;
-    bool avx512;
+    bool avail;
 };
 
 void ladderChunks(benchmark::State& state) {
-    const Kernel kinds[] = {{kLadders32, 32, true},
-                            {kLanes16, 16, true},
-                            {kLanesAvx512, 8, true},
-                            {kLaddersAvx2, 16, false},
-                            {kLanesAvx2, 8, false}};
+    const Kernel kinds[] = {{kLadders32, 32, kProcessorHasAvx512},
+                            {kLanes16, 16, kProcessorHasAvx512},
+                            {kLanesAvx512, 8, kProcessorHasAvx512},
+                            {kLaddersAvx2, 16, kProcessorHasAvx2},
+                            {kLanesAvx2, 8, kProcessorHasAvx2},
+                            {kLanesAvx, 4, kProcessorHasAvx},
+                            {kLanesSse, 4, true}};
     const int32 frames = int32(state.range(0));
     const Kernel& kind = kinds[state.range(1)];
-    if (kind.avx512 ? !kProcessorHasAvx512 : !kProcessorHasAvx2) {
+    if (!kind.avail) {
         state.SkipWithError("the processor lacks this kernel's instruction set");
         return;
     }
@@ -82,6 +85,6 @@ void ladderChunks(benchmark::State& state) {
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(ladderChunks)->ArgsProduct({{32, 64}, {0, 1, 2, 3, 4}});
+BENCHMARK(ladderChunks)->ArgsProduct({{32, 64}, {0, 1, 2, 3, 4, 5, 6}});
 
 } // namespace
