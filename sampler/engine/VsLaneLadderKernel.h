@@ -122,9 +122,10 @@ template <class V, class Sum> struct LadderCascade {
     }
 };
 
-// The ladders of a group over a chunk's input in y, in place, the chunk's coefficient changes
-// applied by apply at their frames: frame k - 1's back half, then any change at frame k, then
-// frame k's front half; without a change, the two halves side by side.
+// The ladders of a group over a chunk's input, frame k's from read(k) (y's own, or worked out in
+// the loop), into y, the chunk's coefficient changes applied by apply at their frames: frame
+// k - 1's back half, then any change at frame k, then frame k's front half; without a change, the
+// two halves side by side.
 template <class V, class Sum, class Apply, class Read>
 inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
                                                       LaneRun y, Apply apply, Read read) {
