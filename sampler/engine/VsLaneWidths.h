@@ -534,8 +534,13 @@ struct Lanes16Halves {
         __m128 row[16];
         if constexpr (C == 1) {
             __m256 low[4], high[4];
-            Lanes8::framesIn<1>(r, 0, at, low);
-            Lanes8::framesIn<1>(r, 8, at + 8, high);
+            if (r.stored > 0 && r.converted == 0) {
+                H::framesStored<1>(r.window16, at, low);
+                H::framesStored<1>(r.window16 + 8, at + 8, high);
+            } else {
+                Lanes8::framesIn<1>(r, 0, at, low);
+                Lanes8::framesIn<1>(r, 8, at + 8, high);
+            }
             for (int32 k = 0; k < 4; k++)
                 s[k] = {low[k], high[k]};
             return;
