@@ -25,15 +25,11 @@ inline __attribute__((always_inline)) void moveLanes(SvfLane* lanes, LaneReads& 
     if (const int32 full = V::atLeast(shift, V::load(r.limit))) refillLanes<C>(lanes, r, uint32(full));
 }
 
-// One frame of every lane before the filter: each lane's formula at its read position, plus its
-// offset. Quality 0 is linear, 2 four-point, any other three-point, as vsrender::interpolate. With
-// C = 2 the lanes are the channels of voices, each pair reading its voice's four frames.
+// laneInput's formula on the frames s read at fractions x.
 template <class V, class Sum, int32 Quality, int32 C>
-inline __attribute__((always_inline)) void laneInput(const LaneReads& r, const typename V::F& p,
-                                                     const typename V::F& offset, typename V::F& out) {
+inline __attribute__((always_inline)) void laneFormula(const typename V::F& x, const typename V::F* s,
+                                                       const typename V::F& offset, typename V::F& out) {
     using F = typename V::F;
-    F x, s[4];
-    V::template frames<C>(r, p, x, s);
     F v;
     if constexpr (Quality == 2 && C == 2) {
         const F a = V::mul(V::sub(x, V::set1(1.0f)), V::set1(0.5f));
@@ -56,6 +52,18 @@ inline __attribute__((always_inline)) void laneInput(const LaneReads& r, const t
         v = V::add(V::add(V::mul(V::mul(b, a), s[0]), V::mul(V::sub(V::mul(a, s[2]), V::mul(b, s[1])), x)), V::zero());
     }
     out = V::add(v, offset);
+}
+
+// One frame of every lane before the filter: each lane's formula at its read position, plus its
+// offset. Quality 0 is linear, 2 four-point, any other three-point, as vsrender::interpolate. With
+// C = 2 the lanes are the channels of voices, each pair reading its voice's four frames.
+template <class V, class Sum, int32 Quality, int32 C>
+inline __attribute__((always_inline)) void laneInput(const LaneReads& r, const typename V::F& p,
+                                                     const typename V::F& offset, typename V::F& out) {
+    using F = typename V::F;
+    F x, s[4];
+    V::template frames<C>(r, p, x, s);
+    laneFormula<V, Sum, Quality, C>(x, s, offset, out);
 }
 
 // laneChunk without a filter: each lane's interpolated input is its output.

@@ -6,6 +6,8 @@
 
 #include "sampler/engine/VsLaneInputKernel.h"
 
+#include <type_traits>
+
 namespace vslanes {
 namespace {
 
@@ -120,19 +122,20 @@ template <class V, class Sum> struct LadderCascade {
     }
 };
 
-// The ladders of a group over a chunk's input in y, in place, the chunk's coefficient changes
-// applied by apply at their frames: frame k - 1's back half, then any change at frame k, then
-// frame k's front half; without a change, the two halves side by side.
-template <class V, class Sum, class Apply>
+// The ladders of a group over a chunk's input, frame k's from read(k) (y's own, or worked out in
+// the loop), into y, the chunk's coefficient changes applied by apply at their frames: frame
+// k - 1's back half, then any change at frame k, then frame k's front half; without a change, the
+// two halves side by side.
+template <class V, class Sum, class Apply, class Read>
 inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* lanes, int32 count, int32 frames,
-                                                      LaneRun y, Apply apply) {
+                                                      LaneRun y, Apply apply, Read read) {
     LaneChange changes[2 * kLanes];
     const int32 changeCount = laneChanges(lanes, count, changes);
     LadderCascade<V, Sum> ladder;
     ladder.load(f);
     int32 next = 0;
     for (int32 k = 0; k < frames; k++) {
-        const auto x = V::load(y[k]);
+        const auto x = read(k);
         const bool change = next < changeCount && changes[next].at == k;
         if (k > 0 && !change) {
             V::store(y[k - 1], ladder.backAndFront(x));
@@ -157,23 +160,93 @@ inline __attribute__((always_inline)) void ladderOver(LadderFilter& f, SvfLane* 
     ladder.store(f, frames);
 }
 
-// laneChunk for the ladders of a group: the chunk's input first, in V's lanes, then the cascade
-// over it in Ladder's. Run in the loop of the interpolation, the cascade's chains fill the
-// processor's window before the next frames' independent work can start.
+// plainChunk for the ladder's input, each frame's positions worked out a frame ahead: a frame's
+// reads find their whole frames long stored instead of waiting on them, and have the frames in
+// registers before the next frame's positions, which may refill a lane and move its window.
+template <class V, class Sum, int32 Quality, int32 C>
+inline __attribute__((always_inline)) void ladderInput(LaneReads& r, SvfLane* lanes, int32 frames, LaneRun y) {
+    using F = typename V::F;
+    const F length = V::load(r.length);
+    const F offset = V::load(r.offset);
+    F p = V::load(r.position);
+    alignas(64) int32 at[kLanes];
+    F x;
+    if (frames > 0) {
+        moveLanes<V, C>(lanes, r, p, length);
+        x = V::split(r, p, at);
+    }
+    for (int32 k = 0; k < frames; k++) {
+        F s[4];
+        V::template reads<C>(r, at, s);
+        const F frameX = x;
+        p = V::add(p, V::load(r.step[k]));
+        if (k + 1 < frames) {
+            moveLanes<V, C>(lanes, r, p, length);
+            x = V::split(r, p, at);
+        }
+        F out;
+        laneFormula<V, Sum, Quality, C>(frameX, s, offset, out);
+        V::store(y[k], out);
+    }
+    V::store(r.position, p);
+}
+
+// laneChunk for the ladders of a group: the chunk's input in V's lanes, the cascade over it in
+// Ladder's. Up to sixteen lanes of both, the cascade's registers leave room for the input's, which
+// then runs in the cascade's loop, its work in the chains' waits; thirty-two lanes' cascade fills
+// the registers alone and runs over the whole chunk's input first.
 template <class V, class Ladder, class Sum, int32 Quality, int32 C>
 inline __attribute__((always_inline)) void ladderChunk(LadderFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
                                                        int32 frames, LaneRun y) {
-    plainChunk<V, Sum, Quality, C>(r, lanes, frames, y);
-    ladderOver<Ladder, Sum>(f, lanes, count, frames, y,
-                            [](LadderFilter& g, const LaneChange& change) { applyChange<C>(g, change); });
+    using F = typename V::F;
+    const auto apply = [](LadderFilter& g, const LaneChange& change) { applyChange<C>(g, change); };
+    constexpr bool kReadsAhead = requires(const LaneReads& reads, int32* at, F* s) {
+        V::template reads<C>(reads, at, s);
+    };
+    if constexpr (kReadsAhead && std::is_same_v<V, Ladder> && sizeof(F) <= 64) {
+        // ladderInput's loop, a frame at a time.
+        const F length = V::load(r.length);
+        const F offset = V::load(r.offset);
+        F p = V::load(r.position);
+        alignas(64) int32 at[kLanes];
+        F x = V::zero();
+        if (frames > 0) {
+            moveLanes<V, C>(lanes, r, p, length);
+            x = V::split(r, p, at);
+        }
+        ladderOver<Ladder, Sum>(
+            f, lanes, count, frames, y, apply, [&](int32 k) __attribute__((always_inline)) {
+                F s[4];
+                V::template reads<C>(r, at, s);
+                const F frameX = x;
+                p = V::add(p, V::load(r.step[k]));
+                if (k + 1 < frames) {
+                    moveLanes<V, C>(lanes, r, p, length);
+                    x = V::split(r, p, at);
+                }
+                F out;
+                laneFormula<V, Sum, Quality, C>(frameX, s, offset, out);
+                return out;
+            });
+        V::store(r.position, p);
+        return;
+    }
+    if constexpr (kReadsAhead)
+        ladderInput<V, Sum, Quality, C>(r, lanes, frames, y);
+    else
+        plainChunk<V, Sum, Quality, C>(r, lanes, frames, y);
+    ladderOver<Ladder, Sum>(
+        f, lanes, count, frames, y, apply, [y](int32 k) __attribute__((always_inline)) { return Ladder::load(y[k]); });
 }
 
 // ladderChunk's cascade on given input, for voices of any channel count.
 template <class V, class Sum>
 inline __attribute__((always_inline)) void ladderGiven(LadderFilter& f, SvfLane* lanes, int32 count, int32 channels,
                                                        int32 frames, LaneRun y) {
-    ladderOver<V, Sum>(f, lanes, count, frames, y,
-                       [channels](LadderFilter& g, const LaneChange& change) { applyChangeTo(g, change, channels); });
+    ladderOver<V, Sum>(
+        f, lanes, count, frames, y,
+        [channels](LadderFilter& g, const LaneChange& change) { applyChangeTo(g, change, channels); },
+        [y](int32 k) __attribute__((always_inline)) { return V::load(y[k]); });
 }
 
 } // namespace

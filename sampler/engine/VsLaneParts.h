@@ -62,9 +62,18 @@ template <class H, int32 kParts> struct LaneParts {
     // H's frames of each part, the parts' positions all taken first.
     template <int32 C> static void frames(const LaneReads& r, F p, F& x, F* s) {
         alignas(64) int32 at[kPart * kParts];
+        x = split(r, p, at);
+        reads<C>(r, at, s);
+    }
+    // The fractions of positions p, their whole frames into at; read back from memory by reads.
+    static F split(const LaneReads& r, F p, int32* at) {
+        F x;
         for (int32 i = 0; i < kParts; i++)
             x.q[i] = H::split(p.q[i], r.shift + kPart * i, at + kPart * i);
-        asm("" : "+m"(at));
+        return x;
+    }
+    template <int32 C> static void reads(const LaneReads& r, int32* at, F* s) {
+        asm("" : "+m"(*reinterpret_cast<int32(*)[kPart * kParts]>(at)));
         // The reads' kind is the chunk's: taken once, each part's reads are one straight run.
         const auto parts = [&](auto read) {
 #pragma GCC unroll 8

@@ -240,6 +240,13 @@ struct Lanes4 : VsSimd4 {
         _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(i, _mm_cvttps_epi32(_mm_load_ps(shift))));
         return _mm_sub_ps(p, _mm_cvtepi32_ps(i));
     }
+    // frames in two steps, the positions' whole frames left in memory between: the ladder's input
+    // takes them a frame ahead.
+    static F split(const LaneReads& r, F p, int32* at) { return split(p, r.shift, at); }
+    template <int32 C> static void reads(const LaneReads& r, int32* at, F* s) {
+        asm("" : "+m"(*reinterpret_cast<int32(*)[kWidth]>(at)));
+        framesIn<C>(r, 0, at, s);
+    }
     // frames' reads of four lanes from their windows at whole frames at.
     template <int32 C> static void framesAt(const float* const* window, const int32* at, F* s) {
         if constexpr (C == 1) {
@@ -317,6 +324,11 @@ struct Lanes8 : VsSimd8 {
                            _mm256_add_epi32(i, _mm256_cvttps_epi32(_mm256_load_ps(shift))));
         return _mm256_sub_ps(p, _mm256_cvtepi32_ps(i));
     }
+    __attribute__((target("avx2"))) static F split(const LaneReads& r, F p, int32* at) { return split(p, r.shift, at); }
+    template <int32 C> __attribute__((target("avx2"))) static void reads(const LaneReads& r, int32* at, F* s) {
+        asm("" : "+m"(*reinterpret_cast<int32(*)[kWidth]>(at)));
+        framesIn<C>(r, 0, at, s);
+    }
     template <int32 C>
     __attribute__((target("avx2"))) static void framesAt(const float* const* window, const int32* at, F* s) {
         if constexpr (C == 1) {
@@ -387,6 +399,37 @@ struct Lanes8W : Lanes8 {
         q = _mm512_mul_pd(_mm512_set1_pd(0.3), in);
     }
     VS_SIMD_WIDE static F third(F ab) { return _mm256_div_ps(ab, _mm256_set1_ps(3.0f)); }
+    // Lanes8's framesStored, the mono lanes' four frames taken in pairs of lanes and converted four
+    // lanes to a register: half the conversions of Lanes8's, and two permutes turn them into frame
+    // order.
+    template <int32 C> VS_SIMD_WIDE static void framesStored(const int16* const* window, const int32* at, F* s) {
+        if constexpr (C != 1) {
+            Lanes8::framesStored<C>(window, at, s);
+        } else {
+            const auto pair = [&](int32 l) VS_SIMD_WIDE {
+                const __m128 low =
+                    _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window[l] + at[l])));
+                return _mm_castps_si128(_mm_loadh_pi(low, reinterpret_cast<const __m64*>(window[l + 1] + at[l + 1])));
+            };
+            const __m512 scale = _mm512_set1_ps(kStoredScale);
+            const auto four = [&](int32 l) VS_SIMD_WIDE {
+                const __m256i words = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(l)), pair(l + 2), 1);
+                return _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(0xFFFF, _mm512_maskz_cvtepi16_epi32(0xFFFF, words)),
+                                     scale);
+            };
+            // Lanes 0..3, then 4..7, each lane's frames i..i+3 in a row.
+            const __m512 low = four(0), high = four(4);
+            // Frames k and k + 1 of the eight lanes: lane j's frame k from low's or high's row j % 4.
+            const __m512i first = _mm512_set_epi32(29, 25, 21, 17, 13, 9, 5, 1, 28, 24, 20, 16, 12, 8, 4, 0);
+            const __m512i second = _mm512_add_epi32(first, _mm512_set1_epi32(2));
+            const __m512 s01 = _mm512_maskz_permutex2var_ps(0xFFFF, low, first, high);
+            const __m512 s23 = _mm512_maskz_permutex2var_ps(0xFFFF, low, second, high);
+            s[0] = VsSimd16::low(s01);
+            s[1] = VsSimd16::high(s01);
+            s[2] = VsSimd16::low(s23);
+            s[3] = VsSimd16::high(s23);
+        }
+    }
     // fourPoint's operations, eight lanes at once.
     template <class Sum> VS_SIMD_WIDE static F fourPointDouble(F x, const F* s) {
         const F a = _mm256_mul_ps(_mm256_sub_ps(x, _mm256_set1_ps(1.0f)), _mm256_set1_ps(0.5f));
@@ -478,20 +521,26 @@ struct Lanes16Halves {
     VS_SIMD_WIDE static F wrapAt(F p, F length) { return {H::wrapAt(p.lo, length.lo), H::wrapAt(p.hi, length.hi)}; }
     // Lanes16's frames, left in halves.
     template <int32 C> VS_SIMD_WIDE static void frames(const LaneReads& r, F p, F& x, F* s) {
-        const __m256i lo = _mm256_cvttps_epi32(p.lo), hi = _mm256_cvttps_epi32(p.hi);
-        x.lo = _mm256_sub_ps(p.lo, _mm256_cvtepi32_ps(lo));
-        x.hi = _mm256_sub_ps(p.hi, _mm256_cvtepi32_ps(hi));
         alignas(64) int32 at[16];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                           _mm256_add_epi32(lo, _mm256_cvttps_epi32(_mm256_load_ps(r.shift))));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8),
-                           _mm256_add_epi32(hi, _mm256_cvttps_epi32(_mm256_load_ps(r.shift + 8))));
-        asm("" : "+m"(at));
+        x = split(r, p, at);
+        reads<C>(r, at, s);
+    }
+    // frames in two steps, as Lanes8's.
+    VS_SIMD_WIDE static F split(const LaneReads& r, F p, int32* at) {
+        return {H::split(p.lo, r.shift, at), H::split(p.hi, r.shift + 8, at + 8)};
+    }
+    template <int32 C> VS_SIMD_WIDE static void reads(const LaneReads& r, int32* at, F* s) {
+        asm("" : "+m"(*reinterpret_cast<int32(*)[16]>(at)));
         __m128 row[16];
         if constexpr (C == 1) {
             __m256 low[4], high[4];
-            Lanes8::framesIn<1>(r, 0, at, low);
-            Lanes8::framesIn<1>(r, 8, at + 8, high);
+            if (r.stored > 0 && r.converted == 0) {
+                H::framesStored<1>(r.window16, at, low);
+                H::framesStored<1>(r.window16 + 8, at + 8, high);
+            } else {
+                Lanes8::framesIn<1>(r, 0, at, low);
+                Lanes8::framesIn<1>(r, 8, at + 8, high);
+            }
             for (int32 k = 0; k < 4; k++)
                 s[k] = {low[k], high[k]};
             return;

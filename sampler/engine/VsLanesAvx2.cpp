@@ -29,7 +29,7 @@ using Entries = LaneEntries<Lanes8, FourPointAvx>;
 using Pairs = LaneEntries<LanePair<Lanes8>, FourPointAvx>;
 // Eight lanes left the cascade waiting, and four-lane parts keep it free of the splits and joins
 // of Lanes8's halves at every stage; its input has no such chain and reads eight lanes at a time.
-using Ladders = LaneEntries<LaneParts<Lanes4, 4>, FourPointAvx, LaneParts<Lanes4, 4>, LanePair<Lanes8>>;
+using Ladders = LaneEntries<LaneParts<Lanes4, 4>, FourPointAvx, LaneParts<Lanes4, 4>, LaneParts<Lanes8, 2>>;
 } // namespace
 
 const LaneKernels kLanesAvx2 = allLaneKernels<Entries>();
