@@ -303,9 +303,6 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
 
 } // namespace
 
-const bool VsLFO::avx2Runs = kProcessorHasAvx2;
-const bool VsLFO::wideRuns = kProcessorHasAvx512;
-
 // One oscillator's run whose phase steps evenly by d, 0 <= d <= 1, within int32's range: frame
 // f's phase is at + f x d exactly however it is added, so eight frames add at once, and their
 // entries lie within eight of the first frame's (a phase moves at most one entry a frame). A

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/FTypes.h"
 #include "sampler/dsp/LfoTables.h"
+#include "sampler/engine/VsLaneSimd.h"
 #include "sampler/plugin/VstPlugObject.h"
 
 #include <bit>
@@ -88,11 +89,11 @@ public:
         // starts in.
         const double at = phase;
         if (!(d <= 1.0 && d >= 0.0 && ((std::bit_cast<uint64_t>(at) >> 52) & 0x7FF) < 1023 + 31)) return false;
-        if (width >= 16 && wideRuns) {
+        if (width >= 16 && kProcessorHasAvx512) {
             phase = at + double(count) * d;
             return evenRunWide(waveTable, at, d, out, count);
         }
-        if (width >= 8 && avx2Runs) {
+        if (width >= 8 && kProcessorHasAvx2) {
             phase = at + double(count) * d;
             return evenRunAvx2(waveTable, at, d, out, count);
         }
@@ -154,9 +155,9 @@ private:
         phase = at + double(count) * d;
     }
 
-    // plainRun's whole runs, in AVX2 registers and in AVX-512 ones where the processor has them;
-    // they answer true.
-    static const bool avx2Runs, wideRuns;
+    // plainRun's whole runs, in AVX2 registers and in AVX-512 ones where the processor has them
+    // (asked at the call: a static copy of the answer could be made before the answer is); they
+    // answer true.
     __attribute__((target("avx2"))) static bool evenRunAvx2(const float* table, double at, double d, float* out,
                                                             int32 count);
     __attribute__((target("avx2,avx512f,avx512vl"))) static bool evenRunWide(const float* table, double at, double d,
