@@ -20,6 +20,37 @@ template <class W> inline __attribute__((always_inline)) void fill(float* to, fl
     }
 }
 
+// One row's terms (2a - 1) x into the column d, in whole vectors up to end, then frame by frame
+// up to n: writes 0 sets d, 1 adds to a cleared 0, 2 adds to what d holds. A same amount or
+// source is read as its first frame.
+template <class W>
+inline __attribute__((always_inline)) void rowInto(float* d, const float* a, const float* x, bool aSame, bool xSame,
+                                                   int32 writes, int32 end, int32 n) {
+    using F = typename W::F;
+    constexpr int32 w = W::kWidth;
+    const F one = W::set1(1.0f), two = W::set1(2.0f);
+    const F aFirst = W::set1(a[0]), xFirst = W::set1(x[0]);
+    const auto term = [&](int32 k) {
+        return W::mul(W::sub(W::mul(two, aSame ? aFirst : W::loadu(a + k)), one), xSame ? xFirst : W::loadu(x + k));
+    };
+    int32 k = 0;
+    if (writes == 0) {
+        for (; k < end; k += w)
+            W::store(d + k, term(k));
+    } else if (writes == 1) {
+        const F z = W::zero();
+        for (; k < end; k += w)
+            W::store(d + k, W::add(z, term(k)));
+    } else {
+        for (; k < end; k += w)
+            W::store(d + k, W::add(W::load(d + k), term(k)));
+    }
+    for (; k < n; k++) {
+        const float t = (2.0f * a[aSame ? 0 : k] - 1.0f) * x[xSame ? 0 : k];
+        d[k] = writes == 0 ? t : (writes == 1 ? 0.0f : d[k]) + t;
+    }
+}
+
 // A column's rows (applyRowsPerSample a row at a time), volume and pan into the targets, and the
 // gains when both slews hold at them. Frames past count in a column are computed and never read;
 // runs are read only up to count. False when a slew moves: the caller then slews frame by frame.
@@ -33,7 +64,7 @@ template <class W> inline __attribute__((always_inline)) bool columnChunk(const 
     // The slots read first, and those no row writes.
     for (SlotMask m = c.cleared; m; m &= m - 1)
         fill<W>(c.column[std::countr_zero(m)], 0.0f, vectors);
-    const F one = W::set1(1.0f), two = W::set1(2.0f);
+    const F one = W::set1(1.0f);
     const uint64_t program = c.program;
     // The rows in their order, but for the sparse ones.
     for (uint32 m = ((1u << c.rows) - 1) & ~c.sparse; m; m &= m - 1) {
@@ -55,27 +86,8 @@ template <class W> inline __attribute__((always_inline)) bool columnChunk(const 
         }
         const int32 end = rowHas(program, kRowLoadedEnd, r) ? whole : vectors;
         // A column of one value is read as its first frame: the held ones are filled no further.
-        const bool aSame = rowHas(program, kRowAmountSame, r), xSame = rowHas(program, kRowSourceSame, r);
-        const F aFirst = W::set1(a[0]), xFirst = W::set1(x[0]);
-        const auto term = [&](int32 k) {
-            return W::mul(W::sub(W::mul(two, aSame ? aFirst : W::loadu(a + k)), one), xSame ? xFirst : W::loadu(x + k));
-        };
-        int32 k = 0;
-        if (r == 0) {
-            for (; k < end; k += w)
-                W::store(d + k, term(k));
-        } else if (cleared) {
-            const F z = W::zero();
-            for (; k < end; k += w)
-                W::store(d + k, W::add(z, term(k)));
-        } else {
-            for (; k < end; k += w)
-                W::store(d + k, W::add(W::load(d + k), term(k)));
-        }
-        for (; k < n; k++) {
-            const float t = (2.0f * a[aSame ? 0 : k] - 1.0f) * x[xSame ? 0 : k];
-            d[k] = r == 0 ? t : (cleared ? 0.0f : d[k]) + t;
-        }
+        rowInto<W>(d, a, x, rowHas(program, kRowAmountSame, r), rowHas(program, kRowSourceSame, r),
+                   r == 0 ? 0 : cleared ? 1 : 2, end, n);
     }
     *c.pitchHeld = (program >> kRowPitchHeld) & 1;
     // volumeAndPan.
@@ -217,10 +229,11 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
         for (int32 k = 0; k < n; k++)
             rate[k] = (down[k] ? downward : up)[index[k]];
     const F f = W::set1(c.factor), limit = W::set1(127.0f);
-    int32 k = 0;
-    if constexpr (W::kGathers) k = n & ~(w - 1);
-    for (; k + w <= n; k += w)
-        W::storeu(c.steps + k, W::minimum(W::mul(W::load(rate + k), f), limit));
+    // The gathers stored their whole vectors' steps: only the rest is left.
+    int32 k = n & ~(w - 1);
+    if constexpr (!W::kGathers)
+        for (k = 0; k + w <= n; k += w)
+            W::storeu(c.steps + k, W::minimum(W::mul(W::load(rate + k), f), limit));
     for (; k < n; k++)
         c.steps[k] = vsrender::limitStep(rate[k] * c.factor);
 }
@@ -256,27 +269,7 @@ inline __attribute__((always_inline)) float pitchColumn(const ColumnChunk& c, co
         const bool aSame = p.amountRun[r] == 0, xSame = p.sourceRun[r] == 0;
         const float* a = aSame ? p.amount + r : p.runOf[p.amountRun[r]] + from;
         const float* x = xSame ? p.source + r : p.runOf[p.sourceRun[r]] + from;
-        const F aFirst = W::set1(a[0]), xFirst = W::set1(x[0]);
-        const auto term = [&](int32 k) {
-            return W::mul(W::sub(W::mul(two, aSame ? aFirst : W::loadu(a + k)), one), xSame ? xFirst : W::loadu(x + k));
-        };
-        const int32 writes = p.writes[r];
-        int32 k = 0;
-        if (writes == 0) {
-            for (; k < whole; k += w)
-                W::store(d + k, term(k));
-        } else if (writes == 1) {
-            const F z = W::zero();
-            for (; k < whole; k += w)
-                W::store(d + k, W::add(z, term(k)));
-        } else {
-            for (; k < whole; k += w)
-                W::store(d + k, W::add(W::load(d + k), term(k)));
-        }
-        for (; k < n; k++) {
-            const float t = (2.0f * a[aSame ? 0 : k] - 1.0f) * x[xSame ? 0 : k];
-            d[k] = writes == 0 ? t : (writes == 1 ? 0.0f : d[k]) + t;
-        }
+        rowInto<W>(d, a, x, aSame, xSame, p.writes[r], whole, n);
     }
     columnSteps<W>(c, d, false);
     return d[n - 1];

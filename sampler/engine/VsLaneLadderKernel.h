@@ -204,7 +204,9 @@ inline __attribute__((always_inline)) void ladderChunk(LadderFilter& f, LaneRead
         V::template reads<C>(reads, at, s);
     };
     if constexpr (kReadsAhead && std::is_same_v<V, Ladder> && sizeof(F) <= 64) {
-        // ladderInput's loop, a frame at a time.
+        // ladderInput's loop, a frame at a time. Its values stay locals here: kept in a record
+        // that both loops share, the compiler keeps them in memory and the kernels run 13-16 %
+        // slower.
         const F length = V::load(r.length);
         const F offset = V::load(r.offset);
         F p = V::load(r.position);
