@@ -24,12 +24,12 @@ struct FourPointSse {
     // not: one division instead of a widening and a narrowing, on conversion units the double
     // sums keep busy.
     static inline __m128 third(__m128 ab) { return _mm_div_ps(ab, _mm_set1_ps(3.0f)); }
-    // float(double(gb) x 0.5 x s1 - t0 - t2 + t3 + 0).
+    // float(double(gb) x 0.5 x s1 - t0 - t2 + t3). The scalar formula's + 0 only turns -0 into +0,
+    // which makes no difference once the lane's offset, never -0, is added.
     static inline __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
         const auto half = [&](auto side) {
             const __m128d t1 = _mm_mul_pd(_mm_mul_pd(side(gb), _mm_set1_pd(0.5)), side(s1));
-            return _mm_cvtpd_ps(
-                _mm_add_pd(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t0)), side(t2)), side(t3)), _mm_setzero_pd()));
+            return _mm_cvtpd_ps(_mm_add_pd(_mm_sub_pd(_mm_sub_pd(t1, side(t0)), side(t2)), side(t3)));
         };
         return _mm_movelh_ps(half([](__m128 v) { return _mm_cvtps_pd(v); }),
                              half([](__m128 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }));
@@ -66,10 +66,8 @@ struct FourPointAvx {
     static inline __attribute__((target("avx"))) __m128 third(__m128 ab) { return FourPointSse::third(ab); }
     static inline __attribute__((target("avx"))) __m128 sum(__m128 gb, __m128 s1, __m128 t0, __m128 t2, __m128 t3) {
         const __m256d t1 = _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtps_pd(gb), _mm256_set1_pd(0.5)), _mm256_cvtps_pd(s1));
-        return _mm256_cvtpd_ps(
-            _mm256_add_pd(_mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(t1, _mm256_cvtps_pd(t0)), _mm256_cvtps_pd(t2)),
-                                        _mm256_cvtps_pd(t3)),
-                          _mm256_setzero_pd()));
+        return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(t1, _mm256_cvtps_pd(t0)), _mm256_cvtps_pd(t2)),
+                                             _mm256_cvtps_pd(t3)));
     }
     using Doubles = __m256d;
     static inline __attribute__((target("avx"))) void widen(__m128 v, Doubles& d) { d = _mm256_cvtps_pd(v); }
@@ -85,7 +83,7 @@ struct FourPointAvx {
 };
 
 // The mono four-point formula for four values at fractions x of their frames s0..s3, value by
-// value the same operations in the same order as the scalar formula (without the offset).
+// value the same operations in the same order as the scalar formula (without the offset and its + 0).
 template <class Sum> inline __m128 fourPoint(__m128 x, __m128 s0, __m128 s1, __m128 s2, __m128 s3) {
     const __m128 a = _mm_mul_ps(_mm_sub_ps(x, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
     const __m128 b = _mm_sub_ps(x, _mm_set1_ps(2.0f));
@@ -441,8 +439,7 @@ struct Lanes8W : Lanes8 {
         const F t2 = _mm256_mul_ps(_mm256_mul_ps(g, a), s[2]);
         const F t3 = _mm256_mul_ps(_mm256_mul_ps(e, x), s[3]);
         const __m512d t1 = _mm512_mul_pd(_mm512_mul_pd(up(_mm256_mul_ps(g, b)), _mm512_set1_pd(0.5)), up(s[1]));
-        return down(_mm512_add_pd(_mm512_add_pd(_mm512_sub_pd(_mm512_sub_pd(t1, up(t0)), up(t2)), up(t3)),
-                                  _mm512_setzero_pd()));
+        return down(_mm512_add_pd(_mm512_sub_pd(_mm512_sub_pd(t1, up(t0)), up(t2)), up(t3)));
     }
 };
 
