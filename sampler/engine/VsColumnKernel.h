@@ -164,6 +164,47 @@ template <class W> inline __attribute__((always_inline)) bool columnChunk(const 
     return true;
 }
 
+// columnSteps of whole vectors whose entries lie close, V vectors (or vectors, where V is 0), bendOf(v)
+// the pitch of vector v above the block's: false, storing nothing, where the entries lie apart.
+template <class W, int32 V, class Bend>
+inline __attribute__((always_inline)) bool nearSteps(const ColumnChunk& c, int32 vectors, const Bend& bendOf) {
+    using F = typename W::F;
+    constexpr int32 w = W::kWidth;
+    const int32 count = V > 0 ? V : vectors;
+    const F base = W::set1(c.blockPitch), zero = W::set1(0.0f), last = W::set1(65535.0f);
+    const F scaleUp = W::set1(float(rateIndexScaleUp)), scaleDown = W::set1(float(rateIndexScaleDown));
+    F q[kColumn / w], under[kColumn / w], r[kColumn / w];
+    for (int32 v = 0; v < count; v++) {
+        const F p = W::add(base, bendOf(v));
+        under[v] = W::below(p, zero);
+        const F scaled = W::select(under[v], W::mul(scaleDown, p), W::mul(scaleUp, p));
+        q[v] = W::minimum(W::maximum(scaled, zero), last);
+    }
+    if (!W::gatherNear(c.voices->rateTables[0], q, under, count, r)) return false;
+    const F f = W::set1(c.factor), limit = W::set1(127.0f);
+    for (int32 v = 0; v < count; v++)
+        W::storeu(c.steps + v * w, W::minimum(W::mul(r[v], f), limit));
+    return true;
+}
+
+// nearSteps with the usual blocks' counts of vectors known, so that their loops unroll whole.
+template <class W, class Bend>
+inline __attribute__((always_inline)) bool nearStepsOf(const ColumnChunk& c, int32 vectors, const Bend& bendOf) {
+    switch (vectors) {
+    case 1:
+        return nearSteps<W, 1>(c, vectors, bendOf);
+    case 2:
+        return nearSteps<W, 2>(c, vectors, bendOf);
+    case 4:
+        return nearSteps<W, 4>(c, vectors, bendOf);
+    case 8:
+        if constexpr (kColumn / W::kWidth >= 8) return nearSteps<W, 8>(c, vectors, bendOf);
+        return false;
+    default:
+        return nearSteps<W, 0>(c, vectors, bendOf);
+    }
+}
+
 // Each frame's step at pitch bend[k] above the block's pitch: limitStep(pitchToRate(...) x
 // factor), the table indices a vector at a time. Beyond twelve octaves the last entry, a pitch
 // that is no number entry 0 of the upward table, as pitchToRate reads them. A held pitch gives
@@ -184,21 +225,7 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
     const bool once = W::kGathers && held && n % w == 0;
     if constexpr (W::kNearColumns) {
         // Whole vectors of a pitch that moves, all read at once where the entries lie close.
-        if (!once && n % w == 0) {
-            F q[kColumn / w], under[kColumn / w], r[kColumn / w];
-            for (int32 v = 0; v < n / w; v++) {
-                const F p = W::add(base, W::load(bend + v * w));
-                under[v] = W::below(p, zero);
-                const F scaled = W::select(under[v], W::mul(scaleDown, p), W::mul(scaleUp, p));
-                q[v] = W::minimum(W::maximum(scaled, zero), last);
-            }
-            if (W::gatherNear(up, q, under, n / w, r)) {
-                const F f = W::set1(c.factor), limit = W::set1(127.0f);
-                for (int32 v = 0; v < n / w; v++)
-                    W::storeu(c.steps + v * w, W::minimum(W::mul(r[v], f), limit));
-                return;
-            }
-        }
+        if (!once && n % w == 0 && nearStepsOf<W>(c, n / w, [&](int32 v) { return W::load(bend + v * w); })) return;
     }
     for (int32 k = 0; k < (once ? w : vectors); k += w) {
         const F p = W::add(base, W::load(bend + k));
@@ -252,6 +279,20 @@ inline __attribute__((always_inline)) float pitchColumn(const ColumnChunk& c, co
     if (p.rows == 1 && p.writes[0] != 2 && whole == n && p.amountRun[0] == 0 && p.sourceRun[0] != 0) {
         const float* x = p.runOf[p.sourceRun[0]] + from;
         const F scale = W::sub(W::mul(two, W::set1(p.amount[0])), one);
+        if constexpr (W::kNearColumns) {
+            // The row's terms go straight into the steps where the entries lie close: no column
+            // of pitch is stored and read back.
+            const bool added = p.writes[0] != 0;
+            const F z = W::zero();
+            const auto term = [&](int32 v) {
+                const F t = W::mul(scale, W::loadu(x + v * w));
+                return added ? W::add(z, t) : t;
+            };
+            if (nearStepsOf<W>(c, n / w, term)) {
+                const float t = (2.0f * p.amount[0] - 1.0f) * x[n - 1];
+                return added ? 0.0f + t : t;
+            }
+        }
         if (p.writes[0] == 0) {
             for (int32 k = 0; k < n; k += w)
                 W::store(d + k, W::mul(scale, W::loadu(x + k)));

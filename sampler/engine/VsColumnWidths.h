@@ -144,8 +144,30 @@ struct Wide16 : VsSimd16 {
             return permute(near, _mm512_loadu_ps(tables + from));
         return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, at, tables, 4);
     }
-    static constexpr bool kNearColumns = false;
-    static bool gatherNear(const float*, const F*, const F*, int32, F*) { return false; }
+    // gatherJoined of a column's vectors at once, as Wide8's: where all their entries lie within
+    // sixteen neighbouring ones, one load and a permute each read them; false, reading nothing,
+    // otherwise.
+    static constexpr bool kNearColumns = true;
+    VS_SIMD_WIDE static bool gatherNear(const float* tables, const F* q, const F* mask, int32 vectors, F* out) {
+        __m512i at[kColumn / 16];
+        __m512i least = _mm512_set1_epi32(2 * kRateTableSize), most = _mm512_setzero_si512();
+        for (int32 v = 0; v < vectors; v++) {
+            const __m512i second = _mm512_and_si512(_mm512_castps_si512(mask[v]), _mm512_set1_epi32(kRateTableSize));
+            at[v] = _mm512_add_epi32(truncate(q[v]), second);
+            least = _mm512_maskz_min_epi32(0xFFFF, least, at[v]);
+            most = _mm512_maskz_max_epi32(0xFFFF, most, at[v]);
+        }
+        const int32 from = Wide8::leastOf(_mm256_min_epi32(_mm512_maskz_extracti64x4_epi64(0xF, least, 0),
+                                                           _mm512_maskz_extracti64x4_epi64(0xF, least, 1)));
+        const int32 to = Wide8::mostOf(_mm256_max_epi32(_mm512_maskz_extracti64x4_epi64(0xF, most, 0),
+                                                        _mm512_maskz_extracti64x4_epi64(0xF, most, 1)));
+        if (from > 2 * kRateTableSize - 16 || to - from > 15) return false;
+        const F entries = _mm512_loadu_ps(tables + from);
+        const __m512i base = _mm512_set1_epi32(from);
+        for (int32 v = 0; v < vectors; v++)
+            out[v] = permute(_mm512_sub_epi32(at[v], base), entries);
+        return true;
+    }
     // float(double(scaled) x (1 -/+ double(pan))) on eight frames.
     template <bool Right> VS_SIMD_WIDE static H half(H scaled, H pan) {
         const __m512d one = _mm512_set1_pd(1.0);
