@@ -107,6 +107,11 @@ void stepsAvx512(const ColumnChunk& c, const float* bend, bool held);
 float pitchStepsSse(const ColumnChunk& c, const PitchRows& p);
 float pitchStepsAvx2(const ColumnChunk& c, const PitchRows& p);
 float pitchStepsAvx512(const ColumnChunk& c, const PitchRows& p);
+// pitchSteps of a block of one column of whole vectors whose pitch rows are one, its amount held
+// and its source x a run, setting pitch or adding to a cleared 0 (added), where the steps' entries
+// lie close: last the last frame's pitch. False, writing nothing, where they lie apart.
+bool pitchRowStepsAvx2(const ColumnChunk& c, const float* x, float amount, bool added, float& last);
+bool pitchRowStepsAvx512(const ColumnChunk& c, const float* x, float amount, bool added, float& last);
 // The step of a pitch that holds through a block, as the steps of its columns give it.
 float heldStepSse(const ColumnChunk& c, float pitch);
 float heldStepAvx2(const ColumnChunk& c, float pitch);

@@ -265,6 +265,27 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
         c.steps[k] = vsrender::limitStep(rate[k] * c.factor);
 }
 
+// The usual pitch row alone on a column of whole vectors, its amount held and its source x a run,
+// setting pitch or adding to a cleared 0 (added): its terms go straight into the steps where their
+// entries lie close, no column of pitch stored and read back, and last takes the last frame's
+// pitch. False, writing nothing, where the entries lie apart.
+template <class W>
+inline __attribute__((always_inline)) bool pitchRowSteps(const ColumnChunk& c, const float* x, float amount, bool added,
+                                                         float& last) {
+    using F = typename W::F;
+    constexpr int32 w = W::kWidth;
+    const F scale = W::sub(W::mul(W::set1(2.0f), W::set1(amount)), W::set1(1.0f));
+    const F z = W::zero();
+    const auto term = [&](int32 v) {
+        const F t = W::mul(scale, W::loadu(x + v * w));
+        return added ? W::add(z, t) : t;
+    };
+    if (!nearStepsOf<W>(c, c.count / w, term)) return false;
+    const float t = (2.0f * amount - 1.0f) * x[c.count - 1];
+    last = added ? 0.0f + t : t;
+    return true;
+}
+
 // A column's pitch rows as columnChunk runs them (each reads a run, so whole vectors, then frame by
 // frame), at the block's frames from on, then its steps; its last frame's pitch.
 template <class W>
@@ -280,18 +301,8 @@ inline __attribute__((always_inline)) float pitchColumn(const ColumnChunk& c, co
         const float* x = p.runOf[p.sourceRun[0]] + from;
         const F scale = W::sub(W::mul(two, W::set1(p.amount[0])), one);
         if constexpr (W::kNearColumns) {
-            // The row's terms go straight into the steps where the entries lie close: no column
-            // of pitch is stored and read back.
-            const bool added = p.writes[0] != 0;
-            const F z = W::zero();
-            const auto term = [&](int32 v) {
-                const F t = W::mul(scale, W::loadu(x + v * w));
-                return added ? W::add(z, t) : t;
-            };
-            if (nearStepsOf<W>(c, n / w, term)) {
-                const float t = (2.0f * p.amount[0] - 1.0f) * x[n - 1];
-                return added ? 0.0f + t : t;
-            }
+            float last = 0.0f;
+            if (pitchRowSteps<W>(c, x, p.amount[0], p.writes[0] != 0, last)) return last;
         }
         if (p.writes[0] == 0) {
             for (int32 k = 0; k < n; k += w)
