@@ -46,6 +46,9 @@ struct ColumnChunk {
     const VstSamplerVoices* voices;
     float blockPitch, factor;
     float* steps;
+    // A guess at where a moving pitch's entries lie in this column, which the widths' gatherNear
+    // tries first and moves on to the next column's; or null.
+    int32* near;
     // Set by the rows' stage: the pitch column holds one value in every frame.
     bool* pitchHeld;
 };

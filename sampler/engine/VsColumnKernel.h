@@ -180,7 +180,8 @@ inline __attribute__((always_inline)) bool nearSteps(const ColumnChunk& c, int32
         const F scaled = W::select(under[v], W::mul(scaleDown, p), W::mul(scaleUp, p));
         q[v] = W::minimum(W::maximum(scaled, zero), last);
     }
-    if (!W::gatherNear(c.voices->rateTables[0], q, under, count, r)) return false;
+    // Past four vectors the guess's check costs more registers than the wait it spares.
+    if (!W::gatherNear(c.voices->rateTables[0], q, under, count, r, count <= 4 ? c.near : nullptr)) return false;
     const F f = W::set1(c.factor), limit = W::set1(127.0f);
     for (int32 v = 0; v < count; v++)
         W::storeu(c.steps + v * w, W::minimum(W::mul(r[v], f), limit));
@@ -333,6 +334,7 @@ template <class W> __attribute__((noinline)) float pitchColumns(const ColumnChun
     column.voices = c.voices;
     column.blockPitch = c.blockPitch;
     column.factor = c.factor;
+    column.near = c.near;
     float last = 0.0f;
     int32 n = 0;
     for (int32 from = 0; from < c.count; from += n) {

@@ -391,6 +391,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     c.voices = &vr;
     c.blockPitch = blockPitch;
     c.factor = rateFactor;
+    c.near = nullptr;
     bool pitchHeld = false;
     c.pitchHeld = &pitchHeld;
     int32 counter = controlCounter;
@@ -689,6 +690,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         c.factor = rateFactor;
         c.count = frames;
         c.steps = runs + 2 * frames;
+        c.near = &a.nearEntries;
         // The usual row on a block of one column of whole vectors takes a call of its own.
         const bool one = a.pitchRow && (width == 16 || width == 8) && frames <= kColumn && frames % width == 0;
         const auto row = width == 16 ? pitchRowStepsAvx512 : pitchRowStepsAvx2;
@@ -715,6 +717,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             c.voices = voices;
             c.blockPitch = blockPitch;
             c.factor = rateFactor;
+            c.near = nullptr;
             a.step = width == 16  ? heldStepAvx512(c, a.pitch)
                      : width == 8 ? heldStepAvx2(c, a.pitch)
                                   : heldStepSse(c, a.pitch);

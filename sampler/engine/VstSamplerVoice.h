@@ -715,6 +715,8 @@ private:
         int8 movingDestination[kMoving] = {}, movingWrites[kMoving] = {};
         int8 movingAmountRun[kMoving] = {}, movingSourceRun[kMoving] = {};
         float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
+        // Where the moving pitch's rate entries are guessed to lie next (ColumnChunk::near).
+        int32 nearEntries = 0;
     };
     // The first line, and the first kept values in the second.
     static_assert(offsetof(ColumnPlan, stepOf) + sizeof(ColumnPlan::stepOf) == 64 &&
