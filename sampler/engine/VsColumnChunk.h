@@ -46,6 +46,9 @@ struct ColumnChunk {
     const VstSamplerVoices* voices;
     float blockPitch, factor;
     float* steps;
+    // A guess at where a moving pitch's entries lie in this column, which the widths' gatherNear
+    // tries first and moves on to the next column's; or null.
+    int32* near;
     // Set by the rows' stage: the pitch column holds one value in every frame.
     bool* pitchHeld;
 };
@@ -107,6 +110,11 @@ void stepsAvx512(const ColumnChunk& c, const float* bend, bool held);
 float pitchStepsSse(const ColumnChunk& c, const PitchRows& p);
 float pitchStepsAvx2(const ColumnChunk& c, const PitchRows& p);
 float pitchStepsAvx512(const ColumnChunk& c, const PitchRows& p);
+// pitchSteps of a block of one column of whole vectors whose pitch rows are one, its amount held
+// and its source x a run, setting pitch or adding to a cleared 0 (added), where the steps' entries
+// lie close: last the last frame's pitch. False, writing nothing, where they lie apart.
+bool pitchRowStepsAvx2(const ColumnChunk& c, const float* x, float amount, bool added, float& last);
+bool pitchRowStepsAvx512(const ColumnChunk& c, const float* x, float amount, bool added, float& last);
 // The step of a pitch that holds through a block, as the steps of its columns give it.
 float heldStepSse(const ColumnChunk& c, float pitch);
 float heldStepAvx2(const ColumnChunk& c, float pitch);

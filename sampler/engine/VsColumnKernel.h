@@ -164,6 +164,48 @@ template <class W> inline __attribute__((always_inline)) bool columnChunk(const 
     return true;
 }
 
+// columnSteps of whole vectors whose entries lie close, V vectors (or vectors, where V is 0), bendOf(v)
+// the pitch of vector v above the block's: false, storing nothing, where the entries lie apart.
+template <class W, int32 V, class Bend>
+inline __attribute__((always_inline)) bool nearSteps(const ColumnChunk& c, int32 vectors, const Bend& bendOf) {
+    using F = typename W::F;
+    constexpr int32 w = W::kWidth;
+    const int32 count = V > 0 ? V : vectors;
+    const F base = W::set1(c.blockPitch), zero = W::set1(0.0f), last = W::set1(65535.0f);
+    const F scaleUp = W::set1(float(rateIndexScaleUp)), scaleDown = W::set1(float(rateIndexScaleDown));
+    F q[kColumn / w], under[kColumn / w], r[kColumn / w];
+    for (int32 v = 0; v < count; v++) {
+        const F p = W::add(base, bendOf(v));
+        under[v] = W::below(p, zero);
+        const F scaled = W::select(under[v], W::mul(scaleDown, p), W::mul(scaleUp, p));
+        q[v] = W::minimum(W::maximum(scaled, zero), last);
+    }
+    // Past four vectors the guess's check costs more registers than the wait it spares.
+    if (!W::gatherNear(c.voices->rateTables[0], q, under, count, r, count <= 4 ? c.near : nullptr)) return false;
+    const F f = W::set1(c.factor), limit = W::set1(127.0f);
+    for (int32 v = 0; v < count; v++)
+        W::storeu(c.steps + v * w, W::minimum(W::mul(r[v], f), limit));
+    return true;
+}
+
+// nearSteps with the usual blocks' counts of vectors known, so that their loops unroll whole.
+template <class W, class Bend>
+inline __attribute__((always_inline)) bool nearStepsOf(const ColumnChunk& c, int32 vectors, const Bend& bendOf) {
+    switch (vectors) {
+    case 1:
+        return nearSteps<W, 1>(c, vectors, bendOf);
+    case 2:
+        return nearSteps<W, 2>(c, vectors, bendOf);
+    case 4:
+        return nearSteps<W, 4>(c, vectors, bendOf);
+    case 8:
+        if constexpr (kColumn / W::kWidth >= 8) return nearSteps<W, 8>(c, vectors, bendOf);
+        return false;
+    default:
+        return nearSteps<W, 0>(c, vectors, bendOf);
+    }
+}
+
 // Each frame's step at pitch bend[k] above the block's pitch: limitStep(pitchToRate(...) x
 // factor), the table indices a vector at a time. Beyond twelve octaves the last entry, a pitch
 // that is no number entry 0 of the upward table, as pitchToRate reads them. A held pitch gives
@@ -184,21 +226,7 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
     const bool once = W::kGathers && held && n % w == 0;
     if constexpr (W::kNearColumns) {
         // Whole vectors of a pitch that moves, all read at once where the entries lie close.
-        if (!once && n % w == 0) {
-            F q[kColumn / w], under[kColumn / w], r[kColumn / w];
-            for (int32 v = 0; v < n / w; v++) {
-                const F p = W::add(base, W::load(bend + v * w));
-                under[v] = W::below(p, zero);
-                const F scaled = W::select(under[v], W::mul(scaleDown, p), W::mul(scaleUp, p));
-                q[v] = W::minimum(W::maximum(scaled, zero), last);
-            }
-            if (W::gatherNear(up, q, under, n / w, r)) {
-                const F f = W::set1(c.factor), limit = W::set1(127.0f);
-                for (int32 v = 0; v < n / w; v++)
-                    W::storeu(c.steps + v * w, W::minimum(W::mul(r[v], f), limit));
-                return;
-            }
-        }
+        if (!once && n % w == 0 && nearStepsOf<W>(c, n / w, [&](int32 v) { return W::load(bend + v * w); })) return;
     }
     for (int32 k = 0; k < (once ? w : vectors); k += w) {
         const F p = W::add(base, W::load(bend + k));
@@ -238,6 +266,27 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
         c.steps[k] = vsrender::limitStep(rate[k] * c.factor);
 }
 
+// The usual pitch row alone on a column of whole vectors, its amount held and its source x a run,
+// setting pitch or adding to a cleared 0 (added): its terms go straight into the steps where their
+// entries lie close, no column of pitch stored and read back, and last takes the last frame's
+// pitch. False, writing nothing, where the entries lie apart.
+template <class W>
+inline __attribute__((always_inline)) bool pitchRowSteps(const ColumnChunk& c, const float* x, float amount, bool added,
+                                                         float& last) {
+    using F = typename W::F;
+    constexpr int32 w = W::kWidth;
+    const F scale = W::sub(W::mul(W::set1(2.0f), W::set1(amount)), W::set1(1.0f));
+    const F z = W::zero();
+    const auto term = [&](int32 v) {
+        const F t = W::mul(scale, W::loadu(x + v * w));
+        return added ? W::add(z, t) : t;
+    };
+    if (!nearStepsOf<W>(c, c.count / w, term)) return false;
+    const float t = (2.0f * amount - 1.0f) * x[c.count - 1];
+    last = added ? 0.0f + t : t;
+    return true;
+}
+
 // A column's pitch rows as columnChunk runs them (each reads a run, so whole vectors, then frame by
 // frame), at the block's frames from on, then its steps; its last frame's pitch.
 template <class W>
@@ -252,6 +301,10 @@ inline __attribute__((always_inline)) float pitchColumn(const ColumnChunk& c, co
     if (p.rows == 1 && p.writes[0] != 2 && whole == n && p.amountRun[0] == 0 && p.sourceRun[0] != 0) {
         const float* x = p.runOf[p.sourceRun[0]] + from;
         const F scale = W::sub(W::mul(two, W::set1(p.amount[0])), one);
+        if constexpr (W::kNearColumns) {
+            float last = 0.0f;
+            if (pitchRowSteps<W>(c, x, p.amount[0], p.writes[0] != 0, last)) return last;
+        }
         if (p.writes[0] == 0) {
             for (int32 k = 0; k < n; k += w)
                 W::store(d + k, W::mul(scale, W::loadu(x + k)));
@@ -281,6 +334,7 @@ template <class W> __attribute__((noinline)) float pitchColumns(const ColumnChun
     column.voices = c.voices;
     column.blockPitch = c.blockPitch;
     column.factor = c.factor;
+    column.near = c.near;
     float last = 0.0f;
     int32 n = 0;
     for (int32 from = 0; from < c.count; from += n) {

@@ -9,6 +9,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace vscolumns {
 namespace {
 
@@ -24,7 +26,7 @@ struct Wide4 : VsSimd4 {
     static constexpr bool kGathers = false;
     static F gatherJoined(const float*, F, F) { return F{}; }
     static constexpr bool kNearColumns = false;
-    static bool gatherNear(const float*, const F*, const F*, int32, F*) { return false; }
+    static bool gatherNear(const float*, const F*, const F*, int32, F*, int32*) { return false; }
     // float(double(scaled) x (1 - double(pan))), or x (1 + double(pan)) on the right.
     template <bool Right> static F side(F scaled, F pan) {
         const __m128d one = _mm_set1_pd(1.0);
@@ -69,6 +71,10 @@ struct Wide8 : VsSimd8 {
         }
         return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), tables, at, allOnes(), 4);
     }
+    // Where sixteen entries centre on the next column's, that of first to last going on as far again.
+    static int32 ahead(int32 first, int32 last) {
+        return std::clamp(last + (last - first) / 2 - 7, 0, 2 * kRateTableSize - 16);
+    }
     // The least and the greatest of eight whole numbers.
     __attribute__((target("avx2"))) static int32 leastOf(__m256i x) {
         __m128i m = _mm_min_epi32(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
@@ -82,28 +88,51 @@ struct Wide8 : VsSimd8 {
     }
     // gatherJoined of a column's vectors at once: where all their entries lie within sixteen
     // neighbouring ones, as a held note's mostly do, two loads and permutes read them all; false,
-    // reading nothing, otherwise.
+    // reading nothing, otherwise. A near (or null) is where the last column guessed this one's
+    // lay, from 0 to 2 kRateTableSize - 16: sixteen entries from there are tried first, which
+    // spares the load the wait for this column's least entry; it moves on to the next column's.
     static constexpr bool kNearColumns = true;
     __attribute__((target("avx2"))) static bool gatherNear(const float* tables, const F* q, const F* mask,
-                                                           int32 vectors, F* out) {
+                                                           int32 vectors, F* out, int32* near) {
         __m256i at[kColumn / 8];
-        __m256i least = _mm256_set1_epi32(2 * kRateTableSize), most = _mm256_setzero_si256();
         for (int32 v = 0; v < vectors; v++) {
             const __m256i second = _mm256_and_si256(_mm256_castps_si256(mask[v]), _mm256_set1_epi32(kRateTableSize));
             at[v] = _mm256_add_epi32(_mm256_cvttps_epi32(q[v]), second);
+        }
+        const auto read = [&](int32 from) __attribute__((target("avx2"))) {
+            const F lower = _mm256_loadu_ps(tables + from), upper = _mm256_loadu_ps(tables + from + 8);
+            const __m256i base = _mm256_set1_epi32(from);
+            for (int32 v = 0; v < vectors; v++) {
+                const __m256i offset = _mm256_sub_epi32(at[v], base);
+                // Bit 3 of the offset picks the second eight.
+                out[v] =
+                    _mm256_blendv_ps(_mm256_permutevar8x32_ps(lower, offset), _mm256_permutevar8x32_ps(upper, offset),
+                                     _mm256_castsi256_ps(_mm256_slli_epi32(offset, 28)));
+            }
+        };
+        if (near) {
+            // Offsets from 0 to 15 have no bit past the fourth.
+            const int32 from = *near;
+            const __m256i base = _mm256_set1_epi32(from);
+            __m256i bits = _mm256_setzero_si256();
+            for (int32 v = 0; v < vectors; v++)
+                bits = _mm256_or_si256(bits, _mm256_sub_epi32(at[v], base));
+            // The next column's entries, where the pitch goes on as it went.
+            const int32 first = _mm_cvtsi128_si32(_mm256_castsi256_si128(at[0]));
+            *near = ahead(first, _mm256_extract_epi32(at[vectors - 1], 7));
+            if (_mm256_testz_si256(bits, _mm256_set1_epi32(~15))) {
+                read(from);
+                return true;
+            }
+        }
+        __m256i least = _mm256_set1_epi32(2 * kRateTableSize), most = _mm256_setzero_si256();
+        for (int32 v = 0; v < vectors; v++) {
             least = _mm256_min_epi32(least, at[v]);
             most = _mm256_max_epi32(most, at[v]);
         }
         const int32 from = leastOf(least), to = mostOf(most);
         if (from > 2 * kRateTableSize - 16 || to - from > 15) return false;
-        const F lower = _mm256_loadu_ps(tables + from), upper = _mm256_loadu_ps(tables + from + 8);
-        const __m256i base = _mm256_set1_epi32(from);
-        for (int32 v = 0; v < vectors; v++) {
-            const __m256i near = _mm256_sub_epi32(at[v], base);
-            // Bit 3 of the offset picks the second eight.
-            out[v] = _mm256_blendv_ps(_mm256_permutevar8x32_ps(lower, near), _mm256_permutevar8x32_ps(upper, near),
-                                      _mm256_castsi256_ps(_mm256_slli_epi32(near, 28)));
-        }
+        read(from);
         return true;
     }
     template <bool Right> __attribute__((target("avx2"))) static F side(F scaled, F pan) {
@@ -144,8 +173,49 @@ struct Wide16 : VsSimd16 {
             return permute(near, _mm512_loadu_ps(tables + from));
         return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF, at, tables, 4);
     }
-    static constexpr bool kNearColumns = false;
-    static bool gatherNear(const float*, const F*, const F*, int32, F*) { return false; }
+    // gatherJoined of a column's vectors at once, as Wide8's: where all their entries lie within
+    // sixteen neighbouring ones, one load and a permute each read them; false, reading nothing,
+    // otherwise. The entries from near are tried first, as there.
+    static constexpr bool kNearColumns = true;
+    VS_SIMD_WIDE static bool gatherNear(const float* tables, const F* q, const F* mask, int32 vectors, F* out,
+                                        int32* near) {
+        __m512i at[kColumn / 16];
+        for (int32 v = 0; v < vectors; v++) {
+            const __m512i second = _mm512_and_si512(_mm512_castps_si512(mask[v]), _mm512_set1_epi32(kRateTableSize));
+            at[v] = _mm512_add_epi32(truncate(q[v]), second);
+        }
+        const auto read = [&](int32 from) VS_SIMD_WIDE {
+            const F entries = _mm512_loadu_ps(tables + from);
+            const __m512i base = _mm512_set1_epi32(from);
+            for (int32 v = 0; v < vectors; v++)
+                out[v] = permute(_mm512_sub_epi32(at[v], base), entries);
+        };
+        if (near) {
+            const int32 from = *near;
+            const __m512i base = _mm512_set1_epi32(from);
+            __m512i bits = _mm512_setzero_si512();
+            for (int32 v = 0; v < vectors; v++)
+                bits = _mm512_or_si512(bits, _mm512_sub_epi32(at[v], base));
+            const __m128i end = _mm512_maskz_extracti32x4_epi32(0xF, at[vectors - 1], 3);
+            *near = Wide8::ahead(_mm512_cvtsi512_si32(at[0]), _mm_extract_epi32(end, 3));
+            if (_mm512_test_epi32_mask(bits, _mm512_set1_epi32(~15)) == 0) {
+                read(from);
+                return true;
+            }
+        }
+        __m512i least = _mm512_set1_epi32(2 * kRateTableSize), most = _mm512_setzero_si512();
+        for (int32 v = 0; v < vectors; v++) {
+            least = _mm512_maskz_min_epi32(0xFFFF, least, at[v]);
+            most = _mm512_maskz_max_epi32(0xFFFF, most, at[v]);
+        }
+        const int32 from = Wide8::leastOf(_mm256_min_epi32(_mm512_maskz_extracti64x4_epi64(0xF, least, 0),
+                                                           _mm512_maskz_extracti64x4_epi64(0xF, least, 1)));
+        const int32 to = Wide8::mostOf(_mm256_max_epi32(_mm512_maskz_extracti64x4_epi64(0xF, most, 0),
+                                                        _mm512_maskz_extracti64x4_epi64(0xF, most, 1)));
+        if (from > 2 * kRateTableSize - 16 || to - from > 15) return false;
+        read(from);
+        return true;
+    }
     // float(double(scaled) x (1 -/+ double(pan))) on eight frames.
     template <bool Right> VS_SIMD_WIDE static H half(H scaled, H pan) {
         const __m512d one = _mm512_set1_pd(1.0);

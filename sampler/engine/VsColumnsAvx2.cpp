@@ -35,6 +35,10 @@ void fillRunsAvx2(float* toLeft, float left, float* toRight, float right, int32 
     fillRuns<Wide8>(toLeft, left, toRight, right, count);
 }
 
+bool pitchRowStepsAvx2(const ColumnChunk& c, const float* x, float amount, bool added, float& last) {
+    return pitchRowSteps<Wide8>(c, x, amount, added, last);
+}
+
 float heldStepAvx2(const ColumnChunk& c, float pitch) {
     return heldStep<Wide8>(c, pitch);
 }

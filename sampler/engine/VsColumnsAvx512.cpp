@@ -35,6 +35,10 @@ void fillRunsAvx512(float* toLeft, float left, float* toRight, float right, int3
     fillRuns<Wide16>(toLeft, left, toRight, right, count);
 }
 
+bool pitchRowStepsAvx512(const ColumnChunk& c, const float* x, float amount, bool added, float& last) {
+    return pitchRowSteps<Wide16>(c, x, amount, added, last);
+}
+
 float heldStepAvx512(const ColumnChunk& c, float pitch) {
     return heldStep<Wide16>(c, pitch);
 }

@@ -391,6 +391,7 @@ void VstSamplerVoice::columnControls(int32 frames, float* runs, int32 channels, 
     c.voices = &vr;
     c.blockPitch = blockPitch;
     c.factor = rateFactor;
+    c.near = nullptr;
     bool pitchHeld = false;
     c.pitchHeld = &pitchHeld;
     int32 counter = controlCounter;
@@ -540,6 +541,9 @@ void VstSamplerVoice::makeHeldAnswer() {
         float& d = value[a.destination[r]];
         d = r == 0 ? t : (rowHas(program, kRowCleared, r) ? 0.0f : d) + t;
     }
+    const int32 first = a.movingSparse;
+    a.pitchRow = a.movingCount - first == 1 && a.movingWrites[first] != 2 && a.movingAmountRun[first] == 0 &&
+                 a.movingSourceRun[first] != 0;
     // volumeAndPan once, but for the base gains, which the block reads.
     const float v = value[kSlotVolume] + 1.0f;
     const float v2 = value[kSlotVolume2] + 1.0f;
@@ -680,22 +684,29 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     float lastPitch = 0.0f;
     if (pitchMoves) {
         const int32 sparse = a.movingSparse;
-        PitchRows p;
-        p.rows = a.movingCount - sparse;
-        p.amountRun = a.movingAmountRun + sparse;
-        p.sourceRun = a.movingSourceRun + sparse;
-        p.amount = a.movingAmount + sparse;
-        p.source = a.movingSource + sparse;
-        p.writes = a.movingWrites + sparse;
-        p.runOf = runOf;
-        p.base = a.pitch;
         ColumnChunk c;
         c.voices = voices;
         c.blockPitch = blockPitch;
         c.factor = rateFactor;
         c.count = frames;
         c.steps = runs + 2 * frames;
-        lastPitch = (width == 16 ? pitchStepsAvx512 : width == 8 ? pitchStepsAvx2 : pitchStepsSse)(c, p);
+        c.near = &a.nearEntries;
+        // The usual row on a block of one column of whole vectors takes a call of its own.
+        const bool one = a.pitchRow && (width == 16 || width == 8) && frames <= kColumn && frames % width == 0;
+        const auto row = width == 16 ? pitchRowStepsAvx512 : pitchRowStepsAvx2;
+        const float* x = runOf[a.movingSourceRun[sparse]];
+        if (!one || !row(c, x, a.movingAmount[sparse], a.movingWrites[sparse] != 0, lastPitch)) {
+            PitchRows p;
+            p.rows = a.movingCount - sparse;
+            p.amountRun = a.movingAmountRun + sparse;
+            p.sourceRun = a.movingSourceRun + sparse;
+            p.amount = a.movingAmount + sparse;
+            p.source = a.movingSource + sparse;
+            p.writes = a.movingWrites + sparse;
+            p.runOf = runOf;
+            p.base = a.pitch;
+            lastPitch = (width == 16 ? pitchStepsAvx512 : width == 8 ? pitchStepsAvx2 : pitchStepsSse)(c, p);
+        }
         a.stepKnown = false;
     } else if (modFlags & VstSample::kFeaturePitch) {
         const uint32 of[2] = {std::bit_cast<uint32>(blockPitch), std::bit_cast<uint32>(rateFactor)};
@@ -706,6 +717,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             c.voices = voices;
             c.blockPitch = blockPitch;
             c.factor = rateFactor;
+            c.near = nullptr;
             a.step = width == 16  ? heldStepAvx512(c, a.pitch)
                      : width == 8 ? heldStepAvx2(c, a.pitch)
                                   : heldStepSse(c, a.pitch);

@@ -709,9 +709,14 @@ private:
         // allHeld, or pitchMoves with no moving row reading the envelope.
         bool envelopeHolds = false;
         int8 movingCount = 0, movingSparse = 0;
+        // The pitch rows are the usual one: it sets pitch or adds to a cleared 0, its amount
+        // holds and its source is a run.
+        bool pitchRow = false;
         int8 movingDestination[kMoving] = {}, movingWrites[kMoving] = {};
         int8 movingAmountRun[kMoving] = {}, movingSourceRun[kMoving] = {};
         float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
+        // Where the moving pitch's rate entries are guessed to lie next (ColumnChunk::near).
+        int32 nearEntries = 0;
     };
     // The first line, and the first kept values in the second.
     static_assert(offsetof(ColumnPlan, stepOf) + sizeof(ColumnPlan::stepOf) == 64 &&
