@@ -78,17 +78,28 @@ public:
     // a step of at most one entry a frame. A voice runs it as it sets the rate, so the run needs
     // no batch.
     bool plainRun(float* out, int32 count, int32 width) {
+        if (count <= 0 || fadeCount != 0 || fadedOut) return false;
+        const double at = phase;
         double d;
-        if (count <= 0 || fadeCount != 0 || fadedOut || !evenSteps(phase, phaseStep, count, d)) return false;
+        bool whole;
+        // A held rate's step mostly finds the binade of the last block: only the run's end is new.
+        if (std::bit_cast<uint64_t>(phaseStep) == evenFrom && (std::bit_cast<uint64_t>(at) >> 52) == evenBinade) {
+            d = evenStep;
+            whole = evenWhole;
+            if ((std::bit_cast<uint64_t>(at + double(count) * d) >> 52) != evenBinade) return false;
+        } else {
+            if (!evenSteps(at, phaseStep, count, d)) return false;
+            // At most one entry a frame, and within int32's range: the run ends in the binade it
+            // starts in.
+            whole = d <= 1.0 && d >= 0.0 && ((std::bit_cast<uint64_t>(at) >> 52) & 0x7FF) < 1023 + 31;
+            keepEven(at, d, whole);
+        }
         if (keepFirst >= 0) {
             keptFrom = phase;
             evenKeptRun(out, count, d);
             return true;
         }
-        // At most one entry a frame, and within int32's range: the run ends in the binade it
-        // starts in.
-        const double at = phase;
-        if (!(d <= 1.0 && d >= 0.0 && ((std::bit_cast<uint64_t>(at) >> 52) & 0x7FF) < 1023 + 31)) return false;
+        if (!whole) return false;
         if (width >= 16 && kProcessorHasAvx512) {
             phase = at + double(count) * d;
             return evenRunWide(waveTable, at, d, out, count);
@@ -145,6 +156,16 @@ private:
         if (std::fabs(step - d) == 0.5 * unit) return false;
         return (std::bit_cast<uint64_t>(at + double(count) * d) >> 52) == (bits >> 52);
     }
+    // evenSteps's answer d at phase at, for the next runs of the same step from the same binade:
+    // only a step of at least 0 from a phase above 0, where it holds for any phase of the binade
+    // whose run ends in it too.
+    void keepEven(double at, double d, bool whole) {
+        if (!(phaseStep >= 0.0 && at > 0.0)) return;
+        evenFrom = std::bit_cast<uint64_t>(phaseStep);
+        evenBinade = uint16(std::bit_cast<uint64_t>(at) >> 52);
+        evenStep = d;
+        evenWhole = whole;
+    }
     // The kept frames of a run whose steps are even by d, read at their phases at + f x d.
     void evenKeptRun(float* out, int32 count, double d) {
         const double at = phase;
@@ -163,10 +184,9 @@ private:
     __attribute__((target("avx2,avx512f,avx512vl"))) static bool evenRunWide(const float* table, double at, double d,
                                                                              float* out, int32 count);
 
-    // What every block's rate and run read fills the object's first line, which its alignment
-    // makes a line of its own (a synced rate reads its tempo and sample rate after it): a voice's
-    // two oscillators are read at each block, and each line of them is one more that the block
-    // waits for.
+    // What every block's rate and run read fills the object's first two lines, which its
+    // alignment makes lines of their own: a voice's two oscillators are read at each block, and
+    // each line of them is one more that the block waits for.
     double phase = 0.0;
     double phaseStep = 0.0;
     const float* waveTable = nullptr;
@@ -181,10 +201,16 @@ private:
     // keepFrames's: -1 when the last run wrote every frame.
     int8 keepFirst = -1;
     int8 keepEvery = 0;
+    // keepEven's answer, with the step and binade it was made from (none yet: no phase has that
+    // binade), and whether a whole run may take it; then a synced rate's inputs.
+    uint64_t evenFrom = 0;
+    double evenStep = 0.0;
+    uint16 evenBinade = 0xFFFF;
+    bool evenWhole = false;
     double tempo = 0.0;
     double sampleRate = 0.0;
-    double fade = 0.5;
     double stepUnit = 0.0;
+    double fade = 0.5;
     double fadeStep = 0.0;
     double fadeLevel = 1.0;
     int32 waveform = 0;

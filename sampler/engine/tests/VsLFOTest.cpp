@@ -471,3 +471,57 @@ TEST_F(VsLFOTest, PlainWholeRunsAreThoseOfProcess) {
         }
     }
 }
+
+TEST_F(VsLFOTest, PlainRunsFollowEveryChangeOfStep) {
+    // Block after block the step moves, comes back and holds, free and synced, so a step meets a
+    // binade that another step met before it; kept runs alternate with whole ones, and what
+    // plainRun leaves goes to processMany.
+    struct Block {
+        double rate;
+        double tempo;
+        double sampleRate;
+    };
+    const Block blocks[] = {{9.0, 0.0, 44100.0},  {9.0, 0.0, 44100.0},   {9.5, 0.0, 44100.0},  {9.0, 0.0, 44100.0},
+                            {9.0, 0.0, 48000.0},  {0.5, 120.0, 48000.0}, {0.5, 90.0, 48000.0}, {0.5, 90.0, 48000.0},
+                            {0.7, 0.0, 48000.0},  {-3.0, 0.0, 48000.0},  {0.7, 0.0, 48000.0},  {0.7, 0.0, 48000.0},
+                            {30.0, 0.0, 48000.0}, {9.0, 0.0, 44100.0},   {9.0, 0.0, 44100.0}};
+    for (const int32 width : {8, 16}) {
+        for (const double start : {0.0, 1000.25, 4095.5}) {
+            VsLFO plain, alone;
+            for (VsLFO* lfo : {&plain, &alone}) {
+                lfo->setWaveform(kLfoSawtooth);
+                float one;
+                lfo->setRate(start, 0.0, 4096.0);
+                lfo->process(&one, 1);
+            }
+            int32 taken = 0;
+            for (int32 round = 0; round < 3; round++) {
+                for (const Block& b : blocks) {
+                    const int32 count = 32 + 8 * round;
+                    const int32 first = (taken * 5) % 33;
+                    const bool keep = (taken + round) % 2 == 1;
+                    for (VsLFO* lfo : {&plain, &alone})
+                        lfo->setRate(b.rate, b.tempo, b.sampleRate);
+                    std::vector<float> out(size_t(count), -1.0f);
+                    plain.keepFrames(keep ? first : -1, 33);
+                    if (plain.plainRun(out.data(), count, width)) {
+                        taken++;
+                    } else {
+                        VsLFO* lfos[] = {&plain};
+                        float* runs[] = {out.data()};
+                        VsLFO::processMany(lfos, runs, 1, count, width);
+                    }
+                    const std::vector<float> want = run(alone, count);
+                    for (int32 k = 0; k < count; k++) {
+                        if (!keep || k == count - 1 || (k >= first && (k - first) % 33 == 0)) {
+                            ASSERT_EQ(out[size_t(k)], want[size_t(k)])
+                                << width << " " << start << " " << b.rate << " " << k;
+                        }
+                    }
+                    ASSERT_EQ(plain.getPhase(), alone.getPhase()) << width << " " << start << " " << b.rate;
+                }
+            }
+            EXPECT_GT(taken, 20) << width << " " << start;
+        }
+    }
+}
