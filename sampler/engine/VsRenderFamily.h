@@ -564,10 +564,9 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 
 [[gnu::always_inline]] inline float** VstSamplerVoice::beginLaneRender(float** outputs, int32 startFrame, float* ampRun,
                                                                        float* filterRun) {
-    voiceFlags |= flagRendering;
     // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
     // a locked read-modify-write: two of those a voice and block were a real share of a short block.
-    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagInProcess, std::memory_order_release);
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagRendering | flagInProcess, std::memory_order_release);
     amplitude = 0.0;
     ampEnvelopeRun = ampRun;
     filterEnvelopeRun = filterRun;

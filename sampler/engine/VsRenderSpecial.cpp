@@ -155,7 +155,6 @@ template <int32 Routine>
     if (rows && (modFlags & VstSample::kFeatureLfo1))
         renderLfo(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo, vr.modulationBuffers + frames, frames);
     if (rows && (modFlags & VstSample::kFeatureStepEnvelope)) renderStepEnvelope(tempo, frames);
-    windowLength = float(windowFrames);
     double p = double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader);
     if constexpr (r.stage != kStageFewRows) p += double(kWheelOctaves) * pitchBend;
     blockPitch = float(p);
@@ -824,14 +823,12 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
-    l.offset = v.denormalOffset;
     l.cutoff = v.cutoffCoeff;
     l.damping = v.dampingCoeff;
     l.feedback = 0.0f;
     l.gainLeft = 0.0f;
     l.gainRight = 0.0f;
     l.counter = v.controlCounter;
-    l.position = v.readPosition;
     l.channels = channels;
     l.quality = quality;
     l.overlap = overlap;
@@ -2059,9 +2056,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     alignas(64) float stepStore[kLaneChunk * kLanes];
     startLaneWindows(
         reads, lanes, count, channels, used, [&](int32 l, int32 s) __attribute__((always_inline)) {
-            reads.position[s] = lanes[l].position;
-            reads.length[s] = lanes[l].voice->windowLength;
-            reads.offset[s] = lanes[l].offset;
+            const VstSamplerVoice& v = *lanes[l].voice;
+            reads.position[s] = v.readPosition;
+            reads.length[s] = v.windowLength;
+            reads.offset[s] = v.denormalOffset;
             stepStore[s] = lanes[l].step;
             anyMoves = anyMoves || lanes[l].stepMoves;
             stepsFromRuns = stepsFromRuns && lanes[l].stepMoves;
