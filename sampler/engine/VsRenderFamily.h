@@ -559,6 +559,7 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
                                                                    float* filterRun) {
     voices->blockParts |= 1u << (channel & 31);
     voices->blockRenders++;
+    amplitude = 0.0;
     return beginLaneRender(outputs, startFrame, ampRun, filterRun);
 }
 
@@ -567,7 +568,6 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
     // a locked read-modify-write: two of those a voice and block were a real share of a short block.
     std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagRendering | flagInProcess, std::memory_order_release);
-    amplitude = 0.0;
     ampEnvelopeRun = ampRun;
     filterEnvelopeRun = filterRun;
     if (modFlags & VstSample::kFeatureAuxSends) {

@@ -819,7 +819,7 @@ namespace {
 // takes its gains and coefficients from their runs: beginPlainLane's values are neither set nor
 // read for it.
 void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap,
-               bool member, bool controlled, bool sends, bool writesOutput, double peak) {
+               bool member, bool controlled, bool sends, bool writesOutput) {
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
@@ -839,7 +839,7 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
         l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
         l.auxLevels[k] = v.zone->getAuxSend(k);
     }
-    l.peak = peak;
+    l.peak = 0.0;
     l.member = member;
     l.controlled = controlled;
 }
@@ -1911,7 +1911,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         const LaneAnswer& answer = v.laneAnswer;
         beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                   answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
-                  answer.writesOutput, v.amplitude);
+                  answer.writesOutput);
         if (!controlled) beginPlainLane(lanes[l], v, held);
         lanesMix = lanesMix && !controlled && lanes[l].settled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
                    lanes[l].right == lanes[0].right;
@@ -2036,8 +2036,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             lanes[l].step = v.modFlags & VstSample::kFeaturePitch
                                 ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
                                 : v.increment;
-            lanes[l].controls = nullptr;
-            lanes[l].controlFrames = 0;
         }
     }
     vr.modulationBuffers = sharedSources;
