@@ -2170,8 +2170,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 laneOutput<false>(lanes[l], from, n);
         }
     }
-    // The outputs each voice of one or two channels feeds, marked where they differ from the last.
-    int32 marked[2] = {-1, -1};
+    // The outputs each voice of one or two channels feeds, both as one word, marked where they
+    // differ from the last voice's (marking one again changes nothing).
+    uint64 marked = ~uint64(0);
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         // Its lanes' moves, before anything reads its window again.
@@ -2217,10 +2218,12 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         v.amplitude = lanes[l].peak;
         v.endOfBlock();
         if (channels < 3) {
-            for (int32 c = 0; c < 2; c++) {
-                if (v.outputIndex[c] == marked[c]) continue;
-                marked[c] = v.outputIndex[c];
-                vr.markOutputUsed(marked[c]);
+            uint64 feeds;
+            std::memcpy(&feeds, v.outputIndex, sizeof feeds);
+            if (feeds != marked) {
+                marked = feeds;
+                vr.markOutputUsed(v.outputIndex[0]);
+                vr.markOutputUsed(v.outputIndex[1]);
             }
             v.endLaneRender(frames);
         } else {
