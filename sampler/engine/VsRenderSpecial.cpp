@@ -1672,6 +1672,48 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
     v.readPosition = position;
 }
 
+// The state-variable filters' state of mono voices between their records and the group's rows,
+// four voices at a time as a transpose; the rest one by one.
+void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
+    int32 l = 0;
+    for (; l + 4 <= count; l += 4) {
+        __m128 r0 = _mm_load_ps(&group[l]->svfState[0].notch), r1 = _mm_load_ps(&group[l + 1]->svfState[0].notch);
+        __m128 r2 = _mm_load_ps(&group[l + 2]->svfState[0].notch), r3 = _mm_load_ps(&group[l + 3]->svfState[0].notch);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_store_ps(f.state[0] + l, r0);
+        _mm_store_ps(f.state[1] + l, r1);
+        _mm_store_ps(f.state[2] + l, r2);
+        _mm_store_ps(f.state[3] + l, r3);
+    }
+    for (; l < count; l++) {
+        const VstSamplerVoice::SvfChannel& s = group[l]->svfState[0];
+        f.state[0][l] = s.notch;
+        f.state[1][l] = s.highPass;
+        f.state[2][l] = s.bandPass;
+        f.state[3][l] = s.lowPass;
+    }
+}
+
+void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
+    int32 l = 0;
+    for (; l + 4 <= count; l += 4) {
+        __m128 r0 = _mm_load_ps(f.state[0] + l), r1 = _mm_load_ps(f.state[1] + l);
+        __m128 r2 = _mm_load_ps(f.state[2] + l), r3 = _mm_load_ps(f.state[3] + l);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_store_ps(&group[l]->svfState[0].notch, r0);
+        _mm_store_ps(&group[l + 1]->svfState[0].notch, r1);
+        _mm_store_ps(&group[l + 2]->svfState[0].notch, r2);
+        _mm_store_ps(&group[l + 3]->svfState[0].notch, r3);
+    }
+    for (; l < count; l++) {
+        VstSamplerVoice::SvfChannel& s = group[l]->svfState[0];
+        s.notch = f.state[0][l];
+        s.highPass = f.state[1][l];
+        s.bandPass = f.state[2][l];
+        s.lowPass = f.state[3][l];
+    }
+}
+
 } // namespace
 
 int32 VstSamplerVoice::laneWidth() {
@@ -1957,10 +1999,13 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             forChannels(
                 channels, [&](int32 c) __attribute__((always_inline)) {
                     const int32 s = l * channels + c;
-                    f.state[0][s] = v.svfState[c].notch;
-                    f.state[1][s] = v.svfState[c].highPass;
-                    f.state[2][s] = v.svfState[c].bandPass;
-                    f.state[3][s] = v.svfState[c].lowPass;
+                    // Mono voices' state goes in after the loop, four at a time.
+                    if (Channels != 1) {
+                        f.state[0][s] = v.svfState[c].notch;
+                        f.state[1][s] = v.svfState[c].highPass;
+                        f.state[2][s] = v.svfState[c].bandPass;
+                        f.state[3][s] = v.svfState[c].lowPass;
+                    }
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
                     const int32 t = v.laneTap(c);
@@ -2038,6 +2083,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                                 : v.increment;
         }
     }
+    if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateIn(f, group, count);
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
     vr.blockParts |= parts;
@@ -2170,6 +2216,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 laneOutput<false>(lanes[l], from, n);
         }
     }
+    if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateOut(f, group, count);
     // The outputs each voice of one or two channels feeds, both as one word, marked where they
     // differ from the last voice's (marking one again changes nothing).
     uint64 marked = ~uint64(0);
@@ -2204,7 +2251,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     v.lp24State[c].stage4 = ladders.state[L::kStage4][s];
                     v.lp24State[c].feedback = ladders.state[L::kFeedback][s];
                 });
-        } else if (!unfiltered) {
+        } else if (!unfiltered && Channels != 1) {
             forChannels(
                 channels, [&](int32 c) __attribute__((always_inline)) {
                     const int32 s = l * channels + c;
