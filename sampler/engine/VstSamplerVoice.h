@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstring>
 
 class AFileStream;
 class AFsStream;
@@ -183,15 +182,11 @@ public:
         width = laneAnswer.groupWidth;
         return kind;
     }
-    // A group's channel count and lane kind as one word.
-    static constexpr uint64 groupKey(int32 channels, int32 kind) {
-        return uint64(uint32(channels)) | uint64(uint32(kind)) << 32;
-    }
-    // groupKey of the kept answer where it holds, without asking again; else 0, which no group has.
-    uint64 keptGroupKey() const {
-        uint64 key;
-        std::memcpy(&key, &laneAnswer.channels, sizeof key);
-        return laneAnswerHolds() ? key : 0;
+    // laneGroup where the kept answer holds, without asking again: else kLaneAlone.
+    int32 keptLaneGroup(int32& channels, int32& width) const {
+        channels = laneAnswer.channels;
+        width = laneAnswer.groupWidth;
+        return laneAnswerHolds() ? laneAnswer.kind : kLaneAlone;
     }
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const { return zone && zone->channelCount > 0 ? zone->channelCount : 1; }
@@ -545,11 +540,10 @@ private:
     struct LaneAnswer {
         RenderRoutine routine = nullptr;
         int32 rows = -1;
-        uint32 settings = 0;
-        // Side by side, a word the walk compares with its held group's (groupKey).
         int32 channels = 0;
-        int32 kind = 0;
         int32 width = 0;
+        uint32 settings = 0;
+        int32 kind = 0;
         int32 groupWidth = 0;
         // svfTapOf of the first two channels, which only setupFilter changes: the filter outputs
         // lie apart from the state a block reads.
@@ -564,8 +558,6 @@ private:
         int32 member = -1;
     };
     mutable LaneAnswer laneAnswer;
-    static_assert(offsetof(LaneAnswer, kind) == offsetof(LaneAnswer, channels) + 4 &&
-                  offsetof(LaneAnswer, channels) % 8 == 0);
     // Grows whenever allowAvx or allowAvx512 changes what laneWidth answers.
     static inline std::atomic<uint32> laneSettings{1};
     int32 findLaneAnswer() const;

@@ -338,12 +338,9 @@ private:
     VstSampler* sampler;
     VstSamplerVoice* heldVoices[VstSamplerVoice::kLanes] = {};
     int32 heldCount = 0;
-    // The held group's lane kind and channel count, as its first voice answered them, and as its
-    // groupKey; the count up to which a voice joins it and leaves room after it, -1 without one.
+    // The held group's lane kind and channel count, as its first voice answered them.
     int32 heldKind = 0;
     int32 heldChannels = 0;
-    uint64 heldKey = 0;
-    int32 heldRoom = -1;
     // The outputs moved on to the piece of the host block being rendered.
     float** pieceOutputs = nullptr;
     CmTLockFreeQueue<Edit> edits{kEditQueueSize};

@@ -154,7 +154,11 @@ inline void VstSamplerVoices::prefetchAhead() {
     // A group's voices share their channel count and filter; each channel takes a lane. Mostly the
     // voice's kept answer holds and it joins the held group, leaving room after it: that takes no
     // call, and so no frame.
-    if (laneRendering && heldCount <= heldRoom && v->keptGroupKey() == heldKey) {
+    int32 lanes = 0;
+    int32 width = 0;
+    const int32 kind = laneRendering ? v->keptLaneGroup(lanes, width) : VstSamplerVoice::kLaneAlone;
+    if (kind != VstSamplerVoice::kLaneAlone && heldCount > 0 && heldChannels == lanes && heldKind == kind &&
+        (heldCount + 2) * lanes <= width) {
         heldVoices[heldCount++] = v;
         return;
     }
@@ -192,8 +196,6 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
     if (heldCount == 0) {
         heldKind = kind;
         heldChannels = lanes;
-        heldKey = VstSamplerVoice::groupKey(lanes, kind);
-        heldRoom = width / lanes - 2;
     }
     heldVoices[heldCount++] = v;
     if ((heldCount + 1) * lanes > width) renderHeldVoices(inputs, outputs, frames);
@@ -204,7 +206,6 @@ void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int
     VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
                                  laneFilterRuns, laneControlRuns);
     heldCount = 0;
-    heldRoom = -1;
 }
 
 int32 VstSamplerVoices::outputChannelOf(int32 channel) const {
