@@ -38,8 +38,6 @@ struct alignas(1024) SvfLane {
     float targetRight;
     float rate;
     float step;
-    float offset;
-    float position;
     float slewLeft;
     float slewRight;
     float gainLeft;

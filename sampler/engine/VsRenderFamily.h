@@ -559,16 +559,15 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
                                                                    float* filterRun) {
     voices->blockParts |= 1u << (channel & 31);
     voices->blockRenders++;
+    amplitude = 0.0;
     return beginLaneRender(outputs, startFrame, ampRun, filterRun);
 }
 
 [[gnu::always_inline]] inline float** VstSamplerVoice::beginLaneRender(float** outputs, int32 startFrame, float* ampRun,
                                                                        float* filterRun) {
-    voiceFlags |= flagRendering;
     // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
     // a locked read-modify-write: two of those a voice and block were a real share of a short block.
-    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagInProcess, std::memory_order_release);
-    amplitude = 0.0;
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagRendering | flagInProcess, std::memory_order_release);
     ampEnvelopeRun = ampRun;
     filterEnvelopeRun = filterRun;
     if (modFlags & VstSample::kFeatureAuxSends) {

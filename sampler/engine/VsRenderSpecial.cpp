@@ -155,7 +155,6 @@ template <int32 Routine>
     if (rows && (modFlags & VstSample::kFeatureLfo1))
         renderLfo(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo, vr.modulationBuffers + frames, frames);
     if (rows && (modFlags & VstSample::kFeatureStepEnvelope)) renderStepEnvelope(tempo, frames);
-    windowLength = float(windowFrames);
     double p = double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader);
     if constexpr (r.stage != kStageFewRows) p += double(kWheelOctaves) * pitchBend;
     blockPitch = float(p);
@@ -820,18 +819,16 @@ namespace {
 // takes its gains and coefficients from their runs: beginPlainLane's values are neither set nor
 // read for it.
 void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap,
-               bool member, bool controlled, bool sends, bool writesOutput, double peak) {
+               bool member, bool controlled, bool sends, bool writesOutput) {
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
-    l.offset = v.denormalOffset;
     l.cutoff = v.cutoffCoeff;
     l.damping = v.dampingCoeff;
     l.feedback = 0.0f;
     l.gainLeft = 0.0f;
     l.gainRight = 0.0f;
     l.counter = v.controlCounter;
-    l.position = v.readPosition;
     l.channels = channels;
     l.quality = quality;
     l.overlap = overlap;
@@ -842,7 +839,7 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
         l.auxBuffers[2 * k + 1] = v.auxBuffers[2 * k + 1];
         l.auxLevels[k] = v.zone->getAuxSend(k);
     }
-    l.peak = peak;
+    l.peak = 0.0;
     l.member = member;
     l.controlled = controlled;
 }
@@ -1675,6 +1672,48 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
     v.readPosition = position;
 }
 
+// The state-variable filters' state of mono voices between their records and the group's rows,
+// four voices at a time as a transpose; the rest one by one.
+void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
+    int32 l = 0;
+    for (; l + 4 <= count; l += 4) {
+        __m128 r0 = _mm_load_ps(&group[l]->svfState[0].notch), r1 = _mm_load_ps(&group[l + 1]->svfState[0].notch);
+        __m128 r2 = _mm_load_ps(&group[l + 2]->svfState[0].notch), r3 = _mm_load_ps(&group[l + 3]->svfState[0].notch);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_store_ps(f.state[0] + l, r0);
+        _mm_store_ps(f.state[1] + l, r1);
+        _mm_store_ps(f.state[2] + l, r2);
+        _mm_store_ps(f.state[3] + l, r3);
+    }
+    for (; l < count; l++) {
+        const VstSamplerVoice::SvfChannel& s = group[l]->svfState[0];
+        f.state[0][l] = s.notch;
+        f.state[1][l] = s.highPass;
+        f.state[2][l] = s.bandPass;
+        f.state[3][l] = s.lowPass;
+    }
+}
+
+void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
+    int32 l = 0;
+    for (; l + 4 <= count; l += 4) {
+        __m128 r0 = _mm_load_ps(f.state[0] + l), r1 = _mm_load_ps(f.state[1] + l);
+        __m128 r2 = _mm_load_ps(f.state[2] + l), r3 = _mm_load_ps(f.state[3] + l);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_store_ps(&group[l]->svfState[0].notch, r0);
+        _mm_store_ps(&group[l + 1]->svfState[0].notch, r1);
+        _mm_store_ps(&group[l + 2]->svfState[0].notch, r2);
+        _mm_store_ps(&group[l + 3]->svfState[0].notch, r3);
+    }
+    for (; l < count; l++) {
+        VstSamplerVoice::SvfChannel& s = group[l]->svfState[0];
+        s.notch = f.state[0][l];
+        s.highPass = f.state[1][l];
+        s.bandPass = f.state[2][l];
+        s.lowPass = f.state[3][l];
+    }
+}
+
 } // namespace
 
 int32 VstSamplerVoice::laneWidth() {
@@ -1914,7 +1953,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         const LaneAnswer& answer = v.laneAnswer;
         beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                   answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
-                  answer.writesOutput, v.amplitude);
+                  answer.writesOutput);
         if (!controlled) beginPlainLane(lanes[l], v, held);
         lanesMix = lanesMix && !controlled && lanes[l].settled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
                    lanes[l].right == lanes[0].right;
@@ -1960,10 +1999,13 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             forChannels(
                 channels, [&](int32 c) __attribute__((always_inline)) {
                     const int32 s = l * channels + c;
-                    f.state[0][s] = v.svfState[c].notch;
-                    f.state[1][s] = v.svfState[c].highPass;
-                    f.state[2][s] = v.svfState[c].bandPass;
-                    f.state[3][s] = v.svfState[c].lowPass;
+                    // Mono voices' state goes in after the loop, four at a time.
+                    if (Channels != 1) {
+                        f.state[0][s] = v.svfState[c].notch;
+                        f.state[1][s] = v.svfState[c].highPass;
+                        f.state[2][s] = v.svfState[c].bandPass;
+                        f.state[3][s] = v.svfState[c].lowPass;
+                    }
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
                     const int32 t = v.laneTap(c);
@@ -2039,10 +2081,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             lanes[l].step = v.modFlags & VstSample::kFeaturePitch
                                 ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
                                 : v.increment;
-            lanes[l].controls = nullptr;
-            lanes[l].controlFrames = 0;
         }
     }
+    if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateIn(f, group, count);
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
     vr.blockParts |= parts;
@@ -2059,9 +2100,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     alignas(64) float stepStore[kLaneChunk * kLanes];
     startLaneWindows(
         reads, lanes, count, channels, used, [&](int32 l, int32 s) __attribute__((always_inline)) {
-            reads.position[s] = lanes[l].position;
-            reads.length[s] = lanes[l].voice->windowLength;
-            reads.offset[s] = lanes[l].offset;
+            const VstSamplerVoice& v = *lanes[l].voice;
+            reads.position[s] = v.readPosition;
+            reads.length[s] = v.windowLength;
+            reads.offset[s] = v.denormalOffset;
             stepStore[s] = lanes[l].step;
             anyMoves = anyMoves || lanes[l].stepMoves;
             stepsFromRuns = stepsFromRuns && lanes[l].stepMoves;
@@ -2174,8 +2216,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 laneOutput<false>(lanes[l], from, n);
         }
     }
-    // The outputs each voice of one or two channels feeds, marked where they differ from the last.
-    int32 marked[2] = {-1, -1};
+    if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateOut(f, group, count);
+    // The outputs each voice of one or two channels feeds, both as one word, marked where they
+    // differ from the last voice's (marking one again changes nothing).
+    uint64 marked = ~uint64(0);
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         // Its lanes' moves, before anything reads its window again.
@@ -2207,7 +2251,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     v.lp24State[c].stage4 = ladders.state[L::kStage4][s];
                     v.lp24State[c].feedback = ladders.state[L::kFeedback][s];
                 });
-        } else if (!unfiltered) {
+        } else if (!unfiltered && Channels != 1) {
             forChannels(
                 channels, [&](int32 c) __attribute__((always_inline)) {
                     const int32 s = l * channels + c;
@@ -2221,10 +2265,12 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         v.amplitude = lanes[l].peak;
         v.endOfBlock();
         if (channels < 3) {
-            for (int32 c = 0; c < 2; c++) {
-                if (v.outputIndex[c] == marked[c]) continue;
-                marked[c] = v.outputIndex[c];
-                vr.markOutputUsed(marked[c]);
+            uint64 feeds;
+            std::memcpy(&feeds, v.outputIndex, sizeof feeds);
+            if (feeds != marked) {
+                marked = feeds;
+                vr.markOutputUsed(v.outputIndex[0]);
+                vr.markOutputUsed(v.outputIndex[1]);
             }
             v.endLaneRender(frames);
         } else {

@@ -134,7 +134,8 @@ public:
     // voicer's shared ones, or a lane's own while a group renders side by side), and answers the
     // outputs the routine writes; endRender counts the frames and marks the outputs used.
     float** beginRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
-    // beginRender without the voicer's counts of parts and renders, which a group adds at once.
+    // beginRender without the voicer's counts of parts and renders, which a group adds at once, and
+    // without clearing the block's peak, which a group keeps in the lane.
     float** beginLaneRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
     void endRender(int32 frames);
     // endRender for a voice of channels sample channels, inline where a group ends its voices.
