@@ -375,11 +375,10 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     constexpr bool multi = Channels == kChannelsOfSample;
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
-    // Pitch, rate, increment, window and the filter's and shaper's block values.
+    // Pitch, rate, increment, and the filter's and shaper's block values.
     blockPitch = float(double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader));
     rateFactor = float(vr.speedFactor * z.getRateRatio());
     blockIncrement();
-    windowLength = float(windowFrames);
     if constexpr (filtered) {
         filterRateComp = float(vr.cutoffRateComp);
         filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
