@@ -522,6 +522,7 @@ void VstSamplerVoice::makeHeldAnswer() {
     a.movingSparse = 0;
     for (int32 r = 0; r < modRowCount; r++)
         if (!rowHas(program, kRowOnce, r) && a.destination[r] != kSlotPitch) a.movingSparse++;
+    a.sparseAtEnd = false;
     int32 sparseAt = 0;
     int32 pitchAt = a.movingSparse;
     for (int32 r = 0; r < modRowCount; r++) {
@@ -530,6 +531,7 @@ void VstSamplerVoice::makeHeldAnswer() {
             a.movingCount++;
             const int32 amount = a.amount[r], source = a.source[r];
             a.movingDestination[i] = a.destination[r];
+            if (a.destination[r] != kSlotPitch && !(a.refreshed & bitOf(a.destination[r]))) a.sparseAtEnd = true;
             a.movingWrites[i] = int8(r == 0 ? 0 : rowHas(program, kRowCleared, r) ? 1 : 2);
             a.movingAmountRun[i] = running & bitOf(amount) ? runOf[amount] : int8(0);
             a.movingSourceRun[i] = running & bitOf(source) ? runOf[source] : int8(0);
@@ -735,7 +737,9 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     for (int32 i = 0; i < a.runCount; i++)
         if (const float* run = runOf[a.runIndex[i]]) modValues[a.runSlot[i]] = run[frames - 1];
     if (pitchMoves) modValues[kSlotPitch] = lastPitch;
-    if (a.movingSparse) movingRowsAt(frames - 1, runOf, ~SlotMask(0));
+    // The slots a refresh rewrites are read at the refreshes alone, each after its own rewrite:
+    // the last frame's values of those are never read.
+    if (a.sparseAtEnd) movingRowsAt(frames - 1, runOf, ~a.refreshed);
     volumeProduct = product;
     gainLeftNow = gainsLeft[frames - 1];
     gainRightNow = gainsRight[frames - 1];

@@ -713,6 +713,8 @@ private:
         // The pitch rows are the usual one: it sets pitch or adds to a cleared 0, its amount
         // holds and its source is a run.
         bool pitchRow = false;
+        // A sparse row writes a slot that no refresh rewrites: the block's end runs the sparse rows.
+        bool sparseAtEnd = false;
         int8 movingDestination[kMoving] = {}, movingWrites[kMoving] = {};
         int8 movingAmountRun[kMoving] = {}, movingSourceRun[kMoving] = {};
         float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
