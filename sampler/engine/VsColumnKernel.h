@@ -269,15 +269,20 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
 // The usual pitch row alone on a column of whole vectors, its amount held and its source x a run,
 // setting pitch or adding to a cleared 0 (added): its terms go straight into the steps where their
 // entries lie close, no column of pitch stored and read back, and last takes the last frame's
-// pitch. False, writing nothing, where the entries lie apart. The steps skip the add to 0: it
-// only turns -0 into +0, and either zero reads the same entry.
+// pitch. False, writing nothing, where the entries lie apart. Eight wide the steps skip the add
+// to 0: it only turns -0 into +0, and either zero reads the same entry; sixteen wide the add timed
+// faster.
 template <class W>
 inline __attribute__((always_inline)) bool pitchRowSteps(const ColumnChunk& c, const float* x, float amount, bool added,
                                                          float& last) {
     using F = typename W::F;
     constexpr int32 w = W::kWidth;
     const F scale = W::sub(W::mul(W::set1(2.0f), W::set1(amount)), W::set1(1.0f));
-    const auto term = [&](int32 v) { return W::mul(scale, W::loadu(x + v * w)); };
+    const F z = W::zero();
+    const auto term = [&](int32 v) {
+        const F t = W::mul(scale, W::loadu(x + v * w));
+        return added && w != 8 ? W::add(z, t) : t;
+    };
     if (!nearStepsOf<W>(c, c.count / w, term)) return false;
     const float t = (2.0f * amount - 1.0f) * x[c.count - 1];
     last = added ? 0.0f + t : t;
