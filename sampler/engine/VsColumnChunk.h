@@ -66,6 +66,9 @@ struct PitchRows {
     const float* const* runOf;
     // Pitch before them, as the rows run once leave it.
     float base;
+    // The rows are the plan's usual one (ColumnPlan::pitchRow), and the block's one column has
+    // already failed its close read.
+    bool usual, nearTried;
 };
 
 // How a column's rows run, the same for every column of a plan and so worked out with it: for

@@ -209,9 +209,11 @@ inline __attribute__((always_inline)) bool nearStepsOf(const ColumnChunk& c, int
 // Each frame's step at pitch bend[k] above the block's pitch: limitStep(pitchToRate(...) x
 // factor), the table indices a vector at a time. Beyond twelve octaves the last entry, a pitch
 // that is no number entry 0 of the upward table, as pitchToRate reads them. A held pitch gives
-// every frame the first vector's step.
+// every frame the first vector's step. nearTried where the close read has already failed on
+// these frames.
 template <class W>
-inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, const float* bend, bool held) {
+inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, const float* bend, bool held,
+                                                       bool nearTried = false) {
     using F = typename W::F;
     constexpr int32 w = W::kWidth;
     alignas(64) int32 index[kColumn];
@@ -226,7 +228,9 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
     const bool once = W::kGathers && held && n % w == 0;
     if constexpr (W::kNearColumns) {
         // Whole vectors of a pitch that moves, all read at once where the entries lie close.
-        if (!once && n % w == 0 && nearStepsOf<W>(c, n / w, [&](int32 v) { return W::load(bend + v * w); })) return;
+        if (!once && !nearTried && n % w == 0 &&
+            nearStepsOf<W>(c, n / w, [&](int32 v) { return W::load(bend + v * w); }))
+            return;
     }
     for (int32 k = 0; k < (once ? w : vectors); k += w) {
         const F p = W::add(base, W::load(bend + k));
@@ -299,13 +303,16 @@ inline __attribute__((always_inline)) float pitchColumn(const ColumnChunk& c, co
     const F one = W::set1(1.0f), two = W::set1(2.0f);
     const int32 n = c.count;
     const int32 whole = n & ~(w - 1);
-    // The usual one: a single row that writes whole vectors, its amount held and its source a run.
-    if (p.rows == 1 && p.writes[0] != 2 && whole == n && p.amountRun[0] == 0 && p.sourceRun[0] != 0) {
+    // The usual row, on a column of whole vectors. Its close read is tried once: where it fails,
+    // the steps' own would fail too.
+    if (p.usual && whole == n) {
         const float* x = p.runOf[p.sourceRun[0]] + from;
         const F scale = W::sub(W::mul(two, W::set1(p.amount[0])), one);
+        bool tried = p.nearTried;
         if constexpr (W::kNearColumns) {
             float last = 0.0f;
-            if (pitchRowSteps<W>(c, x, p.amount[0], p.writes[0] != 0, last)) return last;
+            if (!tried && pitchRowSteps<W>(c, x, p.amount[0], p.writes[0] != 0, last)) return last;
+            tried = true;
         }
         if (p.writes[0] == 0) {
             for (int32 k = 0; k < n; k += w)
@@ -315,7 +322,7 @@ inline __attribute__((always_inline)) float pitchColumn(const ColumnChunk& c, co
             for (int32 k = 0; k < n; k += w)
                 W::store(d + k, W::add(z, W::mul(scale, W::loadu(x + k))));
         }
-        columnSteps<W>(c, d, false);
+        columnSteps<W>(c, d, false, tried);
         return d[n - 1];
     }
     // A first row that writes whole vectors leaves nothing of the base to read.

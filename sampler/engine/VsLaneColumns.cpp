@@ -707,6 +707,8 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             p.writes = a.movingWrites + sparse;
             p.runOf = runOf;
             p.base = a.pitch;
+            p.usual = a.pitchRow;
+            p.nearTried = one;
             lastPitch = (width == 16 ? pitchStepsAvx512 : width == 8 ? pitchStepsAvx2 : pitchStepsSse)(c, p);
         }
         a.stepKnown = false;
