@@ -307,7 +307,7 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
 // f's phase is at + f x d exactly however it is added, so eight frames add at once, and their
 // entries lie within eight of the first frame's (a phase moves at most one entry a frame). A
 // chunk whose entries wrap around the table reads them one by one.
-void VsLFO::evenRunAvx2(const float* table, double at, double d, float* out, int32 count) {
+bool VsLFO::evenRunAvx2(const float* table, double at, double d, float* out, int32 count) {
     const __m256d step = _mm256_set1_pd(d);
     const __m256d stepLo = _mm256_mul_pd(step, _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     const __m256d stepHi = _mm256_mul_pd(step, _mm256_setr_pd(4.0, 5.0, 6.0, 7.0));
@@ -334,10 +334,11 @@ void VsLFO::evenRunAvx2(const float* table, double at, double d, float* out, int
     }
     for (; i < count; i++)
         out[i] = table[int64(at + double(i) * d) & (kLfoTableSize - 1)];
+    return true;
 }
 
 // evenRunAvx2 sixteen frames at a time, in AVX-512 registers.
-void VsLFO::evenRunWide(const float* table, double at, double d, float* out, int32 count) {
+bool VsLFO::evenRunWide(const float* table, double at, double d, float* out, int32 count) {
     const __m512d step = _mm512_set1_pd(d);
     const __m512d stepLo = _mm512_mul_pd(step, _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0));
     const __m512d stepHi = _mm512_mul_pd(step, _mm512_setr_pd(8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0));
@@ -363,7 +364,7 @@ void VsLFO::evenRunWide(const float* table, double at, double d, float* out, int
         }
     }
     // The phase at frame i is exact too.
-    if (i < count) evenRunAvx2(table, at + double(i) * d, d, out + i, count - i);
+    return i == count || evenRunAvx2(table, at + double(i) * d, d, out + i, count - i);
 }
 
 namespace {

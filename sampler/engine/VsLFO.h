@@ -100,14 +100,15 @@ public:
             return true;
         }
         if (!whole) return false;
-        if (width >= 16 && kProcessorHasAvx512)
-            evenRunWide(waveTable, at, d, out, count);
-        else if (width >= 8 && kProcessorHasAvx2)
-            evenRunAvx2(waveTable, at, d, out, count);
-        else
-            return false;
-        phase = at + double(count) * d;
-        return true;
+        if (width >= 16 && kProcessorHasAvx512) {
+            phase = at + double(count) * d;
+            return evenRunWide(waveTable, at, d, out, count);
+        }
+        if (width >= 8 && kProcessorHasAvx2) {
+            phase = at + double(count) * d;
+            return evenRunAvx2(waveTable, at, d, out, count);
+        }
+        return false;
     }
     // Asks for the table's line the next run starts at.
     void prefetchRun() const {
@@ -176,10 +177,12 @@ private:
     }
 
     // plainRun's whole runs, in AVX2 registers and in AVX-512 ones where the processor has them
-    // (asked at the call: a static copy of the answer could be made before the answer is).
-    __attribute__((target("avx2"))) static void evenRunAvx2(const float* table, double at, double d, float* out,
+    // (asked at the call: a static copy of the answer could be made before the answer is). They
+    // answer true, so that plainRun ends in the call: a void kernel and a return after it took
+    // more instructions a block.
+    __attribute__((target("avx2"))) static bool evenRunAvx2(const float* table, double at, double d, float* out,
                                                             int32 count);
-    __attribute__((target("avx2,avx512f,avx512vl"))) static void evenRunWide(const float* table, double at, double d,
+    __attribute__((target("avx2,avx512f,avx512vl"))) static bool evenRunWide(const float* table, double at, double d,
                                                                              float* out, int32 count);
 
     // What every block's rate and run read fills the object's first two lines, which its
