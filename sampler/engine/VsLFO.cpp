@@ -32,6 +32,7 @@ VsLFO::VsLFO() {
 VsLFO::~VsLFO() = default;
 
 void VsLFO::trigger() {
+    dropEven();
     if (retrigger) phase = 0.0;
     if (fade >= 0.48 && fade <= 0.52) {
         fadeCount = 0;
@@ -69,6 +70,7 @@ int32 VsLFO::setRate(double newRate, double newTempo, double newSampleRate) {
         phaseStep = rate * stepUnit;
     }
     if (!std::isfinite(phaseStep)) phaseStep = 0.0;
+    dropEven();
     rateIndex = int8(index);
     return index;
 }
@@ -82,6 +84,7 @@ void VsLFO::setFade(double value) {
     // The fade length is a count of values: it must stay within 0..1 to stay countable.
     fade = std::isnan(value) ? 0.5 : std::clamp(value, 0.0, 1.0);
     fadedOut = fade < 0.48;
+    dropEven();
 }
 
 float VsLFO::valueAt(const float* table, double& at) {

@@ -78,37 +78,48 @@ public:
     // a step of at most one entry a frame. A voice runs it as it sets the rate, so the run needs
     // no batch.
     bool plainRun(float* out, int32 count, int32 width) {
-        if (count <= 0 || fadeCount != 0 || fadedOut) return false;
+        switch (plainPart(out, count, width >= 8 && kProcessorHasAvx2)) {
+        case kPlainDone:
+            return true;
+        case kPlainWhole:
+            return evenRun(out, count, width >= 16 && kProcessorHasAvx512);
+        default:
+            return false;
+        }
+    }
+    enum PlainPart : int32 { kPlainMany, kPlainDone, kPlainWhole };
+    // plainRun but a whole run (where a kernel takes it), which it leaves to evenRun, its phase
+    // already moved on: a voice runs its kernels once its other work of the block is done.
+    PlainPart plainPart(float* out, int32 count, bool kernel) {
+        if (count <= 0) return kPlainMany;
         const double at = phase;
-        double d;
-        bool whole;
+        double d = evenStep;
+        double end = at + double(count) * d;
+        bool whole = evenWhole;
         // A held rate's step mostly finds the binade of the last block: only the run's end is new.
-        if (std::bit_cast<uint64_t>(phaseStep) == evenFrom && (std::bit_cast<uint64_t>(at) >> 52) == evenBinade) {
-            d = evenStep;
-            whole = evenWhole;
-            if ((std::bit_cast<uint64_t>(at + double(count) * d) >> 52) != evenBinade) return false;
-        } else {
-            if (!evenSteps(at, phaseStep, count, d)) return false;
+        // The kept answer is none once the step or the fade changes.
+        if (!(at >= evenLow && end < evenLow + evenLow)) {
+            if (fadeCount != 0 || fadedOut || !evenSteps(at, phaseStep, count, d)) return kPlainMany;
             // At most one entry a frame, and within int32's range: the run ends in the binade it
             // starts in.
             whole = d <= 1.0 && d >= 0.0 && ((std::bit_cast<uint64_t>(at) >> 52) & 0x7FF) < 1023 + 31;
             keepEven(at, d, whole);
+            end = at + double(count) * d;
         }
         if (keepFirst >= 0) {
-            keptFrom = phase;
+            keptFrom = at;
             evenKeptRun(out, count, d);
-            return true;
+            return kPlainDone;
         }
-        if (!whole) return false;
-        if (width >= 16 && kProcessorHasAvx512) {
-            phase = at + double(count) * d;
-            return evenRunWide(waveTable, at, d, out, count);
-        }
-        if (width >= 8 && kProcessorHasAvx2) {
-            phase = at + double(count) * d;
-            return evenRunAvx2(waveTable, at, d, out, count);
-        }
-        return false;
+        if (!whole || !kernel) return kPlainMany;
+        runFrom = at;
+        phase = end;
+        return kPlainWhole;
+    }
+    // The whole run plainPart left, in AVX-512 registers where wide, else in AVX2 ones.
+    bool evenRun(float* out, int32 count, bool wide) const {
+        return wide ? evenRunWide(waveTable, runFrom, evenStep, out, count)
+                    : evenRunAvx2(waveTable, runFrom, evenStep, out, count);
     }
     // Asks for the table's line the next run starts at.
     void prefetchRun() const {
@@ -156,16 +167,18 @@ private:
         if (std::fabs(step - d) == 0.5 * unit) return false;
         return (std::bit_cast<uint64_t>(at + double(count) * d) >> 52) == (bits >> 52);
     }
-    // evenSteps's answer d at phase at, for the next runs of the same step from the same binade:
-    // only a step of at least 0 from a phase above 0, where it holds for any phase of the binade
-    // whose run ends in it too.
+    // evenSteps's answer d at phase at, for evenRun and the next runs of the same step from the
+    // same binade: only a step of at least 0 from a phase above 0, where it holds for any phase of
+    // the binade whose run ends in it too.
     void keepEven(double at, double d, bool whole) {
-        if (!(phaseStep >= 0.0 && at > 0.0)) return;
-        evenFrom = std::bit_cast<uint64_t>(phaseStep);
-        evenBinade = uint16(std::bit_cast<uint64_t>(at) >> 52);
         evenStep = d;
         evenWhole = whole;
+        evenLow = phaseStep >= 0.0 && at > 0.0
+                      ? std::bit_cast<double>(std::bit_cast<uint64_t>(at) & (uint64_t(0x7FF) << 52))
+                      : HUGE_VAL;
     }
+    // No kept answer: no phase lies at or above infinity.
+    void dropEven() { evenLow = HUGE_VAL; }
     // The kept frames of a run whose steps are even by d, read at their phases at + f x d.
     void evenKeptRun(float* out, int32 count, double d) {
         const double at = phase;
@@ -185,29 +198,30 @@ private:
     __attribute__((target("avx2,avx512f,avx512vl"))) static bool evenRunWide(const float* table, double at, double d,
                                                                              float* out, int32 count);
 
-    // What every block's rate and run read fills the object's first two lines, which its
-    // alignment makes lines of their own: a voice's two oscillators are read at each block, and
-    // each line of them is one more that the block waits for.
+    // What every block's rate and run read fills the object's first line, which its alignment
+    // makes a line of its own: a voice's two oscillators are read at each block, and each line of
+    // them is one more that the block waits for.
     double phase = 0.0;
-    double phaseStep = 0.0;
     const float* waveTable = nullptr;
     double rate = 0.0;
-    // The phase a run of kept frames started at, for wholeRun.
-    double keptFrom = 0.0;
-    int32 fadeCount = 0;
-    // fade < 0.48: once its count has run, a fade-out leaves the output at 0.
-    bool fadedOut = false;
+    // keepEven's answer: the step of a run from the binade at evenLow (none yet), and whether a
+    // whole run may take it.
+    double evenStep = 0.0;
+    double evenLow = HUGE_VAL;
     // Whether tempo is +0.
     bool runsFree = true;
     // keepFrames's: -1 when the last run wrote every frame.
     int8 keepFirst = -1;
     int8 keepEvery = 0;
-    // keepEven's answer, with the step and binade it was made from (none yet: no phase has that
-    // binade), and whether a whole run may take it; then a synced rate's inputs.
-    uint64_t evenFrom = 0;
-    double evenStep = 0.0;
-    uint16 evenBinade = 0xFFFF;
     bool evenWhole = false;
+    // fade < 0.48: once its count has run, a fade-out leaves the output at 0.
+    bool fadedOut = false;
+    int32 fadeCount = 0;
+    double phaseStep = 0.0;
+    // The phase a run of kept frames started at, for wholeRun, and a whole run's, for evenRun.
+    double keptFrom = 0.0;
+    double runFrom = 0.0;
+    // Then a synced rate's inputs.
     double tempo = 0.0;
     double sampleRate = 0.0;
     double stepUnit = 0.0;

@@ -67,25 +67,35 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
             : 0;
     const int32 first = firstRefresh(controlCounter);
     // A run mostly needs no batch: it runs here, where the rate was just read, as wide as the
-    // member's lanes (its lane answer holds their width).
+    // member's lanes (its lane answer holds their width). The whole runs go last, with nothing
+    // else of the voice left to keep across their calls.
     const int32 width = laneAnswer.width;
+    const bool kernel = width >= 8 && kProcessorHasAvx2;
+    bool whole1 = false;
+    bool whole2 = false;
     if (modFlags & VstSample::kFeatureLfo1) {
         lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
         lfo1.keepFrames(kept & 1 ? first : -1, kRefreshEvery);
-        if (!lfo1.plainRun(sources + frames, frames, width)) {
+        const VsLFO::PlainPart part = lfo1.plainPart(sources + frames, frames, kernel);
+        if (part == VsLFO::kPlainMany) {
             lfos[n] = &lfo1;
             outs[n++] = sources + frames;
         }
+        whole1 = part == VsLFO::kPlainWhole;
     }
     if (modFlags & VstSample::kFeatureLfo2) {
         lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
         lfo2.keepFrames(kept & 2 ? first : -1, kRefreshEvery);
-        if (!lfo2.plainRun(sources + 2 * frames, frames, width)) {
+        const VsLFO::PlainPart part = lfo2.plainPart(sources + 2 * frames, frames, kernel);
+        if (part == VsLFO::kPlainMany) {
             lfos[n] = &lfo2;
             outs[n++] = sources + 2 * frames;
         }
+        whole2 = part == VsLFO::kPlainWhole;
     }
-    return true;
+    const bool wide = width >= 16 && kProcessorHasAvx512;
+    if (whole2) lfo2.evenRun(sources + 2 * frames, frames, wide);
+    return !whole1 || lfo1.evenRun(sources + frames, frames, wide);
 }
 
 void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run,

@@ -525,3 +525,36 @@ TEST_F(VsLFOTest, PlainRunsFollowEveryChangeOfStep) {
         }
     }
 }
+
+TEST_F(VsLFOTest, PlainRunsFollowAFadeThatStartsInTheirBinade) {
+    // Even runs, then a trigger that keeps the phase (no retrigger) and starts a fade, or a fade
+    // set without one: plainRun's kept answer of the binade no longer holds.
+    struct Case {
+        double fade;
+        bool trigger;
+    };
+    for (const Case c : {Case{0.75, true}, Case{0.25, true}, Case{0.25, false}}) {
+        for (const int32 width : {8, 16}) {
+            VsLFO plain, alone;
+            for (VsLFO* lfo : {&plain, &alone}) {
+                lfo->setWaveform(kLfoSawtooth);
+                lfo->setRetrigger(false);
+                float one;
+                lfo->setRate(1100.0, 0.0, 4096.0);
+                lfo->process(&one, 1);
+                lfo->setRate(9.0, 0.0, 44100.0);
+            }
+            for (int32 block = 0; block < 12; block++) {
+                if (block == 4) {
+                    for (VsLFO* lfo : {&plain, &alone}) {
+                        lfo->setFade(c.fade);
+                        if (c.trigger) lfo->trigger();
+                    }
+                }
+                std::vector<float> out(32, -1.0f);
+                if (!plain.plainRun(out.data(), 32, width)) plain.process(out.data(), 32);
+                ASSERT_EQ(out, run(alone, 32)) << c.fade << " " << c.trigger << " " << width << " " << block;
+            }
+        }
+    }
+}
