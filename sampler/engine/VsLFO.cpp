@@ -438,7 +438,7 @@ void runKept(const float* const* tables, double* phases, const double* steps, fl
 void VsLFO::wholeRun(float* out, int32 count) {
     if (keepFirst < 0) return;
     keepFirst = -1;
-    phase = keptFrom;
+    phase = runFrom;
     VsLFO::process(out, count);
 }
 
@@ -527,7 +527,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
             continue;
         }
         if (lfo.keepFirst >= 0) {
-            lfo.keptFrom = lfo.phase;
+            lfo.runFrom = lfo.phase;
             if (double d; evenSteps(lfo.phase, lfo.phaseStep, count, d)) {
                 lfo.evenKeptRun(outs[i], count, d);
                 continue;

@@ -107,7 +107,7 @@ public:
             end = at + double(count) * d;
         }
         if (keepFirst >= 0) {
-            keptFrom = at;
+            runFrom = at;
             evenKeptRun(out, count, d);
             return kPlainDone;
         }
@@ -199,28 +199,27 @@ private:
                                                                              float* out, int32 count);
 
     // What every block's rate and run read fills the object's first line, which its alignment
-    // makes a line of its own: a voice's two oscillators are read at each block, and each line of
-    // them is one more that the block waits for.
-    double phase = 0.0;
-    const float* waveTable = nullptr;
-    double rate = 0.0;
-    // keepEven's answer: the step of a run from the binade at evenLow (none yet), and whether a
-    // whole run may take it.
-    double evenStep = 0.0;
-    double evenLow = HUGE_VAL;
+    // makes a line of its own, its flags in the base's tail: a voice's two oscillators are read at
+    // each block, and each line of them is one more that the block waits for.
     // Whether tempo is +0.
     bool runsFree = true;
     // keepFrames's: -1 when the last run wrote every frame.
     int8 keepFirst = -1;
     int8 keepEvery = 0;
+    // Whether a whole run may take keepEven's answer.
     bool evenWhole = false;
+    double phase = 0.0;
+    const float* waveTable = nullptr;
+    double rate = 0.0;
+    // keepEven's answer: the step of a run from the binade at evenLow (none yet).
+    double evenStep = 0.0;
+    double evenLow = HUGE_VAL;
+    // The phase the last plain run started at, for wholeRun and evenRun.
+    double runFrom = 0.0;
     // fade < 0.48: once its count has run, a fade-out leaves the output at 0.
     bool fadedOut = false;
     int32 fadeCount = 0;
     double phaseStep = 0.0;
-    // The phase a run of kept frames started at, for wholeRun, and a whole run's, for evenRun.
-    double keptFrom = 0.0;
-    double runFrom = 0.0;
     // Then a synced rate's inputs.
     double tempo = 0.0;
     double sampleRate = 0.0;
