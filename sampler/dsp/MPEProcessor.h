@@ -27,6 +27,14 @@ public:
         return !mStraightRun && mState == kSustaining && mIndex >= 0 && mIndex < MultiPointEnvelope::kMaxPoints;
     }
     float sustainLevel() const { return static_cast<float>(mCurrent); }
+    // sustains(), and then setTempo and setSampleRate of the block, which a sustain clears nothing
+    // of.
+    [[gnu::always_inline]] bool sustainsAt(double tempo, double sampleRate) {
+        if (!sustains()) return false;
+        mTempo = tempo;
+        mSampleRate = sampleRate;
+        return true;
+    }
 
     void load(const MultiPointEnvelope& envelope);
     // Continues another processor's run (legato); the next trigger is then skipped.

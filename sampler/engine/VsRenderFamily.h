@@ -458,6 +458,12 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 [[gnu::always_inline]] inline bool VstSamplerVoice::ampEnvelopeBlock(double tempo, int32 frames, bool raw,
                                                                      bool mayHold) {
     VstSamplerVoices& vr = *voices;
+    // A held sustain without a release or a start to play takes the tempo and rate untested.
+    if (mayHold && !(voiceFlags & (flagReleasePending | flagFirstBlock)) &&
+        ampEnvelope->sustainsAt(tempo, vr.sampleRate * vr.activeRenderRate)) {
+        modValues[kSlotDcaEnvelope] = ampEnvelope->sustainLevel();
+        return true;
+    }
     ampEnvelope->setTempo(tempo);
     ampEnvelope->setSampleRate(vr.sampleRate * vr.activeRenderRate);
     if (voiceFlags & flagReleasePending) releaseAmpEnvelope(raw);
