@@ -61,10 +61,11 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
     // keeps those frames alone: memberColumnControls writes it whole when the block takes another
     // way. A first block starts the refreshes' count again, and reads the first frame.
     const ColumnPlan& plan = columnPlan;
-    const uint32 kept =
-        plan.key != 0 && plan.usable && !(voiceFlags & flagFirstBlock) && modValues[kSlotGlideStep] == 0.0f
-            ? plan.keptLfos
-            : 0;
+    // A glide step of -0 or +0 glides nothing.
+    const uint32 kept = plan.key != 0 && plan.usable && !(voiceFlags & flagFirstBlock) &&
+                                std::bit_cast<uint32>(modValues[kSlotGlideStep]) << 1 == 0
+                            ? plan.keptLfos
+                            : 0;
     const int32 first = firstRefresh(controlCounter);
     // A run mostly needs no batch: it runs here, where the rate was just read, as wide as the
     // member's lanes (its lane answer holds their width). The whole runs go last, with nothing
@@ -108,8 +109,8 @@ void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double 
 [[gnu::always_inline]] inline void VstSamplerVoice::lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale,
                                                             double tempo) {
     VstSamplerVoices& vr = *voices;
-    // The voice's LFOs are VsLFOs themselves.
-    if (sync != 0.0f)
+    // The voice's LFOs are VsLFOs themselves. A sync of -0 or +0 runs free.
+    if (std::bit_cast<uint32>(sync) << 1 != 0)
         lfo.setPlainRate(1.0 - frequency, tempo, vr.sampleRate * vr.activeRenderRate);
     else
         lfo.setPlainRate(frequency * freeScale * vr.speedFactor, 0.0, 0.0);
