@@ -68,10 +68,11 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
                             : 0;
     const int32 first = firstRefresh(controlCounter);
     // A run mostly needs no batch: it runs here, where the rate was just read, as wide as the
-    // member's lanes (its lane answer holds their width). The whole runs go last, with nothing
-    // else of the voice left to keep across their calls.
+    // member's lanes (its lane answer holds their width, 8 or 16 only where the processor has
+    // AVX2 or AVX-512). The whole runs go last, with nothing else of the voice left to keep across
+    // their calls.
     const int32 width = laneAnswer.width;
-    const bool kernel = width >= 8 && kProcessorHasAvx2;
+    const bool kernel = width >= 8;
     bool whole1 = false;
     bool whole2 = false;
     if (modFlags & VstSample::kFeatureLfo1) {
@@ -94,7 +95,7 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
         }
         whole2 = part == VsLFO::kPlainWhole;
     }
-    const bool wide = width >= 16 && kProcessorHasAvx512;
+    const bool wide = width >= 16;
     if (whole2) lfo2.evenRun(sources + 2 * frames, frames, wide);
     return !whole1 || lfo1.evenRun(sources + frames, frames, wide);
 }
