@@ -97,7 +97,8 @@ public:
         double end = at + double(count) * d;
         bool whole = evenWhole;
         // A held rate's step mostly finds the binade of the last block: only the run's end is new.
-        // The kept answer is none once the step or the fade changes.
+        // The run lies in it from a start at or above evenLow to an end below twice it (the kept
+        // step is at least 0); the kept answer is none once the step or the fade changes.
         if (!(at >= evenLow && end < evenLow + evenLow)) {
             if (fadeCount != 0 || fadedOut || !evenSteps(at, phaseStep, count, d)) return kPlainMany;
             // At most one entry a frame, and within int32's range: the run ends in the binade it
