@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -133,13 +134,28 @@ TEST_F(SqliteTest, ASecondConnectionWaitsForTheWriterAndAReadOnlyFileRefusesWrit
         ASSERT_TRUE(made.open(readOnly.c_str()));
         ASSERT_TRUE(made.execute("CREATE TABLE t (a INTEGER)"));
     }
-    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
-    if (access(readOnly.c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user that writes anywhere";
-    Sqlite::Database locked;
-    if (locked.open(readOnly.c_str())) {
-        EXPECT_FALSE(locked.execute("INSERT INTO t VALUES (1)"));
+    namespace fs = std::filesystem;
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    // 0 when the file, readable but not writable, refuses the open or the write with a reason.
+    auto refusal = [&] {
+        if (access(readOnly.c_str(), R_OK) != 0 || access(readOnly.c_str(), W_OK) == 0) return 1;
+        Sqlite::Database locked;
+        if (locked.open(readOnly.c_str()) && locked.execute("INSERT INTO t VALUES (1)")) return 2;
+        return locked.lastError().empty() ? 3 : 0;
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(refusal(), 0);
+        return;
     }
-    EXPECT_FALSE(locked.lastError().empty());
+    // Root writes whatever the mode says: the refusal is asked of another user, in a child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? refusal() : 4);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

@@ -79,6 +79,11 @@ public:
 class TestApplication : public GApplication {
 public:
     explicit TestApplication(int32 mode) : GApplication(mode, "Tester", false) {}
+    // The tests' documents are ".doc" files: a path of that kind is one this application opens.
+    FFileType& getDocumentFileType() override {
+        static FFileType type("Test Document", "TDOC", "doc");
+        return type;
+    }
     ~TestApplication() override {
         while (CmObject* document = const_cast<CmLinkedList&>(getDocuments()).removeFirst())
             document->release();

@@ -427,11 +427,16 @@ TEST_F(GApplicationTest, StartupAndServiceMessagesIgnoreWhatIsNoPath) {
     service.setString("Command", "OpenFile");
     service.setObject("Path", new CmString("x"), 1);
     EXPECT_EQ(app->notify(&service), 1);
+    deliver();
+    EXPECT_EQ(app->log, std::vector<std::string>{"open dialog"}) << "a text is no path";
     service.setObject("Path", new FNPath(at("s.doc").c_str(), FPath::kFile), 1);
     EXPECT_EQ(app->notify(&service), 1);
+    deliver();
+    EXPECT_EQ(app->log, (std::vector<std::string>{"open dialog", "open s.doc"}));
     service.setString("Command", "Other");
     EXPECT_EQ(app->notify(&service), 0);
     deliver();
+    EXPECT_EQ(app->log.size(), 2u);
 }
 
 TEST_F(GApplicationTest, PreferencesComeByTheirFlags) {

@@ -194,10 +194,15 @@ TEST_F(FUrlHttpHandlerTest, RedirectsToHttpAreFollowedAndOthersRefused) {
         EXPECT_STREQ(url.getFile().str(), "other");
     }
     {
-        ScriptedHttpServer server({"HTTP/1.0 302 Found\r\nLocation: https://127.0.0.1/x\r\n\r\n"});
+        // The https location names a server that would answer plain http: only the refusal fails.
+        ScriptedHttpServer target({okAnswer("")});
+        const std::string location = "https://127.0.0.1:" + std::to_string(target.getPort()) + "/x";
+        ScriptedHttpServer server({"HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\n"});
         FUrl url(localUrl(server.getPort(), "x").c_str());
         ASSERT_TRUE(url.findHandler());
         EXPECT_FALSE(url.getHandler()->open());
+        target.stop();
+        EXPECT_EQ(target.getServed(), 0u);
     }
 }
 

@@ -151,7 +151,10 @@ TEST_F(FUrlHttpsHandlerTest, RedirectsStayOnHttps) {
         url.getHandler()->close();
     }
     {
-        LoopbackPeer first(tlsAnswer("localhost", "HTTP/1.0 302 Found\r\nLocation: http://localhost/x\r\n\r\n"));
+        // The http location names a server that would answer over TLS: only the refusal fails.
+        LoopbackPeer second(tlsAnswer("localhost", okAnswer("plain")));
+        const std::string location = "http://localhost:" + std::to_string(second.getPort()) + "/x";
+        LoopbackPeer first(tlsAnswer("localhost", "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\n"));
         FUrl url(secureUrl(first.getPort(), "x").c_str());
         ASSERT_TRUE(url.findHandler());
         EXPECT_FALSE(url.getHandler()->open()) << "no downgrade to http";

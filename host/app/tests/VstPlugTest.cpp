@@ -216,6 +216,8 @@ TEST_F(VstPlugFiles, EveryCutOfAFileIsRefused) {
 
 TEST_F(VstPlugFiles, DamagedSizesAndNamesAreRefusedOrBounded) {
     FakeEffect source(2, 1);
+    // Values a target's zeros cannot be mistaken for: a damaged file sets none of them.
+    source.values[0] = {0.25f, 0.75f};
     attach(plugA, source);
     FMemoryStream program;
     ASSERT_EQ(plugA.writeProgram(program), 1);

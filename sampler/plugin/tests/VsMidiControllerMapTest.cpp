@@ -104,10 +104,16 @@ TEST_F(ControllerMap, LinesReadWithAnyLineEndAndBadLinesAreSkipped) {
     map.reset();
     const std::string longName(101, 'x');
     const std::string longLine(600, '7');
-    EXPECT_FALSE(readText("200:Volume\r" + longName + "\r5:" + longName + "\r:Volume\r7:Unknown\r9\r" + longLine +
-                          "\r-1:Volume\r"));
+    const std::string bad =
+        "200:Volume\r" + longName + "\r5:" + longName + "\r:Volume\r7:Unknown\r9\r" + longLine + "\r-1:Volume\r";
+    EXPECT_FALSE(readText(bad));
     for (int32 cc = 0; cc < 128; cc++)
         EXPECT_EQ(map.getAssignment(cc), -1) << cc;
+    // The reading goes on past them: a good line after them is taken.
+    map.reset();
+    EXPECT_TRUE(readText(bad + "8:Volume\r"));
+    for (int32 cc = 0; cc < 128; cc++)
+        EXPECT_EQ(map.getAssignment(cc), cc == 8 ? 0 : -1) << cc;
     // A name is cut to 100 characters before it is looked up.
     EXPECT_TRUE(readText("3:Volume\r4:Quick Control 2" + std::string(100, ' ') + "\r"));
     EXPECT_EQ(map.getAssignment(3), 0);

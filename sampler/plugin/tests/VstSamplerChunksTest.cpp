@@ -256,22 +256,44 @@ TEST_F(SamplerChunks, StoredPathsAreReadByTheirLengthAndAlwaysTerminated) {
     const size_t korp = kGlobals + 824;
     ASSERT_EQ(get32(bank, korp), uint32(VstSampler::kPathMagic));
     host.text(audioMasterGetChunkFile, "");
-    for (int32 length : {-1, 0, 5000}) {
-        Bytes changed = bank;
+    // The bank with another path section: its length field and bytes, the global settings after
+    // it moved along and the section's filler end cut or padded to keep its size.
+    const size_t stored = get32(bank, korp + 4);
+    auto withPath = [&](int32 length, const Bytes& text) {
+        Bytes changed(bank.begin(), bank.begin() + long(korp + 4));
+        changed.resize(changed.size() + 4);
         put32(changed, korp + 4, uint32(length));
+        changed.insert(changed.end(), text.begin(), text.end());
+        changed.insert(changed.end(), bank.begin() + long(korp + 8 + stored), bank.begin() + long(kGlobals + 32768));
+        changed.resize(kGlobals + 32768);
+        changed.insert(changed.end(), bank.begin() + long(kGlobals + 32768), bank.end());
+        return changed;
+    };
+    struct Case {
+        int32 length;
+        Bytes text;
+        int32 loads;
+        std::string path;
+    };
+    const Case cases[] = {
+        {int32(stored), Bytes(bank.begin() + long(korp + 8), bank.begin() + long(korp + 8 + stored)), 1,
+         at("Bank.fxb")},
+        {-1, {}, 1, ""},
+        {0, {}, 1, ""},
+        // No terminator: the text ends with the length; past 1024 bytes the rest is passed over,
+        // and a path too long for a path names no file.
+        {1000, Bytes(1000, 'a'), 1, std::string(1000, 'a')},
+        {1500, Bytes(1500, 'a'), 1, ""},
+        {int32(bank.size()), {}, 0, ""},
+    };
+    for (const Case& c : cases) {
         std::unique_ptr<VstSampler> other = makeInstance();
-        load(other.get(), changed, false);
+        EXPECT_EQ(load(other.get(), withPath(c.length, c.text), false), c.loads) << c.length;
         const char* path = other->getRememberedFile()->getPath();
-        EXPECT_TRUE(!path || std::strlen(path) < 1025) << length;
+        if (c.loads) {
+            EXPECT_EQ(std::string(path ? path : ""), c.path) << c.length;
+        }
     }
-    // A path without terminator up to the chunk's end.
-    Bytes unterminated = bank;
-    put32(unterminated, korp + 4, 32768 - 832);
-    std::fill(unterminated.begin() + long(korp + 8), unterminated.begin() + long(kGlobals + 32768), uint8('a'));
-    std::unique_ptr<VstSampler> other = makeInstance();
-    load(other.get(), unterminated, false);
-    const char* path = other->getRememberedFile()->getPath();
-    EXPECT_TRUE(!path || std::strlen(path) <= 1024u);
 }
 
 TEST_F(SamplerChunks, DamagedChunksFailWithoutReadingPastTheirData) {
@@ -284,8 +306,8 @@ TEST_F(SamplerChunks, DamagedChunksFailWithoutReadingPastTheirData) {
         size_t offset;
         uint32 value;
     };
-    const Patch patches[] = {
-        {0, 0x41424344}, {8, 4104}, {kGlobals, 0x41424344}, {kGlobals + 8, 4104}, {kGlobals + 12, 129}};
+    const Patch patches[] = {{0, 0x41424344},      {8, 4104},         {kGlobals, 0x41424344}, {kGlobals + 8, 4104},
+                             {kGlobals + 12, 129}, {16, 0xFFFFFFF0u}, {16, 0x7FFFFFF0u},      {56, 0xFFFFFFFFu}};
     for (const Patch& p : patches) {
         Bytes changed = bank;
         put32(changed, p.offset, p.value);

@@ -237,7 +237,10 @@ TEST_F(UTranslatorTest, TheInterfaceCopiesBoundedAndLoadsOncePerIdentifier) {
     fs::remove(root / "resources" / "extra.xml");
     EXPECT_EQ(face->loadTranslation(nullptr, "extra.xml", "component"), 0);
     EXPECT_EQ(face->loadTranslation(nullptr, "extra.xml", nullptr), 1);
-    EXPECT_EQ(face->loadTranslation(nullptr, "../x.xml", nullptr), 1);
+    // A readable file outside the resources folder is still refused by its name.
+    write(root / "outside.xml", "<StringTable><String Key=\"Outside\"><de>Draussen</de></String></StringTable>");
+    EXPECT_EQ(face->loadTranslation(nullptr, "../outside.xml", nullptr), 1);
+    EXPECT_STREQ(face->translate("Outside"), "Outside");
     EXPECT_STREQ(face->translate("Extra"), "Mehr");
     int32 reserved = 7;
     EXPECT_EQ(face->addTranslations("<bad", 4, &reserved), 1);

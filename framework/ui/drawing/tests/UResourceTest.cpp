@@ -125,8 +125,11 @@ TEST_F(UResourceTest, NamedResourcesAreFilesOfTheBundleOnly) {
     EXPECT_EQ(readAll(stream), "named text");
     stream->release();
 
-    for (const char* name : {"missing.txt", "../notes.txt", "rsrc/../../x", "/etc/passwd", ""}) {
-        UResource outside(UResource::kText, name, folder.string().c_str());
+    // From a bundle one folder down: names that climb to the notes above it, and an absolute name
+    // of a file the bundle holds.
+    const std::string inner = (folder / "rsrc").string();
+    for (const char* name : {"missing.txt", "../notes.txt", "DATA/../../notes.txt", "/DATA/5", ""}) {
+        UResource outside(UResource::kText, name, inner.c_str());
         EXPECT_EQ(outside.getSize(), 0) << name;
         EXPECT_EQ(outside.openStream(), nullptr) << name;
         EXPECT_EQ(outside.getPath(), nullptr) << name;

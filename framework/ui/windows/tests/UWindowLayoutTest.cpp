@@ -268,11 +268,13 @@ TEST_F(UWindowManagerRecordTest, TheManagerRecordIsWrittenAndReadBackByteExact) 
     EXPECT_FALSE(back.usesProjectLayouts());
     EXPECT_EQ(written(back), bytes);
 
-    // Version 2 is taken as empty: nothing changes.
+    // Version 2 is taken as empty: nothing changes, in a manager unlike the record.
     Bytes two = bytes;
     two[0] = 2;
-    ASSERT_TRUE(readInto(back, two));
-    EXPECT_EQ(back.getLayouts().getCount(), 2);
+    UWindowManager untouched;
+    ASSERT_TRUE(readInto(untouched, two));
+    EXPECT_EQ(untouched.getLayouts().getCount(), 0);
+    EXPECT_FALSE(untouched.usesLayoutIDs());
     // The marker -1 stands for an empty list.
     ASSERT_TRUE(readInto(back, Record().i32(1).i16(0).i32(-1).i16(-1).bytes));
     EXPECT_EQ(back.getLayouts().getCount(), 0);
