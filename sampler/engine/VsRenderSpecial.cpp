@@ -1714,6 +1714,63 @@ void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count
     }
 }
 
+// The ladders' state of mono voices between their records and the group's rows: the first eight
+// values four voices at a time as transposes, the last two and the rest one by one.
+void ladderStateIn(LadderFilter& f, VstSamplerVoice* const* group, int32 count) {
+    static_assert(sizeof(VstSamplerVoice::LadderChannel) == 10 * sizeof(float));
+    int32 l = 0;
+    for (; l + 4 <= count; l += 4) {
+        const float* s[4];
+        for (int32 i = 0; i < 4; i++)
+            s[i] = &group[l + i]->lp24State[0].prevIn1;
+        for (int32 h = 0; h < 8; h += 4) {
+            __m128 r0 = _mm_loadu_ps(s[0] + h), r1 = _mm_loadu_ps(s[1] + h);
+            __m128 r2 = _mm_loadu_ps(s[2] + h), r3 = _mm_loadu_ps(s[3] + h);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_store_ps(f.state[h] + l, r0);
+            _mm_store_ps(f.state[h + 1] + l, r1);
+            _mm_store_ps(f.state[h + 2] + l, r2);
+            _mm_store_ps(f.state[h + 3] + l, r3);
+        }
+        for (int32 i = 0; i < 4; i++) {
+            f.state[8][l + i] = s[i][8];
+            f.state[9][l + i] = s[i][9];
+        }
+    }
+    for (; l < count; l++) {
+        const float* s = &group[l]->lp24State[0].prevIn1;
+        for (int32 k = 0; k < 10; k++)
+            f.state[k][l] = s[k];
+    }
+}
+
+void ladderStateOut(const LadderFilter& f, VstSamplerVoice* const* group, int32 count) {
+    int32 l = 0;
+    for (; l + 4 <= count; l += 4) {
+        float* s[4];
+        for (int32 i = 0; i < 4; i++)
+            s[i] = &group[l + i]->lp24State[0].prevIn1;
+        for (int32 h = 0; h < 8; h += 4) {
+            __m128 r0 = _mm_load_ps(f.state[h] + l), r1 = _mm_load_ps(f.state[h + 1] + l);
+            __m128 r2 = _mm_load_ps(f.state[h + 2] + l), r3 = _mm_load_ps(f.state[h + 3] + l);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_storeu_ps(s[0] + h, r0);
+            _mm_storeu_ps(s[1] + h, r1);
+            _mm_storeu_ps(s[2] + h, r2);
+            _mm_storeu_ps(s[3] + h, r3);
+        }
+        for (int32 i = 0; i < 4; i++) {
+            s[i][8] = f.state[8][l + i];
+            s[i][9] = f.state[9][l + i];
+        }
+    }
+    for (; l < count; l++) {
+        float* s = &group[l]->lp24State[0].prevIn1;
+        for (int32 k = 0; k < 10; k++)
+            s[k] = f.state[k][l];
+    }
+}
+
 } // namespace
 
 int32 VstSamplerVoice::laneWidth() {
@@ -1981,6 +2038,11 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 channels, [&](int32 c) __attribute__((always_inline)) {
                     const int32 s = l * channels + c;
                     using L = LadderFilter;
+                    ladders.pole[s] = v.lp24Pole;
+                    ladders.inputGain[s] = v.lp24InputGain;
+                    ladders.feedbackGain[s] = v.lp24FeedbackGain;
+                    // Mono voices' state goes in after the loop, four at a time.
+                    if (Channels == 1) return;
                     ladders.state[L::kPrevIn1][s] = v.lp24State[c].prevIn1;
                     ladders.state[L::kPrevIn2][s] = v.lp24State[c].prevIn2;
                     ladders.state[L::kPrevIn3][s] = v.lp24State[c].prevIn3;
@@ -1991,9 +2053,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     ladders.state[L::kStage3][s] = v.lp24State[c].stage3;
                     ladders.state[L::kStage4][s] = v.lp24State[c].stage4;
                     ladders.state[L::kFeedback][s] = v.lp24State[c].feedback;
-                    ladders.pole[s] = v.lp24Pole;
-                    ladders.inputGain[s] = v.lp24InputGain;
-                    ladders.feedbackGain[s] = v.lp24FeedbackGain;
                 });
         } else if (!unfiltered) {
             forChannels(
@@ -2084,6 +2143,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         }
     }
     if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateIn(f, group, count);
+    if (Channels == 1 && ladder) ladderStateIn(ladders, group, count);
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
     vr.blockParts |= parts;
@@ -2217,6 +2277,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         }
     }
     if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateOut(f, group, count);
+    if (Channels == 1 && ladder) ladderStateOut(ladders, group, count);
     // The outputs each voice of one or two channels feeds, both as one word, marked where they
     // differ from the last voice's (marking one again changes nothing).
     uint64 marked = ~uint64(0);
@@ -2235,7 +2296,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     *values[i] = multiModes.state[i][s];
                 v.multiModeFilters[multi ? c : 0].setState(multi ? 0 : c, state);
             }
-        } else if (ladder) {
+        } else if (ladder && Channels != 1) {
             forChannels(
                 channels, [&](int32 c) __attribute__((always_inline)) {
                     const int32 s = l * channels + c;
