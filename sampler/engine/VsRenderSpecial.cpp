@@ -2012,10 +2012,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                   answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
                   answer.writesOutput);
         if (!controlled) beginPlainLane(lanes[l], v, held);
-        lanesMix = lanesMix && !controlled && lanes[l].settled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
-                   lanes[l].right == lanes[0].right;
-        givenMix = givenMix && controlled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
-                   lanes[l].right == lanes[0].right;
+        // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
+        const bool alike = !lanes[l].sends & (lanes[l].left == lanes[0].left) & (lanes[l].right == lanes[0].right);
+        lanesMix &= alike & (!controlled && lanes[l].settled);
+        givenMix &= alike & controlled;
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {
             for (int32 c = 0; c < channels; c++) {
