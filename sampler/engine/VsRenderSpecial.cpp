@@ -1571,12 +1571,11 @@ __attribute__((noinline)) void mixGiven(const LaneRun y, SvfLane* lanes, int32 c
             right[k] += y[k][l * channels + channels - 1] * givenRight[l][k];
         }
     }
+    // The peaks alone: nothing reads a controlled lane's last gains.
     for (int32 l = 0; l < count; l++) {
         SvfLane& lane = lanes[l];
         const float* gl = givenLeft[l];
         const float* gr = givenRight[l];
-        lane.gainLeft = gl[frames - 1];
-        lane.gainRight = gr[frames - 1];
         const auto measure = [&](int32 j) {
             const float* v = y[j];
             lane.peak =
