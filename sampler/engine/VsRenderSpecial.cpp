@@ -1639,6 +1639,8 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
                 _mm_store_ps(reads.step[k + 3] + h, d);
             }
         }
+        // Mostly the eights took every frame.
+        if (k == n) continue;
         for (int32 s = h; s < h + 4; s++)
             for (int32 j = k; in[s] && j < n; j++)
                 reads.step[j][s] = in[s][j];
