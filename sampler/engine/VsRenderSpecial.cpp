@@ -1874,7 +1874,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     LadderFilter ladders;
     MultiModeLanes multiModes;
     // Of each filter's rows only the lanes the chunks read, in copies of a fixed size: all 32 took
-    // a string store, and at short blocks a share of the group's time.
+    // a string store, and at short blocks a share of the group's time. A full group's voices write
+    // every lane of their rows but the taps.
+    const bool full = used == width;
     if (ladder) {
         const auto clear = [&]<int32 W>() {
             for (float* row : ladders.state)
@@ -1882,7 +1884,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             for (float* row : {ladders.pole, ladders.inputGain, ladders.feedbackGain})
                 std::memset(row, 0, W * sizeof(float));
         };
-        atLaneWidth(width, clear);
+        if (!full) atLaneWidth(width, clear);
     } else if (multiMode) {
         const auto clear = [&]<int32 W>() {
             for (float* row : multiModes.state)
@@ -1893,9 +1895,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         atLaneWidth(width, clear);
     } else if (!unfiltered) {
         const auto clear = [&]<int32 W>() {
-            for (float* row : f.state)
-                std::memset(row, 0, W * sizeof(float));
             for (float* row : f.taps)
+                std::memset(row, 0, W * sizeof(float));
+            if (full) return;
+            for (float* row : f.state)
                 std::memset(row, 0, W * sizeof(float));
             for (float* row : {f.cutoff, f.damping})
                 std::memset(row, 0, W * sizeof(float));
