@@ -817,15 +817,15 @@ namespace {
 // The block values of renderSvfFrames, from the voice after its block stages; the group's
 // channel count, resampling quality and window overlap are its voices'. A lane with controls
 // takes its gains and coefficients from their runs: beginPlainLane's values are neither set nor
-// read for it.
+// read for it. The ladder's lanes start from its coefficients.
 void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap,
-               bool member, bool controlled, bool sends, bool writesOutput) {
+               bool member, bool controlled, bool sends, bool writesOutput, bool ladder) {
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
-    l.cutoff = v.cutoffCoeff;
-    l.damping = v.dampingCoeff;
-    l.feedback = 0.0f;
+    l.cutoff = ladder ? v.lp24Pole : v.cutoffCoeff;
+    l.damping = ladder ? v.lp24InputGain : v.dampingCoeff;
+    l.feedback = ladder ? v.lp24FeedbackGain : 0.0f;
     l.gainLeft = 0.0f;
     l.gainRight = 0.0f;
     l.counter = v.controlCounter;
@@ -2014,7 +2014,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         const LaneAnswer& answer = v.laneAnswer;
         beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                   answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
-                  answer.writesOutput);
+                  answer.writesOutput, ladder);
         if (!controlled) beginPlainLane(lanes[l], v, held);
         // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
         const bool alike = !lanes[l].sends & (lanes[l].left == lanes[0].left) & (lanes[l].right == lanes[0].right);
@@ -2075,11 +2075,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     std::memset(&f.taps[t][s], 0xFF, sizeof(float));
                     tap = tap == -2 || tap == t ? t : -1;
                 });
-        }
-        if (ladder) {
-            lanes[l].cutoff = v.lp24Pole;
-            lanes[l].damping = v.lp24InputGain;
-            lanes[l].feedback = v.lp24FeedbackGain;
         }
         // The controls run now, while the voicer's shared runs hold this voice's sources. A
         // multimode filter takes their control values from the runs, steered by the chunks frame
