@@ -1715,11 +1715,52 @@ void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count
     }
 }
 
+// ladderStateIn's voices eight at a time in AVX registers; answers the voices it took.
+__attribute__((target("avx2"))) int32 ladderStateInEights(LadderFilter& f, VstSamplerVoice* const* group, int32 count) {
+    int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        const float* s[8];
+        __m256 r[8];
+        for (int32 i = 0; i < 8; i++) {
+            s[i] = &group[l + i]->lp24State[0].prevIn1;
+            r[i] = _mm256_loadu_ps(s[i]);
+        }
+        VsSimd8::transpose(r);
+        for (int32 k = 0; k < 8; k++)
+            _mm256_store_ps(f.state[k] + l, r[k]);
+        for (int32 i = 0; i < 8; i++) {
+            f.state[8][l + i] = s[i][8];
+            f.state[9][l + i] = s[i][9];
+        }
+    }
+    _mm256_zeroupper();
+    return l;
+}
+
+__attribute__((target("avx2"))) int32 ladderStateOutEights(const LadderFilter& f, VstSamplerVoice* const* group,
+                                                           int32 count) {
+    int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        __m256 r[8];
+        for (int32 k = 0; k < 8; k++)
+            r[k] = _mm256_load_ps(f.state[k] + l);
+        VsSimd8::transpose(r);
+        for (int32 i = 0; i < 8; i++) {
+            float* s = &group[l + i]->lp24State[0].prevIn1;
+            _mm256_storeu_ps(s, r[i]);
+            s[8] = f.state[8][l + i];
+            s[9] = f.state[9][l + i];
+        }
+    }
+    _mm256_zeroupper();
+    return l;
+}
+
 // The ladders' state of mono voices between their records and the group's rows: the first eight
-// values four voices at a time as transposes, the last two and the rest one by one.
+// values eight or four voices at a time as transposes, the last two and the rest one by one.
 void ladderStateIn(LadderFilter& f, VstSamplerVoice* const* group, int32 count) {
     static_assert(sizeof(VstSamplerVoice::LadderChannel) == 10 * sizeof(float));
-    int32 l = 0;
+    int32 l = useAvx2() ? ladderStateInEights(f, group, count) : 0;
     for (; l + 4 <= count; l += 4) {
         const float* s[4];
         for (int32 i = 0; i < 4; i++)
@@ -1746,7 +1787,7 @@ void ladderStateIn(LadderFilter& f, VstSamplerVoice* const* group, int32 count) 
 }
 
 void ladderStateOut(const LadderFilter& f, VstSamplerVoice* const* group, int32 count) {
-    int32 l = 0;
+    int32 l = useAvx2() ? ladderStateOutEights(f, group, count) : 0;
     for (; l + 4 <= count; l += 4) {
         float* s[4];
         for (int32 i = 0; i < 4; i++)
