@@ -817,15 +817,15 @@ namespace {
 // The block values of renderSvfFrames, from the voice after its block stages; the group's
 // channel count, resampling quality and window overlap are its voices'. A lane with controls
 // takes its gains and coefficients from their runs: beginPlainLane's values are neither set nor
-// read for it.
+// read for it. The ladder's lanes start from its coefficients.
 void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap,
-               bool member, bool controlled, bool sends, bool writesOutput) {
+               bool member, bool controlled, bool sends, bool writesOutput, bool ladder) {
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
-    l.cutoff = v.cutoffCoeff;
-    l.damping = v.dampingCoeff;
-    l.feedback = 0.0f;
+    l.cutoff = ladder ? v.lp24Pole : v.cutoffCoeff;
+    l.damping = ladder ? v.lp24InputGain : v.dampingCoeff;
+    l.feedback = ladder ? v.lp24FeedbackGain : 0.0f;
     l.gainLeft = 0.0f;
     l.gainRight = 0.0f;
     l.counter = v.controlCounter;
@@ -1571,12 +1571,11 @@ __attribute__((noinline)) void mixGiven(const LaneRun y, SvfLane* lanes, int32 c
             right[k] += y[k][l * channels + channels - 1] * givenRight[l][k];
         }
     }
+    // The peaks alone: nothing reads a controlled lane's last gains.
     for (int32 l = 0; l < count; l++) {
         SvfLane& lane = lanes[l];
         const float* gl = givenLeft[l];
         const float* gr = givenRight[l];
-        lane.gainLeft = gl[frames - 1];
-        lane.gainRight = gr[frames - 1];
         const auto measure = [&](int32 j) {
             const float* v = y[j];
             lane.peak =
@@ -1640,6 +1639,8 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
                 _mm_store_ps(reads.step[k + 3] + h, d);
             }
         }
+        // Mostly the eights took every frame.
+        if (k == n) continue;
         for (int32 s = h; s < h + 4; s++)
             for (int32 j = k; in[s] && j < n; j++)
                 reads.step[j][s] = in[s][j];
@@ -1711,6 +1712,104 @@ void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count
         s.highPass = f.state[1][l];
         s.bandPass = f.state[2][l];
         s.lowPass = f.state[3][l];
+    }
+}
+
+// ladderStateIn's voices eight at a time in AVX registers; answers the voices it took.
+__attribute__((target("avx2"))) int32 ladderStateInEights(LadderFilter& f, VstSamplerVoice* const* group, int32 count) {
+    int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        const float* s[8];
+        __m256 r[8];
+        for (int32 i = 0; i < 8; i++) {
+            s[i] = &group[l + i]->lp24State[0].prevIn1;
+            r[i] = _mm256_loadu_ps(s[i]);
+        }
+        VsSimd8::transpose(r);
+        for (int32 k = 0; k < 8; k++)
+            _mm256_store_ps(f.state[k] + l, r[k]);
+        for (int32 i = 0; i < 8; i++) {
+            f.state[8][l + i] = s[i][8];
+            f.state[9][l + i] = s[i][9];
+        }
+    }
+    _mm256_zeroupper();
+    return l;
+}
+
+__attribute__((target("avx2"))) int32 ladderStateOutEights(const LadderFilter& f, VstSamplerVoice* const* group,
+                                                           int32 count) {
+    int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        __m256 r[8];
+        for (int32 k = 0; k < 8; k++)
+            r[k] = _mm256_load_ps(f.state[k] + l);
+        VsSimd8::transpose(r);
+        for (int32 i = 0; i < 8; i++) {
+            float* s = &group[l + i]->lp24State[0].prevIn1;
+            _mm256_storeu_ps(s, r[i]);
+            s[8] = f.state[8][l + i];
+            s[9] = f.state[9][l + i];
+        }
+    }
+    _mm256_zeroupper();
+    return l;
+}
+
+// The ladders' state of mono voices between their records and the group's rows: the first eight
+// values eight or four voices at a time as transposes, the last two and the rest one by one.
+void ladderStateIn(LadderFilter& f, VstSamplerVoice* const* group, int32 count) {
+    static_assert(sizeof(VstSamplerVoice::LadderChannel) == 10 * sizeof(float));
+    int32 l = useAvx2() ? ladderStateInEights(f, group, count) : 0;
+    for (; l + 4 <= count; l += 4) {
+        const float* s[4];
+        for (int32 i = 0; i < 4; i++)
+            s[i] = &group[l + i]->lp24State[0].prevIn1;
+        for (int32 h = 0; h < 8; h += 4) {
+            __m128 r0 = _mm_loadu_ps(s[0] + h), r1 = _mm_loadu_ps(s[1] + h);
+            __m128 r2 = _mm_loadu_ps(s[2] + h), r3 = _mm_loadu_ps(s[3] + h);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_store_ps(f.state[h] + l, r0);
+            _mm_store_ps(f.state[h + 1] + l, r1);
+            _mm_store_ps(f.state[h + 2] + l, r2);
+            _mm_store_ps(f.state[h + 3] + l, r3);
+        }
+        for (int32 i = 0; i < 4; i++) {
+            f.state[8][l + i] = s[i][8];
+            f.state[9][l + i] = s[i][9];
+        }
+    }
+    for (; l < count; l++) {
+        const float* s = &group[l]->lp24State[0].prevIn1;
+        for (int32 k = 0; k < 10; k++)
+            f.state[k][l] = s[k];
+    }
+}
+
+void ladderStateOut(const LadderFilter& f, VstSamplerVoice* const* group, int32 count) {
+    int32 l = useAvx2() ? ladderStateOutEights(f, group, count) : 0;
+    for (; l + 4 <= count; l += 4) {
+        float* s[4];
+        for (int32 i = 0; i < 4; i++)
+            s[i] = &group[l + i]->lp24State[0].prevIn1;
+        for (int32 h = 0; h < 8; h += 4) {
+            __m128 r0 = _mm_load_ps(f.state[h] + l), r1 = _mm_load_ps(f.state[h + 1] + l);
+            __m128 r2 = _mm_load_ps(f.state[h + 2] + l), r3 = _mm_load_ps(f.state[h + 3] + l);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_storeu_ps(s[0] + h, r0);
+            _mm_storeu_ps(s[1] + h, r1);
+            _mm_storeu_ps(s[2] + h, r2);
+            _mm_storeu_ps(s[3] + h, r3);
+        }
+        for (int32 i = 0; i < 4; i++) {
+            s[i][8] = f.state[8][l + i];
+            s[i][9] = f.state[9][l + i];
+        }
+    }
+    for (; l < count; l++) {
+        float* s = &group[l]->lp24State[0].prevIn1;
+        for (int32 k = 0; k < 10; k++)
+            s[k] = f.state[k][l];
     }
 }
 
@@ -1816,7 +1915,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     LadderFilter ladders;
     MultiModeLanes multiModes;
     // Of each filter's rows only the lanes the chunks read, in copies of a fixed size: all 32 took
-    // a string store, and at short blocks a share of the group's time.
+    // a string store, and at short blocks a share of the group's time. A full group's voices write
+    // every lane of their rows but the taps.
+    const bool full = used == width;
     if (ladder) {
         const auto clear = [&]<int32 W>() {
             for (float* row : ladders.state)
@@ -1824,7 +1925,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             for (float* row : {ladders.pole, ladders.inputGain, ladders.feedbackGain})
                 std::memset(row, 0, W * sizeof(float));
         };
-        atLaneWidth(width, clear);
+        if (!full) atLaneWidth(width, clear);
     } else if (multiMode) {
         const auto clear = [&]<int32 W>() {
             for (float* row : multiModes.state)
@@ -1835,9 +1936,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         atLaneWidth(width, clear);
     } else if (!unfiltered) {
         const auto clear = [&]<int32 W>() {
-            for (float* row : f.state)
-                std::memset(row, 0, W * sizeof(float));
             for (float* row : f.taps)
+                std::memset(row, 0, W * sizeof(float));
+            if (full) return;
+            for (float* row : f.state)
                 std::memset(row, 0, W * sizeof(float));
             for (float* row : {f.cutoff, f.damping})
                 std::memset(row, 0, W * sizeof(float));
@@ -1953,12 +2055,12 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         const LaneAnswer& answer = v.laneAnswer;
         beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                   answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
-                  answer.writesOutput);
+                  answer.writesOutput, ladder);
         if (!controlled) beginPlainLane(lanes[l], v, held);
-        lanesMix = lanesMix && !controlled && lanes[l].settled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
-                   lanes[l].right == lanes[0].right;
-        givenMix = givenMix && controlled && !lanes[l].sends && lanes[l].left == lanes[0].left &&
-                   lanes[l].right == lanes[0].right;
+        // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
+        const bool alike = !lanes[l].sends & (lanes[l].left == lanes[0].left) & (lanes[l].right == lanes[0].right);
+        lanesMix &= alike & (!controlled && lanes[l].settled);
+        givenMix &= alike & controlled;
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {
             for (int32 c = 0; c < channels; c++) {
@@ -1981,6 +2083,11 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 channels, [&](int32 c) __attribute__((always_inline)) {
                     const int32 s = l * channels + c;
                     using L = LadderFilter;
+                    ladders.pole[s] = v.lp24Pole;
+                    ladders.inputGain[s] = v.lp24InputGain;
+                    ladders.feedbackGain[s] = v.lp24FeedbackGain;
+                    // Mono voices' state goes in after the loop, four at a time.
+                    if (Channels == 1) return;
                     ladders.state[L::kPrevIn1][s] = v.lp24State[c].prevIn1;
                     ladders.state[L::kPrevIn2][s] = v.lp24State[c].prevIn2;
                     ladders.state[L::kPrevIn3][s] = v.lp24State[c].prevIn3;
@@ -1991,9 +2098,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     ladders.state[L::kStage3][s] = v.lp24State[c].stage3;
                     ladders.state[L::kStage4][s] = v.lp24State[c].stage4;
                     ladders.state[L::kFeedback][s] = v.lp24State[c].feedback;
-                    ladders.pole[s] = v.lp24Pole;
-                    ladders.inputGain[s] = v.lp24InputGain;
-                    ladders.feedbackGain[s] = v.lp24FeedbackGain;
                 });
         } else if (!unfiltered) {
             forChannels(
@@ -2012,11 +2116,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     std::memset(&f.taps[t][s], 0xFF, sizeof(float));
                     tap = tap == -2 || tap == t ? t : -1;
                 });
-        }
-        if (ladder) {
-            lanes[l].cutoff = v.lp24Pole;
-            lanes[l].damping = v.lp24InputGain;
-            lanes[l].feedback = v.lp24FeedbackGain;
         }
         // The controls run now, while the voicer's shared runs hold this voice's sources. A
         // multimode filter takes their control values from the runs, steered by the chunks frame
@@ -2084,6 +2183,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         }
     }
     if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateIn(f, group, count);
+    if (Channels == 1 && ladder) ladderStateIn(ladders, group, count);
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
     vr.blockParts |= parts;
@@ -2217,6 +2317,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         }
     }
     if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateOut(f, group, count);
+    if (Channels == 1 && ladder) ladderStateOut(ladders, group, count);
     // The outputs each voice of one or two channels feeds, both as one word, marked where they
     // differ from the last voice's (marking one again changes nothing).
     uint64 marked = ~uint64(0);
@@ -2235,7 +2336,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     *values[i] = multiModes.state[i][s];
                 v.multiModeFilters[multi ? c : 0].setState(multi ? 0 : c, state);
             }
-        } else if (ladder) {
+        } else if (ladder && Channels != 1) {
             forChannels(
                 channels, [&](int32 c) __attribute__((always_inline)) {
                     const int32 s = l * channels + c;
