@@ -573,6 +573,8 @@ void VstSamplerVoice::makeHeldAnswer() {
         const int32 s = std::countr_zero(m);
         if (overwritten & bitOf(s)) continue;
         if (running & bitOf(s)) {
+            // The block's end reads the amplitude envelope's run where the block has one.
+            if (s == kSlotDcaEnvelope) continue;
             a.runSlot[a.runCount] = int8(s);
             a.runIndex[a.runCount++] = runOf[s];
         } else {
@@ -607,8 +609,8 @@ void VstSamplerVoice::makeHeldAnswer() {
     }
 }
 
-void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,
-                                         const float* const* runOf) {
+[[gnu::always_inline]] inline void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels,
+                                                                       int32 kind, const float* const* runOf) {
     using namespace vsrender;
     ColumnPlan& a = columnPlan;
     // The answer is of the rows alone, and the rows of the held slots: it is made again only
@@ -632,11 +634,14 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     const float rate = gainSlewRate;
     float slewLeft = modValues[kSlotGainLeft], slewRight = modValues[kSlotGainRight];
     int32 k = 0;
-    // Frame by frame while a slew moves; one at its target stays there.
-    for (; k < frames && !(left == slewLeft && right == slewRight); k++) {
-        const float e = envelope ? envelope[k] : heldEnvelope;
-        gainsLeft[k] = slewGain(left, slewLeft, rate) * e;
-        gainsRight[k] = slewGain(right, slewRight, rate) * e;
+    // Frame by frame while a slew moves; one at its target stays there. A held note's slews are
+    // mostly there already: the test stays out of the loop, and so do its constants.
+    if (!(left == slewLeft && right == slewRight)) [[unlikely]] {
+        for (; k < frames && !(left == slewLeft && right == slewRight); k++) {
+            const float e = envelope ? envelope[k] : heldEnvelope;
+            gainsLeft[k] = slewGain(left, slewLeft, rate) * e;
+            gainsRight[k] = slewGain(right, slewRight, rate) * e;
+        }
     }
     // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight:
     // the width the group's lane answer holds, which spares a call. Every width gives the same bits.
@@ -694,7 +699,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         c.steps = runs + 2 * frames;
         c.near = &a.nearEntries;
         // The usual row on a block of one column of whole vectors takes a call of its own.
-        const bool one = a.pitchRow && (width == 16 || width == 8) && frames <= kColumn && frames % width == 0;
+        const bool one = a.pitchRow && (width == 16 || width == 8) && frames <= kColumn && (frames & (width - 1)) == 0;
         const auto row = width == 16 ? pitchRowStepsAvx512 : pitchRowStepsAvx2;
         const float* x = runOf[a.movingSourceRun[sparse]];
         if (!one || !row(c, x, a.movingAmount[sparse], a.movingWrites[sparse] != 0, lastPitch)) {
@@ -736,8 +741,10 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     // The voice's slots and values as the last frame leaves them.
     for (int32 i = 0; i < a.keptCount; i++)
         modValues[a.keptSlot[i]] = a.keptValue[i];
+    // The key keeps every other run there.
     for (int32 i = 0; i < a.runCount; i++)
-        if (const float* run = runOf[a.runIndex[i]]) modValues[a.runSlot[i]] = run[frames - 1];
+        modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
+    if (envelope) modValues[kSlotDcaEnvelope] = envelope[frames - 1];
     if (pitchMoves) modValues[kSlotPitch] = lastPitch;
     // The slots a refresh rewrites are read at the refreshes alone, each after its own rewrite:
     // the last frame's values of those are never read.
