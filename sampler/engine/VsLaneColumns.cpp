@@ -300,9 +300,13 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureNoise | VstSample::kFeatureStepEnvelope;
     constexpr uint32 kEnvelopes = flagFilterEnvelope | flagAmpEnvelope;
     static_assert(kFeatures < (1u << 8) && kEnvelopes < (1u << 9));
-    const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | uint32(noiseRun != nullptr) << 6 |
-                           uint32(filterEnvelopeRun != nullptr) << 7 | uint32(ampEnvelopeRun != nullptr) << 8 |
-                           uint32(vr.stepEnvelopeBuffer != nullptr) << 9 | (modFlags & kFeatures) << 10 |
+    // The runs are mostly all there: their bits are then known without a bit made of each.
+    const uint32 runsOn = noiseRun && filterEnvelopeRun && ampEnvelopeRun && vr.stepEnvelopeBuffer
+                              ? 0xFu
+                              : uint32(noiseRun != nullptr) | uint32(filterEnvelopeRun != nullptr) << 1 |
+                                    uint32(ampEnvelopeRun != nullptr) << 2 |
+                                    uint32(vr.stepEnvelopeBuffer != nullptr) << 3;
+    const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | runsOn << 6 | (modFlags & kFeatures) << 10 |
                            (voiceFlags & kEnvelopes) << 18;
     if (plan.key != planKey) {
         makeColumnPlan(fewRows, noiseRun != nullptr);
