@@ -628,8 +628,15 @@ void VstSamplerVoice::makeHeldAnswer() {
     }
     if (!holds) makeHeldAnswer();
     const float product = a.product;
-    const float left = float(double(product * baseGainLeft) * (1.0 - double(a.pan)));
-    const float right = float(double(product * baseGainRight) * (1.0 + double(a.pan)));
+    // The targets hold with the answer and the base gains.
+    const uint32 baseLeft = std::bit_cast<uint32>(baseGainLeft), baseRight = std::bit_cast<uint32>(baseGainRight);
+    if (!holds || baseLeft != a.gainsOf[0] || baseRight != a.gainsOf[1]) [[unlikely]] {
+        a.heldLeft = float(double(product * baseGainLeft) * (1.0 - double(a.pan)));
+        a.heldRight = float(double(product * baseGainRight) * (1.0 + double(a.pan)));
+        a.gainsOf[0] = baseLeft;
+        a.gainsOf[1] = baseRight;
+    }
+    const float left = a.heldLeft, right = a.heldRight;
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
     // An envelope with a run that holds is its level in its slot.

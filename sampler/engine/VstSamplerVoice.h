@@ -720,6 +720,9 @@ private:
         float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
         // Where the moving pitch's rate entries are guessed to lie next (ColumnChunk::near).
         int32 nearEntries = 0;
+        // The held controls' gain targets, and the bits of the base gains they are of.
+        float heldLeft = 0.0f, heldRight = 0.0f;
+        uint32 gainsOf[2] = {};
     };
     // The first line, and the first kept values in the second.
     static_assert(offsetof(ColumnPlan, stepOf) + sizeof(ColumnPlan::stepOf) == 64 &&
