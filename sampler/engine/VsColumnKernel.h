@@ -182,9 +182,11 @@ inline __attribute__((always_inline)) bool nearSteps(const ColumnChunk& c, int32
     }
     // Past four vectors the guess's check costs more registers than the wait it spares.
     if (!W::gatherNear(c.voices->rateTables[0], q, under, count, r, count <= 4 ? c.near : nullptr)) return false;
+    // The steps read once: a store through them might change the chunk, as far as the compiler knows.
+    float* const steps = c.steps;
     const F f = W::set1(c.factor), limit = W::set1(127.0f);
     for (int32 v = 0; v < count; v++)
-        W::storeu(c.steps + v * w, W::minimum(W::mul(r[v], f), limit));
+        W::storeu(steps + v * w, W::minimum(W::mul(r[v], f), limit));
     return true;
 }
 
