@@ -520,26 +520,32 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.heldBits[i] = a.heldBits[0];
     }
     // The rows as the columns run them once. Those that move (a pitchMoves plan's) read a run or
-    // a value that holds by now: no later row writes what they read. The sparse ones first, each
-    // set in its order.
+    // a value that holds by now: no later row writes what they read. The sparse ones first, those
+    // into the slots a refresh rewrites before the others, each set in its order.
     a.movingCount = 0;
     a.movingSparse = 0;
-    for (int32 r = 0; r < modRowCount; r++)
-        if (!rowHas(program, kRowOnce, r) && a.destination[r] != kSlotPitch) a.movingSparse++;
-    a.sparseAtEnd = false;
-    int32 sparseAt = 0;
+    a.movingRefreshed = 0;
+    for (int32 r = 0; r < modRowCount; r++) {
+        if (rowHas(program, kRowOnce, r) || a.destination[r] == kSlotPitch) continue;
+        a.movingSparse++;
+        if (a.refreshed & bitOf(a.destination[r])) a.movingRefreshed++;
+    }
+    int32 refreshedAt = 0;
+    int32 sparseAt = a.movingRefreshed;
     int32 pitchAt = a.movingSparse;
     for (int32 r = 0; r < modRowCount; r++) {
         if (!rowHas(program, kRowOnce, r)) {
-            const int32 i = a.destination[r] == kSlotPitch ? pitchAt++ : sparseAt++;
+            const int32 i = a.destination[r] == kSlotPitch          ? pitchAt++
+                            : a.refreshed & bitOf(a.destination[r]) ? refreshedAt++
+                                                                    : sparseAt++;
             a.movingCount++;
             const int32 amount = a.amount[r], source = a.source[r];
             a.movingDestination[i] = a.destination[r];
-            if (a.destination[r] != kSlotPitch && !(a.refreshed & bitOf(a.destination[r]))) a.sparseAtEnd = true;
             a.movingWrites[i] = int8(r == 0 ? 0 : rowHas(program, kRowCleared, r) ? 1 : 2);
             a.movingAmountRun[i] = running & bitOf(amount) ? runOf[amount] : int8(0);
             a.movingSourceRun[i] = running & bitOf(source) ? runOf[source] : int8(0);
             a.movingAmount[i] = running & bitOf(amount) ? 0.0f : value[amount];
+            a.movingScale[i] = 2.0f * a.movingAmount[i] - 1.0f;
             a.movingSource[i] = running & bitOf(source) ? 0.0f : value[source];
             continue;
         }
@@ -597,17 +603,17 @@ void VstSamplerVoice::makeHeldAnswer() {
     a.heldKnown = true;
 }
 
-[[gnu::always_inline]] inline void VstSamplerVoice::movingRowsAt(int32 k, const float* const* runOf, uint64 into) {
+[[gnu::always_inline]] inline void VstSamplerVoice::movingRowsAt(int32 k, const float* const* runOf, int32 from,
+                                                                 int32 to) {
     using namespace vsrender;
     const ColumnPlan& a = columnPlan;
     // Each destination holds what the rows run once left in it.
-    for (int32 i = 0; i < a.movingSparse; i++) {
+    for (int32 i = from; i < to; i++) {
         const int32 s = a.movingDestination[i];
-        if (!(into & bitOf(s))) continue;
         const float* amount = runOf[a.movingAmountRun[i]];
         const float* source = runOf[a.movingSourceRun[i]];
         const float t =
-            (2.0f * (amount ? amount[k] : a.movingAmount[i]) - 1.0f) * (source ? source[k] : a.movingSource[i]);
+            (amount ? 2.0f * amount[k] - 1.0f : a.movingScale[i]) * (source ? source[k] : a.movingSource[i]);
         const int32 writes = a.movingWrites[i];
         modValues[s] = writes == 0 ? t : (writes == 1 ? 0.0f : modValues[s]) + t;
     }
@@ -684,7 +690,7 @@ void VstSamplerVoice::makeHeldAnswer() {
                     const float* run = runOf[a.refreshRun[i]];
                     modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
                 }
-                if (a.movingSparse) movingRowsAt(j, runOf, a.refreshed);
+                movingRowsAt(j, runOf, 0, a.movingRefreshed);
                 laneRefreshFilter<K>();
                 laneCoefficients<K>(j, first, second, third);
             }
@@ -759,7 +765,7 @@ void VstSamplerVoice::makeHeldAnswer() {
     if (pitchMoves) modValues[kSlotPitch] = lastPitch;
     // The slots a refresh rewrites are read at the refreshes alone, each after its own rewrite:
     // the last frame's values of those are never read.
-    if (a.sparseAtEnd) movingRowsAt(frames - 1, runOf, ~a.refreshed);
+    movingRowsAt(frames - 1, runOf, a.movingRefreshed, a.movingSparse);
     volumeProduct = product;
     gainLeftNow = gainsLeft[frames - 1];
     gainRightNow = gainsRight[frames - 1];
