@@ -716,7 +716,8 @@ void VstSamplerVoice::makeHeldAnswer() {
         c.steps = runs + 2 * frames;
         c.near = &a.nearEntries;
         // The usual row on a block of one column of whole vectors takes a call of its own.
-        const bool one = a.pitchRow && (width == 16 || width == 8) && frames <= kColumn && (frames & (width - 1)) == 0;
+        // The answer's width is 4, 8 or 16.
+        const bool one = a.pitchRow && width >= 8 && frames <= kColumn && (frames & (width - 1)) == 0;
         const auto row = width == 16 ? pitchRowStepsAvx512 : pitchRowStepsAvx2;
         const float* x = runOf[a.movingSourceRun[sparse]];
         if (!one || !row(c, x, a.movingAmount[sparse], a.movingWrites[sparse] != 0, lastPitch)) {
