@@ -278,7 +278,8 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
 // pitch. False, writing nothing, where the entries lie apart. Eight wide the steps skip the add
 // to 0: it only turns -0 into +0, and either zero reads the same entry; sixteen wide the add timed
 // faster.
-template <class W>
+// V vectors of them where V is not 0.
+template <class W, int32 V = 0>
 inline __attribute__((always_inline)) bool pitchRowSteps(const ColumnChunk& c, const float* x, float amount, bool added,
                                                          float& last) {
     using F = typename W::F;
@@ -289,10 +290,35 @@ inline __attribute__((always_inline)) bool pitchRowSteps(const ColumnChunk& c, c
         const F t = W::mul(scale, W::loadu(x + v * w));
         return added && w != 8 ? W::add(z, t) : t;
     };
-    if (!nearStepsOf<W>(c, c.count / w, term)) return false;
+    if (!(V > 0 ? nearSteps<W, V>(c, V, term) : nearStepsOf<W>(c, c.count / w, term))) return false;
     const float t = (2.0f * amount - 1.0f) * x[c.count - 1];
     last = added ? 0.0f + t : t;
     return true;
+}
+
+// pitchRowSteps of V vectors (or any count, where V is 0) out of line, so that the usual counts'
+// calls take only the registers their own steps need.
+template <class W, int32 V>
+__attribute__((noinline)) bool pitchRowStepsOf(const ColumnChunk& c, const float* x, float amount, bool added,
+                                               float& last) {
+    return pitchRowSteps<W, V>(c, x, amount, added, last);
+}
+
+// pitchRowStepsOf for the block's count of vectors.
+template <class W>
+inline __attribute__((always_inline)) bool pitchRowStepsAt(const ColumnChunk& c, const float* x, float amount,
+                                                           bool added, float& last) {
+    switch (uint32(c.count) / W::kWidth) {
+    case 2:
+        return pitchRowStepsOf<W, 2>(c, x, amount, added, last);
+    case 4:
+        return pitchRowStepsOf<W, 4>(c, x, amount, added, last);
+    case 8:
+        if constexpr (kColumn / W::kWidth >= 8) return pitchRowStepsOf<W, 8>(c, x, amount, added, last);
+        [[fallthrough]];
+    default:
+        return pitchRowStepsOf<W, 0>(c, x, amount, added, last);
+    }
 }
 
 // A column's pitch rows as columnChunk runs them (each reads a run, so whole vectors, then frame by
