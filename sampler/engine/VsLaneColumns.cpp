@@ -286,7 +286,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         if (envelopeKept) std::fill(filterEnvelopeRun, filterEnvelopeRun + frames, filterEnvelope->sustainLevel());
     };
     // A glide moves its slot frame by frame, and the rows read that slot before it moves.
-    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) {
+    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) [[unlikely]] {
         whole(0);
         wholeEnvelope();
         fillEnvelope();
@@ -308,13 +308,13 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                                     uint32(vr.stepEnvelopeBuffer != nullptr) << 3;
     const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | runsOn << 6 | (modFlags & kFeatures) << 10 |
                            (voiceFlags & kEnvelopes) << 18;
-    if (plan.key != planKey) {
+    if (plan.key != planKey) [[unlikely]] {
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
     }
     if (!plan.usable || !plan.keptEnvelope) wholeEnvelope();
     if (!plan.usable || !plan.envelopeHolds) fillEnvelope();
-    if (!plan.usable) {
+    if (!plan.usable) [[unlikely]] {
         whole(0);
         return false;
     }
@@ -632,7 +632,8 @@ void VstSamplerVoice::makeHeldAnswer() {
             moved |= std::bit_cast<uint32>(modValues[a.heldSlot[i]]) ^ a.heldBits[i];
         holds = moved == 0;
     }
-    if (!holds) makeHeldAnswer();
+    if (!holds) [[unlikely]]
+        makeHeldAnswer();
     const float product = a.product;
     // The targets hold with the answer and the base gains.
     const uint32 baseLeft = std::bit_cast<uint32>(baseGainLeft), baseRight = std::bit_cast<uint32>(baseGainRight);
