@@ -407,9 +407,17 @@ inline __attribute__((always_inline)) void fillRuns(float* toLeft, float left, f
                                                     int32 count) {
     const typename W::F l = W::set1(left), r = W::set1(right);
     int32 k = 0;
-    for (; k + W::kWidth <= count; k += W::kWidth) {
+    // Two vectors a step: a short block's loop is mostly its own count.
+    for (; k + 2 * W::kWidth <= count; k += 2 * W::kWidth) {
+        W::storeu(toLeft + k, l);
+        W::storeu(toLeft + k + W::kWidth, l);
+        W::storeu(toRight + k, r);
+        W::storeu(toRight + k + W::kWidth, r);
+    }
+    if (k + W::kWidth <= count) {
         W::storeu(toLeft + k, l);
         W::storeu(toRight + k, r);
+        k += W::kWidth;
     }
     for (; k < count; k++) {
         toLeft[k] = left;
