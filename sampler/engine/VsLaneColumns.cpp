@@ -704,6 +704,23 @@ void VstSamplerVoice::makeHeldAnswer() {
             refreshes.template operator()<kKindStateVariable>();
         counter = last < 0 ? counter + frames : frames - 1 - last;
     }
+    // The voice's slots and values as the last frame leaves them, but for a moving pitch: before
+    // the steps' call, which then keeps none of them.
+    for (int32 i = 0; i < a.keptCount; i++)
+        modValues[a.keptSlot[i]] = a.keptValue[i];
+    // The key keeps every other run there.
+    for (int32 i = 0; i < a.runCount; i++)
+        modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
+    if (envelope) modValues[kSlotDcaEnvelope] = envelope[frames - 1];
+    // The slots a refresh rewrites are read at the refreshes alone, each after its own rewrite:
+    // the last frame's values of those are never read.
+    movingRowsAt(frames - 1, runOf, a.movingRefreshed, a.movingSparse);
+    volumeProduct = product;
+    gainLeftNow = gainsLeft[frames - 1];
+    gainRightNow = gainsRight[frames - 1];
+    modValues[kSlotGainLeft] = slewLeft;
+    modValues[kSlotGainRight] = slewRight;
+    controlCounter = uint8(counter);
     // Rows that move pitch step every frame by its own step.
     const bool pitchMoves = a.pitchMoves && !((a.program >> kRowPitchHeld) & 1);
     float lastPitch = 0.0f;
@@ -757,21 +774,5 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.stepKnown = false;
     }
     a.stepHeld = !pitchMoves;
-    // The voice's slots and values as the last frame leaves them.
-    for (int32 i = 0; i < a.keptCount; i++)
-        modValues[a.keptSlot[i]] = a.keptValue[i];
-    // The key keeps every other run there.
-    for (int32 i = 0; i < a.runCount; i++)
-        modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
-    if (envelope) modValues[kSlotDcaEnvelope] = envelope[frames - 1];
     if (pitchMoves) modValues[kSlotPitch] = lastPitch;
-    // The slots a refresh rewrites are read at the refreshes alone, each after its own rewrite:
-    // the last frame's values of those are never read.
-    movingRowsAt(frames - 1, runOf, a.movingRefreshed, a.movingSparse);
-    volumeProduct = product;
-    gainLeftNow = gainsLeft[frames - 1];
-    gainRightNow = gainsRight[frames - 1];
-    modValues[kSlotGainLeft] = slewLeft;
-    modValues[kSlotGainRight] = slewRight;
-    controlCounter = uint8(counter);
 }
