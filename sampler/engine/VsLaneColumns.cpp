@@ -312,8 +312,10 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
     }
-    if (!plan.usable || !plan.keptEnvelope) wholeEnvelope();
-    if (!plan.usable || !plan.envelopeHolds) fillEnvelope();
+    if (!plan.usable || !plan.keptEnvelope) [[unlikely]]
+        wholeEnvelope();
+    if (!plan.usable || !plan.envelopeHolds) [[unlikely]]
+        fillEnvelope();
     if (!plan.usable) [[unlikely]] {
         whole(0);
         return false;
