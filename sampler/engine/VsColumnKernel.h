@@ -444,10 +444,19 @@ inline __attribute__((always_inline)) void heldGains(float left, float right, co
     constexpr int32 w = W::kWidth;
     const F atLeft = W::set1(left), atRight = W::set1(right);
     int32 k = 0;
-    for (; k + w <= count; k += w) {
+    // Two vectors a step, as fillRuns.
+    for (; k + 2 * w <= count; k += 2 * w) {
+        const F e = W::loadu(envelope + k), f = W::loadu(envelope + k + w);
+        W::storeu(toLeft + k, W::mul(atLeft, e));
+        W::storeu(toLeft + k + w, W::mul(atLeft, f));
+        W::storeu(toRight + k, W::mul(atRight, e));
+        W::storeu(toRight + k + w, W::mul(atRight, f));
+    }
+    if (k + w <= count) {
         const F e = W::loadu(envelope + k);
         W::storeu(toLeft + k, W::mul(atLeft, e));
         W::storeu(toRight + k, W::mul(atRight, e));
+        k += w;
     }
     for (; k < count; k++) {
         toLeft[k] = left * envelope[k];
