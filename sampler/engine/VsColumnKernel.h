@@ -182,9 +182,11 @@ inline __attribute__((always_inline)) bool nearSteps(const ColumnChunk& c, int32
     }
     // Past four vectors the guess's check costs more registers than the wait it spares.
     if (!W::gatherNear(c.voices->rateTables[0], q, under, count, r, count <= 4 ? c.near : nullptr)) return false;
+    // The steps read once: a store through them might change the chunk, as far as the compiler knows.
+    float* const steps = c.steps;
     const F f = W::set1(c.factor), limit = W::set1(127.0f);
     for (int32 v = 0; v < count; v++)
-        W::storeu(c.steps + v * w, W::minimum(W::mul(r[v], f), limit));
+        W::storeu(steps + v * w, W::minimum(W::mul(r[v], f), limit));
     return true;
 }
 
@@ -276,7 +278,8 @@ inline __attribute__((always_inline)) void columnSteps(const ColumnChunk& c, con
 // pitch. False, writing nothing, where the entries lie apart. Eight wide the steps skip the add
 // to 0: it only turns -0 into +0, and either zero reads the same entry; sixteen wide the add timed
 // faster.
-template <class W>
+// V vectors of them where V is not 0.
+template <class W, int32 V = 0>
 inline __attribute__((always_inline)) bool pitchRowSteps(const ColumnChunk& c, const float* x, float amount, bool added,
                                                          float& last) {
     using F = typename W::F;
@@ -287,10 +290,35 @@ inline __attribute__((always_inline)) bool pitchRowSteps(const ColumnChunk& c, c
         const F t = W::mul(scale, W::loadu(x + v * w));
         return added && w != 8 ? W::add(z, t) : t;
     };
-    if (!nearStepsOf<W>(c, c.count / w, term)) return false;
+    if (!(V > 0 ? nearSteps<W, V>(c, V, term) : nearStepsOf<W>(c, c.count / w, term))) return false;
     const float t = (2.0f * amount - 1.0f) * x[c.count - 1];
     last = added ? 0.0f + t : t;
     return true;
+}
+
+// pitchRowSteps of V vectors (or any count, where V is 0) out of line, so that the usual counts'
+// calls take only the registers their own steps need.
+template <class W, int32 V>
+__attribute__((noinline)) bool pitchRowStepsOf(const ColumnChunk& c, const float* x, float amount, bool added,
+                                               float& last) {
+    return pitchRowSteps<W, V>(c, x, amount, added, last);
+}
+
+// pitchRowStepsOf for the block's count of vectors.
+template <class W>
+inline __attribute__((always_inline)) bool pitchRowStepsAt(const ColumnChunk& c, const float* x, float amount,
+                                                           bool added, float& last) {
+    switch (uint32(c.count) / W::kWidth) {
+    case 2:
+        return pitchRowStepsOf<W, 2>(c, x, amount, added, last);
+    case 4:
+        return pitchRowStepsOf<W, 4>(c, x, amount, added, last);
+    case 8:
+        if constexpr (kColumn / W::kWidth >= 8) return pitchRowStepsOf<W, 8>(c, x, amount, added, last);
+        [[fallthrough]];
+    default:
+        return pitchRowStepsOf<W, 0>(c, x, amount, added, last);
+    }
 }
 
 // A column's pitch rows as columnChunk runs them (each reads a run, so whole vectors, then frame by
@@ -379,9 +407,17 @@ inline __attribute__((always_inline)) void fillRuns(float* toLeft, float left, f
                                                     int32 count) {
     const typename W::F l = W::set1(left), r = W::set1(right);
     int32 k = 0;
-    for (; k + W::kWidth <= count; k += W::kWidth) {
+    // Two vectors a step: a short block's loop is mostly its own count.
+    for (; k + 2 * W::kWidth <= count; k += 2 * W::kWidth) {
+        W::storeu(toLeft + k, l);
+        W::storeu(toLeft + k + W::kWidth, l);
+        W::storeu(toRight + k, r);
+        W::storeu(toRight + k + W::kWidth, r);
+    }
+    if (k + W::kWidth <= count) {
         W::storeu(toLeft + k, l);
         W::storeu(toRight + k, r);
+        k += W::kWidth;
     }
     for (; k < count; k++) {
         toLeft[k] = left;
@@ -408,10 +444,19 @@ inline __attribute__((always_inline)) void heldGains(float left, float right, co
     constexpr int32 w = W::kWidth;
     const F atLeft = W::set1(left), atRight = W::set1(right);
     int32 k = 0;
-    for (; k + w <= count; k += w) {
+    // Two vectors a step, as fillRuns.
+    for (; k + 2 * w <= count; k += 2 * w) {
+        const F e = W::loadu(envelope + k), f = W::loadu(envelope + k + w);
+        W::storeu(toLeft + k, W::mul(atLeft, e));
+        W::storeu(toLeft + k + w, W::mul(atLeft, f));
+        W::storeu(toRight + k, W::mul(atRight, e));
+        W::storeu(toRight + k + w, W::mul(atRight, f));
+    }
+    if (k + w <= count) {
         const F e = W::loadu(envelope + k);
         W::storeu(toLeft + k, W::mul(atLeft, e));
         W::storeu(toRight + k, W::mul(atRight, e));
+        k += w;
     }
     for (; k < count; k++) {
         toLeft[k] = left * envelope[k];

@@ -72,8 +72,9 @@ struct Wide8 : VsSimd8 {
         return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), tables, at, allOnes(), 4);
     }
     // Where sixteen entries centre on the next column's, that of first to last going on as far again.
+    // A guess: the half rounds down, which spares the division's correction.
     static int32 ahead(int32 first, int32 last) {
-        return std::clamp(last + (last - first) / 2 - 7, 0, 2 * kRateTableSize - 16);
+        return std::clamp(last + ((last - first) >> 1) - 7, 0, 2 * kRateTableSize - 16);
     }
     // The least and the greatest of eight whole numbers.
     __attribute__((target("avx2"))) static int32 leastOf(__m256i x) {

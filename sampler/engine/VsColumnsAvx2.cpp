@@ -36,7 +36,7 @@ void fillRunsAvx2(float* toLeft, float left, float* toRight, float right, int32 
 }
 
 bool pitchRowStepsAvx2(const ColumnChunk& c, const float* x, float amount, bool added, float& last) {
-    return pitchRowSteps<Wide8>(c, x, amount, added, last);
+    return pitchRowStepsAt<Wide8>(c, x, amount, added, last);
 }
 
 float heldStepAvx2(const ColumnChunk& c, float pitch) {

@@ -36,7 +36,7 @@ void fillRunsAvx512(float* toLeft, float left, float* toRight, float right, int3
 }
 
 bool pitchRowStepsAvx512(const ColumnChunk& c, const float* x, float amount, bool added, float& last) {
-    return pitchRowSteps<Wide16>(c, x, amount, added, last);
+    return pitchRowStepsAt<Wide16>(c, x, amount, added, last);
 }
 
 float heldStepAvx512(const ColumnChunk& c, float pitch) {

@@ -286,7 +286,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         if (envelopeKept) std::fill(filterEnvelopeRun, filterEnvelopeRun + frames, filterEnvelope->sustainLevel());
     };
     // A glide moves its slot frame by frame, and the rows read that slot before it moves.
-    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) {
+    if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) [[unlikely]] {
         whole(0);
         wholeEnvelope();
         fillEnvelope();
@@ -300,17 +300,23 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureNoise | VstSample::kFeatureStepEnvelope;
     constexpr uint32 kEnvelopes = flagFilterEnvelope | flagAmpEnvelope;
     static_assert(kFeatures < (1u << 8) && kEnvelopes < (1u << 9));
-    const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | uint32(noiseRun != nullptr) << 6 |
-                           uint32(filterEnvelopeRun != nullptr) << 7 | uint32(ampEnvelopeRun != nullptr) << 8 |
-                           uint32(vr.stepEnvelopeBuffer != nullptr) << 9 | (modFlags & kFeatures) << 10 |
+    // The runs are mostly all there: their bits are then known without a bit made of each.
+    const uint32 runsOn = noiseRun && filterEnvelopeRun && ampEnvelopeRun && vr.stepEnvelopeBuffer
+                              ? 0xFu
+                              : uint32(noiseRun != nullptr) | uint32(filterEnvelopeRun != nullptr) << 1 |
+                                    uint32(ampEnvelopeRun != nullptr) << 2 |
+                                    uint32(vr.stepEnvelopeBuffer != nullptr) << 3;
+    const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | runsOn << 6 | (modFlags & kFeatures) << 10 |
                            (voiceFlags & kEnvelopes) << 18;
-    if (plan.key != planKey) {
+    if (plan.key != planKey) [[unlikely]] {
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
     }
-    if (!plan.usable || !plan.keptEnvelope) wholeEnvelope();
-    if (!plan.usable || !plan.envelopeHolds) fillEnvelope();
-    if (!plan.usable) {
+    if (!plan.usable || !plan.keptEnvelope) [[unlikely]]
+        wholeEnvelope();
+    if (!plan.usable || !plan.envelopeHolds) [[unlikely]]
+        fillEnvelope();
+    if (!plan.usable) [[unlikely]] {
         whole(0);
         return false;
     }
@@ -516,26 +522,32 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.heldBits[i] = a.heldBits[0];
     }
     // The rows as the columns run them once. Those that move (a pitchMoves plan's) read a run or
-    // a value that holds by now: no later row writes what they read. The sparse ones first, each
-    // set in its order.
+    // a value that holds by now: no later row writes what they read. The sparse ones first, those
+    // into the slots a refresh rewrites before the others, each set in its order.
     a.movingCount = 0;
     a.movingSparse = 0;
-    for (int32 r = 0; r < modRowCount; r++)
-        if (!rowHas(program, kRowOnce, r) && a.destination[r] != kSlotPitch) a.movingSparse++;
-    a.sparseAtEnd = false;
-    int32 sparseAt = 0;
+    a.movingRefreshed = 0;
+    for (int32 r = 0; r < modRowCount; r++) {
+        if (rowHas(program, kRowOnce, r) || a.destination[r] == kSlotPitch) continue;
+        a.movingSparse++;
+        if (a.refreshed & bitOf(a.destination[r])) a.movingRefreshed++;
+    }
+    int32 refreshedAt = 0;
+    int32 sparseAt = a.movingRefreshed;
     int32 pitchAt = a.movingSparse;
     for (int32 r = 0; r < modRowCount; r++) {
         if (!rowHas(program, kRowOnce, r)) {
-            const int32 i = a.destination[r] == kSlotPitch ? pitchAt++ : sparseAt++;
+            const int32 i = a.destination[r] == kSlotPitch          ? pitchAt++
+                            : a.refreshed & bitOf(a.destination[r]) ? refreshedAt++
+                                                                    : sparseAt++;
             a.movingCount++;
             const int32 amount = a.amount[r], source = a.source[r];
             a.movingDestination[i] = a.destination[r];
-            if (a.destination[r] != kSlotPitch && !(a.refreshed & bitOf(a.destination[r]))) a.sparseAtEnd = true;
             a.movingWrites[i] = int8(r == 0 ? 0 : rowHas(program, kRowCleared, r) ? 1 : 2);
             a.movingAmountRun[i] = running & bitOf(amount) ? runOf[amount] : int8(0);
             a.movingSourceRun[i] = running & bitOf(source) ? runOf[source] : int8(0);
             a.movingAmount[i] = running & bitOf(amount) ? 0.0f : value[amount];
+            a.movingScale[i] = 2.0f * a.movingAmount[i] - 1.0f;
             a.movingSource[i] = running & bitOf(source) ? 0.0f : value[source];
             continue;
         }
@@ -573,6 +585,8 @@ void VstSamplerVoice::makeHeldAnswer() {
         const int32 s = std::countr_zero(m);
         if (overwritten & bitOf(s)) continue;
         if (running & bitOf(s)) {
+            // The block's end reads the amplitude envelope's run where the block has one.
+            if (s == kSlotDcaEnvelope) continue;
             a.runSlot[a.runCount] = int8(s);
             a.runIndex[a.runCount++] = runOf[s];
         } else {
@@ -591,24 +605,24 @@ void VstSamplerVoice::makeHeldAnswer() {
     a.heldKnown = true;
 }
 
-[[gnu::always_inline]] inline void VstSamplerVoice::movingRowsAt(int32 k, const float* const* runOf, uint64 into) {
+[[gnu::always_inline]] inline void VstSamplerVoice::movingRowsAt(int32 k, const float* const* runOf, int32 from,
+                                                                 int32 to) {
     using namespace vsrender;
     const ColumnPlan& a = columnPlan;
     // Each destination holds what the rows run once left in it.
-    for (int32 i = 0; i < a.movingSparse; i++) {
+    for (int32 i = from; i < to; i++) {
         const int32 s = a.movingDestination[i];
-        if (!(into & bitOf(s))) continue;
         const float* amount = runOf[a.movingAmountRun[i]];
         const float* source = runOf[a.movingSourceRun[i]];
         const float t =
-            (2.0f * (amount ? amount[k] : a.movingAmount[i]) - 1.0f) * (source ? source[k] : a.movingSource[i]);
+            (amount ? 2.0f * amount[k] - 1.0f : a.movingScale[i]) * (source ? source[k] : a.movingSource[i]);
         const int32 writes = a.movingWrites[i];
         modValues[s] = writes == 0 ? t : (writes == 1 ? 0.0f : modValues[s]) + t;
     }
 }
 
-void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind,
-                                         const float* const* runOf) {
+[[gnu::always_inline]] inline void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels,
+                                                                       int32 kind, const float* const* runOf) {
     using namespace vsrender;
     ColumnPlan& a = columnPlan;
     // The answer is of the rows alone, and the rows of the held slots: it is made again only
@@ -620,10 +634,18 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             moved |= std::bit_cast<uint32>(modValues[a.heldSlot[i]]) ^ a.heldBits[i];
         holds = moved == 0;
     }
-    if (!holds) makeHeldAnswer();
+    if (!holds) [[unlikely]]
+        makeHeldAnswer();
     const float product = a.product;
-    const float left = float(double(product * baseGainLeft) * (1.0 - double(a.pan)));
-    const float right = float(double(product * baseGainRight) * (1.0 + double(a.pan)));
+    // The targets hold with the answer and the base gains.
+    const uint32 baseLeft = std::bit_cast<uint32>(baseGainLeft), baseRight = std::bit_cast<uint32>(baseGainRight);
+    if (!holds || baseLeft != a.gainsOf[0] || baseRight != a.gainsOf[1]) [[unlikely]] {
+        a.heldLeft = float(double(product * baseGainLeft) * (1.0 - double(a.pan)));
+        a.heldRight = float(double(product * baseGainRight) * (1.0 + double(a.pan)));
+        a.gainsOf[0] = baseLeft;
+        a.gainsOf[1] = baseRight;
+    }
+    const float left = a.heldLeft, right = a.heldRight;
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
     // An envelope with a run that holds is its level in its slot.
@@ -632,11 +654,14 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
     const float rate = gainSlewRate;
     float slewLeft = modValues[kSlotGainLeft], slewRight = modValues[kSlotGainRight];
     int32 k = 0;
-    // Frame by frame while a slew moves; one at its target stays there.
-    for (; k < frames && !(left == slewLeft && right == slewRight); k++) {
-        const float e = envelope ? envelope[k] : heldEnvelope;
-        gainsLeft[k] = slewGain(left, slewLeft, rate) * e;
-        gainsRight[k] = slewGain(right, slewRight, rate) * e;
+    // Frame by frame while a slew moves; one at its target stays there. A held note's slews are
+    // mostly there already: the test stays out of the loop, and so do its constants.
+    if (!(left == slewLeft && right == slewRight)) [[unlikely]] {
+        for (; k < frames && !(left == slewLeft && right == slewRight); k++) {
+            const float e = envelope ? envelope[k] : heldEnvelope;
+            gainsLeft[k] = slewGain(left, slewLeft, rate) * e;
+            gainsRight[k] = slewGain(right, slewRight, rate) * e;
+        }
     }
     // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight:
     // the width the group's lane answer holds, which spares a call. Every width gives the same bits.
@@ -668,7 +693,7 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
                     const float* run = runOf[a.refreshRun[i]];
                     modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
                 }
-                if (a.movingSparse) movingRowsAt(j, runOf, a.refreshed);
+                movingRowsAt(j, runOf, 0, a.movingRefreshed);
                 laneRefreshFilter<K>();
                 laneCoefficients<K>(j, first, second, third);
             }
@@ -681,6 +706,23 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
             refreshes.template operator()<kKindStateVariable>();
         counter = last < 0 ? counter + frames : frames - 1 - last;
     }
+    // The voice's slots and values as the last frame leaves them, but for a moving pitch: before
+    // the steps' call, which then keeps none of them.
+    for (int32 i = 0; i < a.keptCount; i++)
+        modValues[a.keptSlot[i]] = a.keptValue[i];
+    // The key keeps every other run there.
+    for (int32 i = 0; i < a.runCount; i++)
+        modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
+    if (envelope) modValues[kSlotDcaEnvelope] = envelope[frames - 1];
+    // The slots a refresh rewrites are read at the refreshes alone, each after its own rewrite:
+    // the last frame's values of those are never read.
+    movingRowsAt(frames - 1, runOf, a.movingRefreshed, a.movingSparse);
+    volumeProduct = product;
+    gainLeftNow = gainsLeft[frames - 1];
+    gainRightNow = gainsRight[frames - 1];
+    modValues[kSlotGainLeft] = slewLeft;
+    modValues[kSlotGainRight] = slewRight;
+    controlCounter = uint8(counter);
     // Rows that move pitch step every frame by its own step.
     const bool pitchMoves = a.pitchMoves && !((a.program >> kRowPitchHeld) & 1);
     float lastPitch = 0.0f;
@@ -694,7 +736,8 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         c.steps = runs + 2 * frames;
         c.near = &a.nearEntries;
         // The usual row on a block of one column of whole vectors takes a call of its own.
-        const bool one = a.pitchRow && (width == 16 || width == 8) && frames <= kColumn && frames % width == 0;
+        // The answer's width is 4, 8 or 16.
+        const bool one = a.pitchRow && width >= 8 && frames <= kColumn && (frames & (width - 1)) == 0;
         const auto row = width == 16 ? pitchRowStepsAvx512 : pitchRowStepsAvx2;
         const float* x = runOf[a.movingSourceRun[sparse]];
         if (!one || !row(c, x, a.movingAmount[sparse], a.movingWrites[sparse] != 0, lastPitch)) {
@@ -733,19 +776,5 @@ void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channe
         a.stepKnown = false;
     }
     a.stepHeld = !pitchMoves;
-    // The voice's slots and values as the last frame leaves them.
-    for (int32 i = 0; i < a.keptCount; i++)
-        modValues[a.keptSlot[i]] = a.keptValue[i];
-    for (int32 i = 0; i < a.runCount; i++)
-        if (const float* run = runOf[a.runIndex[i]]) modValues[a.runSlot[i]] = run[frames - 1];
     if (pitchMoves) modValues[kSlotPitch] = lastPitch;
-    // The slots a refresh rewrites are read at the refreshes alone, each after its own rewrite:
-    // the last frame's values of those are never read.
-    if (a.sparseAtEnd) movingRowsAt(frames - 1, runOf, ~a.refreshed);
-    volumeProduct = product;
-    gainLeftNow = gainsLeft[frames - 1];
-    gainRightNow = gainsRight[frames - 1];
-    modValues[kSlotGainLeft] = slewLeft;
-    modValues[kSlotGainRight] = slewRight;
-    controlCounter = uint8(counter);
 }

@@ -288,8 +288,8 @@ public:
     void heldColumnControls(int32 frames, float* runs, int32 channels, int32 kind, const float* const* runOf);
     // The held controls' answer for the plan and the voice's held values, into columnPlan.held.
     void makeHeldAnswer();
-    // A pitchMoves plan's sparse moving rows into the slots of into, as frame k leaves them.
-    void movingRowsAt(int32 k, const float* const* runOf, uint64 into);
+    // A pitchMoves plan's sparse moving rows from .. to - 1, as frame k leaves their slots.
+    void movingRowsAt(int32 k, const float* const* runOf, int32 from, int32 to);
     // memberColumnControls for any other plan, a column at a time; out of line, so that the held
     // controls' callers need no room for its columns.
     [[gnu::noinline]] void columnControls(int32 frames, float* runs, int32 channels, int32 kind,
@@ -713,13 +713,19 @@ private:
         // The pitch rows are the usual one: it sets pitch or adds to a cleared 0, its amount
         // holds and its source is a run.
         bool pitchRow = false;
-        // A sparse row writes a slot that no refresh rewrites: the block's end runs the sparse rows.
-        bool sparseAtEnd = false;
+        // The sparse rows into the slots a refresh rewrites, which come first; the block's end runs
+        // the others.
+        int8 movingRefreshed = 0;
         int8 movingDestination[kMoving] = {}, movingWrites[kMoving] = {};
         int8 movingAmountRun[kMoving] = {}, movingSourceRun[kMoving] = {};
         float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
         // Where the moving pitch's rate entries are guessed to lie next (ColumnChunk::near).
         int32 nearEntries = 0;
+        // The held controls' gain targets, and the bits of the base gains they are of.
+        float heldLeft = 0.0f, heldRight = 0.0f;
+        uint32 gainsOf[2] = {};
+        // Each moving row's 2 amount - 1, where its amount holds.
+        float movingScale[kMoving] = {};
     };
     // The first line, and the first kept values in the second.
     static_assert(offsetof(ColumnPlan, stepOf) + sizeof(ColumnPlan::stepOf) == 64 &&
