@@ -1126,3 +1126,55 @@ TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn)
 TEST_F(VsRenderLanesTest, MultichannelMultiModeMembersRenderBitForBitAsEachVoiceOnItsOwn) {
     checkMultichannelMembers(7, 14);
 }
+
+TEST_F(VsRenderLanesTest, RowsToTheEnvelopesTimesRenderBitForBitAsEachVoiceOnItsOwn) {
+    // Rows from the LFOs to the envelope's times, the sample start and an amount no row reads,
+    // beside a row from LFO 2 to pitch: a release reads its time through the rows, from the
+    // sources' last frame as the column controls leave them in the voice. Notes released inside
+    // blocks and notes that take their voices over, blocks shorter and longer than a column.
+    struct Kind {
+        bool multiMode, ladder;
+    };
+    static constexpr Kind kKinds[] = {{false, true}, {false, false}, {true, false}};
+    static constexpr RowSpec kRows[][4] = {{{SP::kSourceLfo2, 24, SP::kDestinationPitch},
+                                            {SP::kSourceLfo1, 25, SP::kDestinationEnvelopeRelease},
+                                            {3, 22, 1},
+                                            {SP::kSourceLfo2, 23, SP::kDestinationEnvelopeAttack}},
+                                           {{SP::kSourceLfo1, 25, SP::kDestinationEnvelopeRelease},
+                                            {SP::kSourceLfo2, 24, SP::kDestinationPitch},
+                                            {SP::kSourceLfo2, 23, SP::kDestinationSampleStart},
+                                            {SP::kSourceLfo1, 22, SP::kDestinationAmount1 + 2}}};
+    for (const int32 block : {32, 100}) {
+        for (const int32 channels : {1, 2}) {
+            Scenario s;
+            s.block = block;
+            s.quality = channels;
+            for (int32 k = 0; k < 6; k++) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.multiMode = kKinds[k % 3].multiMode;
+                z.ladder = kKinds[k % 3].ladder;
+                z.filterType = k % 4;
+                z.ampEnvelope = true;
+                z.quickEnvelope = k % 2 == 0;
+                z.frames = k < 2 ? 700 : 20000;
+                z.lfo1Frequency = 0.3f + 0.1f * float(k);
+                z.rows.assign(kRows[k % 2], kRows[k % 2] + 4);
+                z.amounts[0] = 0.9f;
+                z.amounts[1] = 0.2f;
+                z.amounts[2] = 0.8f;
+                z.amounts[3] = 0.1f;
+                s.zones.push_back(z);
+            }
+            for (int32 i = 0; i < 24; i++)
+                s.notes.push_back({i % 6, i % 8, 45 + i, 30 + 4 * i, i < 18 ? 0 : 2 * block + 3 * i,
+                                   i % 3 == 1   ? block + 7 * i
+                                   : i % 3 == 2 ? 3 * block + 5 + i
+                                                : -1});
+            SCOPED_TRACE(testing::Message() << block << "-frame blocks, channels " << channels);
+            const std::vector<float> alone = play(s, false);
+            for (const Grouped& grouped : playAtBothWidths(s, alone))
+                EXPECT_GT(grouped.family, 16);
+        }
+    }
+}
