@@ -1254,11 +1254,11 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         cases.push_back({"glide", s});
     }
     // Output 0 turns mono while notes hold: the voices started since feed it alone, beside those
-    // that feed outputs 0 and 1 in the same group. Voices without controls (their groups mix
-    // them in one pass) and with rows (another pass).
+    // that feed outputs 0 and 1 in the same group, in blocks of no whole number of vectors.
+    // Voices without controls (their groups mix them in one pass) and with rows (another pass).
     for (const bool rows : {false, true}) {
         Scenario s;
-        s.block = 64;
+        s.block = 45;
         s.monoFrom = 2;
         ZoneSpec z = cycledZone(2, 1);
         z.ampEnvelope = false;
@@ -1267,18 +1267,19 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         if (rows) z.rows = {{3, 22, 1}};
         s.zones = {z};
         for (int32 i = 0; i < 12; i++)
-            s.notes.push_back({0, 0, 40 + i, 30 + 5 * i, i < 6 ? 0 : 2 * 64, -1});
+            s.notes.push_back({0, 0, 40 + i, 30 + 5 * i, i < 6 ? 0 : 2 * s.block, -1});
         cases.push_back({rows ? "mono output, rows" : "mono output", s});
     }
     // An amplitude envelope that sustains writes no run (its lane's run holds another group's
-    // voice's: a released stereo one's), and a gain and a pan moved together leave
-    // the left side where it was while the right one slews: voices without controls, and members
-    // whose held controls move pitch.
+    // voice's: a released stereo one's), and a gain and a pan moved together leave the left side
+    // where it was while the right one slews, in blocks of no whole number of vectors: voices
+    // without controls, and members of one zone (whose gain inputs are taken once for all its
+    // voices) whose held controls move pitch.
     for (const bool rows : {false, true}) {
         Scenario s;
-        s.block = 64;
+        s.block = 45;
         ZoneSpec z = cycledZone(2, 1);
-        // The zone's "Env 2" is the amplitude envelope's switch.
+        // filterEnvelope switches the zone's "Env 2", which is the amplitude envelope.
         z.ampEnvelope = false;
         z.filterEnvelope = true;
         z.quickEnvelope = true;
@@ -1286,11 +1287,15 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         if (rows) z.rows = {{SP::kSourceLfo2, 22, SP::kDestinationPitch}, {3, 23, 1}};
         z.amounts[0] = 0.7f;
         z.amounts[1] = 0.8f;
-        s.zones = {z, z};
-        s.zones[1].channels = 2;
-        s.zones[1].quickEnvelope = false;
+        s.zones = {z};
+        if (!rows) {
+            s.zones.push_back(z);
+            s.zones[1].channels = 2;
+            s.zones[1].quickEnvelope = false;
+        }
         for (int32 i = 0; i < 12; i++)
-            s.notes.push_back({i % 2, 0, 40 + i, 30 + 5 * i, i < 10 ? 0 : 64, i % 2 ? 2 * 64 + i : -1});
+            s.notes.push_back(
+                {rows ? 0 : i % 2, 0, 40 + i, 30 + 5 * i, i < 10 ? 0 : s.block, i % 2 ? 2 * s.block + i : -1});
         s.edits = {{0, 3, 5, 1.6f}, {0, 3, 4, 0.5f}};
         cases.push_back({rows ? "sustain and slews, members" : "sustain and slews", s});
     }
