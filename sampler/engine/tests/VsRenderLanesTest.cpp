@@ -1319,6 +1319,26 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         }
         cases.push_back({"output read after a take-over", s});
     }
+    // A held row and an LFO's move pitch: the held row's amount moved down between blocks makes
+    // the pitch (below the root, in the downward table) jump up to a few tens of entries past
+    // where the last column guessed the next one's would lie. Short blocks, whose columns of at
+    // most four vectors take the guess.
+    {
+        Scenario s;
+        s.block = 32;
+        for (int32 k = 0; k < 4; k++) {
+            ZoneSpec z = cycledZone(k % 2 ? 2 : 0, 1);
+            z.rows = {{3, 22, SP::kDestinationPitch}, {SP::kSourceLfo2, 23, SP::kDestinationPitch}};
+            z.amounts[0] = 0.6f;
+            z.amounts[1] = 0.52f;
+            s.zones.push_back(z);
+            s.edits.push_back({k, 2, 0, 0.6f - 0.0006f * float(k + 1)});
+            s.edits.push_back({k, 4, 0, 0.6f - 0.0012f * float(k + 2)});
+        }
+        for (int32 i = 0; i < 16; i++)
+            s.notes.push_back({i % 4, i % 8, 40 + i, 30 + 6 * i, 0, -1});
+        cases.push_back({"pitch jumps", s});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<float> alone = play(c.s, false);
