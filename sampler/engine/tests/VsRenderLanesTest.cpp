@@ -1339,6 +1339,27 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
             s.notes.push_back({i % 4, i % 8, 40 + i, 30 + 6 * i, 0, -1});
         cases.push_back({"pitch jumps", s});
     }
+    // High keys and rows that take pitch up to eight octaves above the root: the steps past 127
+    // frames stop there. Rows that hold, and with them one from LFO 2 that moves; loops held in
+    // memory.
+    {
+        Scenario s;
+        s.block = 64;
+        for (int32 k = 0; k < 2; k++) {
+            ZoneSpec z = cycledZone(2, 1);
+            z.frames = 3000;
+            z.loopStart = 200;
+            z.voiceGroup = -1;
+            z.rows = {{3, 22, SP::kDestinationPitch}, {3, 22, SP::kDestinationPitch}, {3, 22, SP::kDestinationPitch}};
+            if (k == 1) z.rows.push_back({SP::kSourceLfo2, 23, SP::kDestinationPitch});
+            z.amounts[0] = 1.0f;
+            z.amounts[1] = 0.9f;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back({i % 2, 0, 100 + 2 * i, 80 + 4 * i, 0, -1});
+        cases.push_back({"steps at their limit", s});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<float> alone = play(c.s, false);
