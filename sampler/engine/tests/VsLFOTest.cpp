@@ -433,37 +433,49 @@ TEST_F(VsLFOTest, APhaseBeyondWhatADoubleCountsFoldsIntoTheTable) {
 TEST_F(VsLFOTest, PlainWholeRunsAreThoseOfProcess) {
     // Block after block, so phases pass binades and the table's end: steps below one entry a frame
     // and at it, one beyond it and a negative one (which plainRun leaves to processMany), a phase
-    // that leaves int32's range and one that rises through 0. Runs of every length around the
-    // kernels' eight and sixteen.
+    // that leaves int32's range and one that rises through 0, and a step of one entry from the
+    // eighth and the sixteenth entry before the table's end. Runs of every length around the
+    // kernels' eight and sixteen. The sawtooth, and the table whose neighbour in memory starts
+    // at another value than its own first entry: a read past a table's end shows.
     struct Setting {
         double rate;
         double start;
     };
-    const Setting settings[] = {{9.0, 0.0},    {10.766, 4000.0},        {0.01, 1.0},
-                                {2.0, 4090.0}, {44100.0 / 4096.0, 3.0}, {11.0, 0.0},
-                                {-4.5, 100.0}, {0.3, 2147483000.0},     {9.0, -3000.0}};
+    const Setting settings[] = {{9.0, 0.0},
+                                {10.766, 4000.0},
+                                {0.01, 1.0},
+                                {2.0, 4090.0},
+                                {44100.0 / 4096.0, 3.0},
+                                {11.0, 0.0},
+                                {-4.5, 100.0},
+                                {0.3, 2147483000.0},
+                                {9.0, -3000.0},
+                                {44100.0 / 4096, 12281.5},
+                                {44100.0 / 4096, 12273.5}};
     const int32 counts[] = {32, 7, 256, 1, 64, 333, 16, 40, 8, 31};
     for (const int32 width : {4, 8, 16}) {
         int32 taken = 0;
         for (const Setting& s : settings) {
-            VsLFO lfo, alone;
-            for (VsLFO* each : {&lfo, &alone}) {
-                each->setWaveform(kLfoSawtooth);
-                float one;
-                each->setRate(s.start, 0.0, 4096.0);
-                each->process(&one, 1);
-                each->setRate(s.rate, 0.0, 44100.0);
-            }
-            for (int32 block = 0; block < 60; block++) {
-                const int32 count = counts[size_t(block) % std::size(counts)];
-                std::vector<float> out(size_t(count), -1.0f);
-                if (lfo.plainRun(out.data(), count, width)) {
-                    taken++;
-                } else {
-                    lfo.process(out.data(), count);
+            for (const int32 waveform : {kLfoSawtooth, kLfoLogPos}) {
+                VsLFO lfo, alone;
+                for (VsLFO* each : {&lfo, &alone}) {
+                    each->setWaveform(waveform);
+                    float one;
+                    each->setRate(s.start, 0.0, 4096.0);
+                    each->process(&one, 1);
+                    each->setRate(s.rate, 0.0, 44100.0);
                 }
-                ASSERT_EQ(out, run(alone, count)) << width << " " << s.rate << " " << block;
-                ASSERT_EQ(lfo.getPhase(), alone.getPhase()) << width << " " << s.rate << " " << block;
+                for (int32 block = 0; block < 60; block++) {
+                    const int32 count = counts[size_t(block) % std::size(counts)];
+                    std::vector<float> out(size_t(count), -1.0f);
+                    if (lfo.plainRun(out.data(), count, width)) {
+                        taken++;
+                    } else {
+                        lfo.process(out.data(), count);
+                    }
+                    ASSERT_EQ(out, run(alone, count)) << width << " " << s.rate << " " << waveform << " " << block;
+                    ASSERT_EQ(lfo.getPhase(), alone.getPhase()) << width << " " << s.rate << " " << block;
+                }
             }
         }
         if (width >= 8) {

@@ -60,6 +60,8 @@ struct ZoneSpec {
     // An amplitude envelope that sustains after a few frames; a filter envelope that does.
     bool quickEnvelope = false;
     bool quickFilterEnvelope = false;
+    // Above 0 the notes of a part glide from the key before.
+    float glide = 0.0f;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -100,6 +102,11 @@ struct Scenario {
     std::vector<ZoneEdit> edits;
     // Every output mono: both sides of a voice add into one bus.
     bool monoOutputs = false;
+    // The render rate before each block (setQuality), where given.
+    std::vector<double> rates;
+    // Output 0 turns mono before this block, where it is 0 or more: the notes started since then
+    // feed it alone, those before it and output 1.
+    int32 monoFrom = -1;
 };
 
 // Zone k of a set that cycles the filter kinds (multimode, ladder, state-variable, none), the
@@ -153,6 +160,8 @@ protected:
         fresh.getSamplesPool()->setSettlePause(0);
         for (int32 c = 0; s.monoOutputs && c < VstSampler::kMaxOutputChannels; c++)
             fresh.setOutputMono(c, true);
+        // An offline render takes the full rate unless told otherwise.
+        if (!s.rates.empty()) fresh.fullQualityExport = false;
         VstSamplerPatch* target = fresh.getProgram(0);
         std::vector<VstSample*> zones;
         for (const ZoneSpec& spec : s.zones) {
@@ -193,6 +202,7 @@ protected:
             for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
                 z->setAuxSend(k, spec.send * float(k + 1) / 4.0f);
             if (spec.fatness > 0.0f) z->setFatness(spec.fatness);
+            z->glide = spec.glide;
             z->updatePlaybackFeatures();
             z->lfo1Frequency = spec.lfo1Frequency;
             for (const auto& [quick, which] : {std::pair{spec.quickEnvelope, VstSample::kEnvelopeDca},
@@ -231,6 +241,8 @@ protected:
         if (grouped) *grouped = {};
         for (int32 b = 0; b < kBlocks; b++) {
             const int32 from = b * block;
+            if (b == s.monoFrom) fresh.setOutputMono(0, true);
+            if (!s.rates.empty()) v->setQuality(s.rates[size_t(b)]);
             for (const NoteSpec& note : s.notes) {
                 if (note.startFrame < from || note.startFrame >= from + block) continue;
                 node.zone = zones[size_t(note.zone)];
@@ -1125,4 +1137,233 @@ TEST_F(VsRenderLanesTest, MultichannelMembersRenderBitForBitAsEachVoiceOnItsOwn)
 
 TEST_F(VsRenderLanesTest, MultichannelMultiModeMembersRenderBitForBitAsEachVoiceOnItsOwn) {
     checkMultichannelMembers(7, 14);
+}
+
+TEST_F(VsRenderLanesTest, RowsToTheEnvelopesTimesRenderBitForBitAsEachVoiceOnItsOwn) {
+    // Rows from the LFOs to the envelope's times, the sample start and an amount no row reads,
+    // beside a row from LFO 2 to pitch: a release reads its time through the rows, from the
+    // sources' last frame as the column controls leave them in the voice. Notes released inside
+    // blocks and notes that take their voices over, blocks shorter and longer than a column.
+    struct Kind {
+        bool multiMode, ladder;
+    };
+    static constexpr Kind kKinds[] = {{false, true}, {false, false}, {true, false}};
+    static constexpr RowSpec kRows[][4] = {{{SP::kSourceLfo2, 24, SP::kDestinationPitch},
+                                            {SP::kSourceLfo1, 25, SP::kDestinationEnvelopeRelease},
+                                            {3, 22, 1},
+                                            {SP::kSourceLfo2, 23, SP::kDestinationEnvelopeAttack}},
+                                           {{SP::kSourceLfo1, 25, SP::kDestinationEnvelopeRelease},
+                                            {SP::kSourceLfo2, 24, SP::kDestinationPitch},
+                                            {SP::kSourceLfo2, 23, SP::kDestinationSampleStart},
+                                            {SP::kSourceLfo1, 22, SP::kDestinationAmount1 + 2}}};
+    for (const int32 block : {32, 100}) {
+        for (const int32 channels : {1, 2}) {
+            Scenario s;
+            s.block = block;
+            s.quality = channels;
+            for (int32 k = 0; k < 6; k++) {
+                ZoneSpec z;
+                z.channels = channels;
+                z.multiMode = kKinds[k % 3].multiMode;
+                z.ladder = kKinds[k % 3].ladder;
+                z.filterType = k % 4;
+                z.ampEnvelope = true;
+                z.quickEnvelope = k % 2 == 0;
+                z.frames = k < 2 ? 700 : 20000;
+                z.lfo1Frequency = 0.3f + 0.1f * float(k);
+                z.rows.assign(kRows[k % 2], kRows[k % 2] + 4);
+                z.amounts[0] = 0.9f;
+                z.amounts[1] = 0.2f;
+                z.amounts[2] = 0.8f;
+                z.amounts[3] = 0.1f;
+                s.zones.push_back(z);
+            }
+            for (int32 i = 0; i < 24; i++)
+                s.notes.push_back({i % 6, i % 8, 45 + i, 30 + 4 * i, i < 18 ? 0 : 2 * block + 3 * i,
+                                   i % 3 == 1   ? block + 7 * i
+                                   : i % 3 == 2 ? 3 * block + 5 + i
+                                                : -1});
+            SCOPED_TRACE(testing::Message() << block << "-frame blocks, channels " << channels);
+            const std::vector<float> alone = play(s, false);
+            for (const Grouped& grouped : playAtBothWidths(s, alone))
+                EXPECT_GT(grouped.family, 16);
+        }
+    }
+}
+
+TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBitAsEachVoiceOnItsOwn) {
+    // Each case moves, between blocks or within a note, something a group's voices keep or take
+    // for granted from block to block.
+    struct Case {
+        const char* name;
+        Scenario s;
+    };
+    std::vector<Case> cases;
+    // Held rows to pitch keep the step while the block's pitch and rate hold: a render rate moved
+    // between blocks (each move renders a block of silence while the effects take it) moves it.
+    {
+        Scenario s;
+        s.block = 64;
+        s.rates = {1.0, 0.5, 0.5, 0.75, 0.75, 0.75};
+        for (int32 k = 0; k < 4; k++) {
+            ZoneSpec z = cycledZone(k, 1 + k % 2);
+            z.rows = {{3, 22, SP::kDestinationPitch}, {3, 23, 1}};
+            z.amounts[0] = 0.8f;
+            z.amounts[1] = 0.3f;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 16; i++)
+            s.notes.push_back({i % 4, i % 8, 40 + i, 30 + 5 * i, 0, -1});
+        cases.push_back({"render rate", s});
+    }
+    // A sustaining filter envelope's run keeps only the frames the refreshes read, unless a row
+    // reads it every frame: here one to pitch.
+    {
+        Scenario s;
+        s.block = 64;
+        for (int32 k = 0; k < 6; k++) {
+            ZoneSpec z = cycledZone(k % 3, 1 + k / 3);
+            z.filterEnvelope = true;
+            z.quickFilterEnvelope = true;
+            z.dcfAmount = 0.8f;
+            z.rows = {{SP::kSourceDcfEnvelope, 22, SP::kDestinationPitch}, {SP::kSourceLfo2, 23, 1}};
+            z.amounts[0] = 0.9f;
+            z.amounts[1] = 0.7f;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 18; i++)
+            s.notes.push_back({i % 6, i % 8, 40 + i, 30 + 5 * i, 0, i % 5 == 2 ? 200 + i : -1});
+        cases.push_back({"filter envelope to pitch", s});
+    }
+    // Notes of a part glide from the key before: the glide moves pitch frame by frame, which the
+    // column controls leave to the voice's own stages.
+    {
+        Scenario s;
+        s.block = 64;
+        for (int32 k = 0; k < 3; k++) {
+            ZoneSpec z = cycledZone(k, 1 + k % 2);
+            z.glide = 0.01f;
+            z.voiceGroup = -1;
+            z.rows = {{SP::kSourceLfo2, 22, SP::kDestinationPitch}, {3, 23, 1}};
+            z.amounts[0] = 0.7f;
+            z.amounts[1] = 0.8f;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back({i % 3, i % 2, 40 + 7 * (i % 5) + i, 30 + 5 * i, (i / 4) * 64, -1});
+        cases.push_back({"glide", s});
+    }
+    // Output 0 turns mono while notes hold: the voices started since feed it alone, beside those
+    // that feed outputs 0 and 1 in the same group, in blocks of no whole number of vectors.
+    // Voices without controls (their groups mix them in one pass) and with rows (another pass).
+    for (const bool rows : {false, true}) {
+        Scenario s;
+        s.block = 45;
+        s.monoFrom = 2;
+        ZoneSpec z = cycledZone(2, 1);
+        z.ampEnvelope = false;
+        z.filterEnvelope = false;
+        z.voiceGroup = -1;
+        if (rows) z.rows = {{3, 22, 1}};
+        s.zones = {z};
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back({0, 0, 40 + i, 30 + 5 * i, i < 6 ? 0 : 2 * s.block, -1});
+        cases.push_back({rows ? "mono output, rows" : "mono output", s});
+    }
+    // An amplitude envelope that sustains writes no run (its lane's run holds another group's
+    // voice's: a released stereo one's), and a gain and a pan moved together leave the left side
+    // where it was while the right one slews, in blocks of no whole number of vectors: voices
+    // without controls, and members of one zone (whose gain inputs are taken once for all its
+    // voices) whose held controls move pitch.
+    for (const bool rows : {false, true}) {
+        Scenario s;
+        s.block = 45;
+        ZoneSpec z = cycledZone(2, 1);
+        // filterEnvelope switches the zone's "Env 2", which is the amplitude envelope.
+        z.ampEnvelope = false;
+        z.filterEnvelope = true;
+        z.quickEnvelope = true;
+        z.voiceGroup = -1;
+        if (rows) z.rows = {{SP::kSourceLfo2, 22, SP::kDestinationPitch}, {3, 23, 1}};
+        z.amounts[0] = 0.7f;
+        z.amounts[1] = 0.8f;
+        s.zones = {z};
+        if (!rows) {
+            s.zones.push_back(z);
+            s.zones[1].channels = 2;
+            s.zones[1].quickEnvelope = false;
+        }
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back(
+                {rows ? 0 : i % 2, 0, 40 + i, 30 + 5 * i, i < 10 ? 0 : s.block, i % 2 ? 2 * s.block + i : -1});
+        s.edits = {{0, 3, 5, 1.6f}, {0, 3, 4, 0.5f}};
+        cases.push_back({rows ? "sustain and slews, members" : "sustain and slews", s});
+    }
+    // Stereo members' notes end and leave their voices to notes whose rows read the output, which
+    // at their first frame is the last one the voice's note before left.
+    {
+        Scenario s;
+        s.block = 64;
+        ZoneSpec first = cycledZone(2, 2);
+        first.frames = 120;
+        first.rows = {{SP::kSourceLfo2, 22, SP::kDestinationPitch}, {3, 23, 1}};
+        first.amounts[0] = 0.7f;
+        first.amounts[1] = 0.8f;
+        ZoneSpec second = first;
+        second.frames = 20000;
+        second.rows = {{11, 23, 1}, {SP::kSourceLfo2, 22, SP::kDestinationPitch}};
+        s.zones = {first, second};
+        for (int32 i = 0; i < 6; i++) {
+            s.notes.push_back({0, i, 50 + 3 * i, 40 + 15 * i, 0, -1});
+            s.notes.push_back({1, i, 70 + 3 * i, 100 - 9 * i, 4 * 64 + 7 * i, -1});
+        }
+        cases.push_back({"output read after a take-over", s});
+    }
+    // A held row and an LFO's move pitch: the held row's amount moved down between blocks makes
+    // the pitch (below the root, in the downward table) jump up to a few tens of entries past
+    // where the last column guessed the next one's would lie. Short blocks, whose columns of at
+    // most four vectors take the guess.
+    {
+        Scenario s;
+        s.block = 32;
+        for (int32 k = 0; k < 4; k++) {
+            ZoneSpec z = cycledZone(k % 2 ? 2 : 0, 1);
+            z.rows = {{3, 22, SP::kDestinationPitch}, {SP::kSourceLfo2, 23, SP::kDestinationPitch}};
+            z.amounts[0] = 0.6f;
+            z.amounts[1] = 0.52f;
+            s.zones.push_back(z);
+            s.edits.push_back({k, 2, 0, 0.6f - 0.0006f * float(k + 1)});
+            s.edits.push_back({k, 4, 0, 0.6f - 0.0012f * float(k + 2)});
+        }
+        for (int32 i = 0; i < 16; i++)
+            s.notes.push_back({i % 4, i % 8, 40 + i, 30 + 6 * i, 0, -1});
+        cases.push_back({"pitch jumps", s});
+    }
+    // High keys and rows that take pitch up to eight octaves above the root: the steps past 127
+    // frames stop there. Rows that hold, and with them one from LFO 2 that moves; loops held in
+    // memory.
+    {
+        Scenario s;
+        s.block = 64;
+        for (int32 k = 0; k < 2; k++) {
+            ZoneSpec z = cycledZone(2, 1);
+            z.frames = 3000;
+            z.loopStart = 200;
+            z.voiceGroup = -1;
+            z.rows = {{3, 22, SP::kDestinationPitch}, {3, 22, SP::kDestinationPitch}, {3, 22, SP::kDestinationPitch}};
+            if (k == 1) z.rows.push_back({SP::kSourceLfo2, 23, SP::kDestinationPitch});
+            z.amounts[0] = 1.0f;
+            z.amounts[1] = 0.9f;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back({i % 2, 0, 100 + 2 * i, 80 + 4 * i, 0, -1});
+        cases.push_back({"steps at their limit", s});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> alone = play(c.s, false);
+        for (const Grouped& grouped : playAtBothWidths(c.s, alone))
+            EXPECT_GE(grouped.all, 6);
+    }
 }
