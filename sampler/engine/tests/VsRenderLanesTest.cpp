@@ -195,8 +195,9 @@ protected:
             z->filterVendor = spec.multiMode ? 1 : 0;
             z->filterSlope = spec.ladder || spec.steep ? 1.0f : 0.0f;
             z->flags &= ~uint32(SP::kFlagRawPlay | SP::kFlagEnv1Bypass | SP::kFlagEnv2Bypass | SP::kFlagDcfBypass);
-            if (!spec.ampEnvelope) z->flags |= SP::kFlagEnv1Bypass;
-            if (!spec.filterEnvelope) z->flags |= SP::kFlagEnv2Bypass;
+            // "Env 1" is the filter's envelope, "Env 2" the amplitude's.
+            if (!spec.filterEnvelope) z->flags |= SP::kFlagEnv1Bypass;
+            if (!spec.ampEnvelope) z->flags |= SP::kFlagEnv2Bypass;
             if (spec.unfiltered) z->flags |= SP::kFlagDcfBypass;
             if (spec.raw) z->flags |= SP::kFlagRawPlay;
             for (int32 k = 0; k < VstSample::kAuxSendCount; k++)
@@ -1279,9 +1280,8 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         Scenario s;
         s.block = 45;
         ZoneSpec z = cycledZone(2, 1);
-        // filterEnvelope switches the zone's "Env 2", which is the amplitude envelope.
-        z.ampEnvelope = false;
-        z.filterEnvelope = true;
+        z.ampEnvelope = true;
+        z.filterEnvelope = false;
         z.quickEnvelope = true;
         z.voiceGroup = -1;
         if (rows) z.rows = {{SP::kSourceLfo2, 22, SP::kDestinationPitch}, {3, 23, 1}};
