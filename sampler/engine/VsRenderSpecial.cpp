@@ -769,10 +769,9 @@ template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frame
 }
 
 // The general loop's stages of a member of one or two channels, frame by frame in its order,
-// without the signal.
+// without the signal, where memberColumnControls does not serve.
 template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLaneControls(int32 frames, float* runs) {
     using namespace vsrender;
-    if (memberColumnControls(frames, runs, Channels, Kind)) return;
     VstSamplerVoices& vr = *voices;
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
@@ -2145,7 +2144,11 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                          table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindStateVariable>(Rows{}),
                          table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindLadder>(Rows{}),
                          table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindMultiMode>(Rows{})}};
-                    (v.*kControls[std::min(channels, 3) - 1][member][rows])(frames, runs);
+                    // The columns serve almost every block: the table's frame loops are the exception.
+                    const int32 layout = std::min(channels, 3) - 1;
+                    if (!v.memberColumnControls(frames, runs, layout < 2 ? channels : vsrender::kChannelsOfSample,
+                                                member))
+                        (v.*kControls[layout][member][rows])(frames, runs);
                 } else if (unfiltered) {
                     if (raw)
                         v.plainLaneControls<kRaw>(frames, runs, multi);

@@ -274,7 +274,7 @@ public:
     // gain and feedback gain). The voice's values end as the loop would leave them.
     template <int32 Kind, int32 Rows> void laneControls(int32 frames, float* runs);
     // The same for the family's members of one or two channels: their frame loop's stages
-    // without the signal, into the same runs.
+    // without the signal, into the same runs, where memberColumnControls does not serve.
     template <int32 Channels, int32 Kind, int32 Rows> void memberLaneControls(int32 frames, float* runs);
     // memberLaneControls for channels and a filter kind (none, state-variable, ladder or
     // multimode), or with fewRows laneControls, a column of frames at a time, when every row reads
