@@ -212,6 +212,8 @@ public:
     // The control refreshes come every kRefreshEvery frames, first at the frame that finds the
     // counter past 31.
     static constexpr int32 kRefreshEvery = 33;
+    // The frames of held gains a controlled lane's runs hold (ColumnPlan::gainsHeld).
+    static constexpr int32 kHeldGains = 8;
     static constexpr int32 firstRefresh(int32 counter) { return counter > 31 ? 0 : 32 - counter; }
 
     // Ask for the lines a block of the voice reads, ahead of it, so that after the caches were
@@ -724,6 +726,9 @@ private:
         // The held controls' gain targets, and the bits of the base gains they are of.
         float heldLeft = 0.0f, heldRight = 0.0f;
         uint32 gainsOf[2] = {};
+        // Set by heldColumnControls, cleared with stepHeld: the gains hold through the block, and
+        // their runs hold them in their first kHeldGains frames alone.
+        bool gainsHeld = false;
         // Each moving row's 2 amount - 1, where its amount holds.
         float movingScale[kMoving] = {};
     };
