@@ -670,6 +670,11 @@ void VstSamplerVoice::makeHeldAnswer() {
     if (envelope) {
         const auto gains = width == 16 ? heldGainsAvx512 : width == 8 ? heldGainsAvx2 : heldGainsSse;
         gains(left, right, envelope + k, gainsLeft + k, gainsRight + k, frames - k);
+    } else if (k == 0 && frames >= kHeldGains) {
+        // The group's mix reads these alone; any other reader fills the rest first.
+        a.gainsHeld = true;
+        std::fill_n(gainsLeft, kHeldGains, left * heldEnvelope);
+        std::fill_n(gainsRight, kHeldGains, right * heldEnvelope);
     } else {
         const auto fills = width == 16 ? fillRunsAvx512 : width == 8 ? fillRunsAvx2 : fillRunsSse;
         fills(gainsLeft + k, left * heldEnvelope, gainsRight + k, right * heldEnvelope, frames - k);
@@ -718,8 +723,8 @@ void VstSamplerVoice::makeHeldAnswer() {
     // the last frame's values of those are never read.
     movingRowsAt(frames - 1, runOf, a.movingRefreshed, a.movingSparse);
     volumeProduct = product;
-    gainLeftNow = gainsLeft[frames - 1];
-    gainRightNow = gainsRight[frames - 1];
+    gainLeftNow = gainsLeft[a.gainsHeld ? 0 : frames - 1];
+    gainRightNow = gainsRight[a.gainsHeld ? 0 : frames - 1];
     modValues[kSlotGainLeft] = slewLeft;
     modValues[kSlotGainRight] = slewRight;
     controlCounter = uint8(counter);

@@ -58,7 +58,10 @@ struct alignas(1024) SvfLane {
     bool controlled;
     // A controlled lane whose step is not the same at every frame of the block.
     bool stepMoves;
-    const float* controls;
+    // A controlled lane whose gain runs hold their gains in their first frames alone
+    // (ColumnPlan::gainsHeld): mixGiven reads those, fillHeldGains makes the runs whole.
+    bool gainsHeld;
+    float* controls;
     int32 controlFrames;
     // A family member: its peak at every frame for two channels, and the first channel's output
     // left in "Output".

@@ -769,10 +769,9 @@ template <int32 Kind, int32 Rows> void VstSamplerVoice::laneControls(int32 frame
 }
 
 // The general loop's stages of a member of one or two channels, frame by frame in its order,
-// without the signal.
+// without the signal, where memberColumnControls does not serve.
 template <int32 Channels, int32 Kind, int32 Rows> void VstSamplerVoice::memberLaneControls(int32 frames, float* runs) {
     using namespace vsrender;
-    if (memberColumnControls(frames, runs, Channels, Kind)) return;
     VstSamplerVoices& vr = *voices;
     float* gainsLeft = runs;
     float* gainsRight = runs + frames;
@@ -1107,6 +1106,17 @@ void multiChannelInput(const SvfLane& l, int32 lane, int32 channels, int32 from,
         p += steps[k * stride];
     }
     position[lane * channels] = p;
+}
+
+// A held lane's gain runs made whole from their first frames, for the readers other than mixGiven.
+void fillHeldGains(SvfLane& l) {
+    if (!l.gainsHeld) [[likely]]
+        return;
+    l.gainsHeld = false;
+    float* left = l.controls;
+    float* right = l.controls + l.controlFrames;
+    std::fill(left + VstSamplerVoice::kHeldGains, left + l.controlFrames, left[0]);
+    std::fill(right + VstSamplerVoice::kHeldGains, right + l.controlFrames, right[0]);
 }
 
 // The output stage of a multichannel voice: each channel at the left gain into its own bus, its
@@ -1518,7 +1528,8 @@ bool mixableGiven(bool givenMix, const SvfLane* lanes, int32 from, int32 frames)
 }
 
 // mixGiven's frames eight at a time in AVX registers, the whole eights of frames; answers the
-// frames it took.
+// frames it took. Held: every lane's gains hold, in its runs' first frames.
+template <bool Held>
 __attribute__((target("avx2"))) int32 mixGivenEights(const LaneRun y, const float* const* givenLeft,
                                                      const float* const* givenRight, int32 count, int32 channels,
                                                      float* left, float* right, int32 frames) {
@@ -1534,9 +1545,10 @@ __attribute__((target("avx2"))) int32 mixGivenEights(const LaneRun y, const floa
         }
         __m256 sumLeft = _mm256_loadu_ps(left + k);
         __m256 sumRight = one ? sumLeft : _mm256_loadu_ps(right + k);
+        const int32 g = Held ? 0 : k;
         for (int32 l = 0; l < count; l++) {
-            const __m256 outLeft = _mm256_mul_ps(v[l * channels], _mm256_loadu_ps(givenLeft[l] + k));
-            const __m256 outRight = _mm256_mul_ps(v[l * channels + channels - 1], _mm256_loadu_ps(givenRight[l] + k));
+            const __m256 outLeft = _mm256_mul_ps(v[l * channels], _mm256_loadu_ps(givenLeft[l] + g));
+            const __m256 outRight = _mm256_mul_ps(v[l * channels + channels - 1], _mm256_loadu_ps(givenRight[l] + g));
             if (one) {
                 sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
             } else {
@@ -1551,24 +1563,22 @@ __attribute__((target("avx2"))) int32 mixGivenEights(const LaneRun y, const floa
     return k;
 }
 
-// laneOutput<false, true> of every voice at once, straight from the chunk's filter output, as
-// mixLanes for settled voices: each frame's sums run voice after voice and left before right. Out
-// of line: inlined into renderLanes's chunk loop it cost more than its call.
-__attribute__((noinline)) void mixGiven(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from,
-                                        int32 frames) {
+template <bool Held>
+void mixGivenFrames(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from, int32 frames) {
     float* left = lanes[0].left + from;
     float* right = lanes[0].right + from;
     const float* givenLeft[kLanes];
     const float* givenRight[kLanes];
+    const int32 at = Held ? 0 : from;
     for (int32 l = 0; l < count; l++) {
-        givenLeft[l] = lanes[l].controls + from;
-        givenRight[l] = lanes[l].controls + lanes[l].controlFrames + from;
+        givenLeft[l] = lanes[l].controls + at;
+        givenRight[l] = lanes[l].controls + lanes[l].controlFrames + at;
     }
-    int32 k = useAvx2() ? mixGivenEights(y, givenLeft, givenRight, count, channels, left, right, frames) : 0;
+    int32 k = useAvx2() ? mixGivenEights<Held>(y, givenLeft, givenRight, count, channels, left, right, frames) : 0;
     for (; k < frames; k++) {
         for (int32 l = 0; l < count; l++) {
-            left[k] += y[k][l * channels] * givenLeft[l][k];
-            right[k] += y[k][l * channels + channels - 1] * givenRight[l][k];
+            left[k] += y[k][l * channels] * givenLeft[l][Held ? 0 : k];
+            right[k] += y[k][l * channels + channels - 1] * givenRight[l][Held ? 0 : k];
         }
     }
     // The peaks alone: nothing reads a controlled lane's last gains.
@@ -1578,8 +1588,9 @@ __attribute__((noinline)) void mixGiven(const LaneRun y, SvfLane* lanes, int32 c
         const float* gr = givenRight[l];
         const auto measure = [&](int32 j) {
             const float* v = y[j];
+            const int32 g = Held ? 0 : j;
             lane.peak =
-                std::max({lane.peak, double(v[l * channels] * gl[j]), double(v[l * channels + channels - 1] * gr[j])});
+                std::max({lane.peak, double(v[l * channels] * gl[g]), double(v[l * channels + channels - 1] * gr[g])});
         };
         if (lane.member && lane.channels == 2) {
             for (int32 j = 0; j < frames; j++)
@@ -1589,6 +1600,24 @@ __attribute__((noinline)) void mixGiven(const LaneRun y, SvfLane* lanes, int32 c
                 measure(lane.refreshAt[r]);
         }
     }
+}
+
+// laneOutput<false, true> of every voice at once, straight from the chunk's filter output, as
+// mixLanes for settled voices: each frame's sums run voice after voice and left before right;
+// where every lane's gains hold, from their runs' first frames. Out of line: inlined into
+// renderLanes's chunk loop it cost more than its call.
+__attribute__((noinline)) void mixGiven(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int32 from,
+                                        int32 frames) {
+    bool held = true;
+    for (int32 l = 0; l < count; l++)
+        held = held && lanes[l].gainsHeld;
+    if (held) {
+        mixGivenFrames<true>(y, lanes, count, channels, from, frames);
+        return;
+    }
+    for (int32 l = 0; l < count; l++)
+        fillHeldGains(lanes[l]);
+    mixGivenFrames<false>(y, lanes, count, channels, from, frames);
 }
 
 // laneSteps's eight lanes from h, eight frames at a time in AVX registers; answers the frames it
@@ -2145,7 +2174,11 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                          table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindStateVariable>(Rows{}),
                          table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindLadder>(Rows{}),
                          table.template operator()<vsrender::kChannelsOfSample, vsrender::kKindMultiMode>(Rows{})}};
-                    (v.*kControls[std::min(channels, 3) - 1][member][rows])(frames, runs);
+                    // The columns serve almost every block: the table's frame loops are the exception.
+                    const int32 layout = std::min(channels, 3) - 1;
+                    if (!v.memberColumnControls(frames, runs, layout < 2 ? channels : vsrender::kChannelsOfSample,
+                                                member))
+                        (v.*kControls[layout][member][rows])(frames, runs);
                 } else if (unfiltered) {
                     if (raw)
                         v.plainLaneControls<kRaw>(frames, runs, multi);
@@ -2169,7 +2202,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 }
             };
             v.columnPlan.stepHeld = false;
+            v.columnPlan.gainsHeld = false;
             controls();
+            lanes[l].gainsHeld = v.columnPlan.gainsHeld;
             lanes[l].stepMoves = !v.columnPlan.stepHeld;
             // A moving step is read from the runs alone.
             lanes[l].step = v.columnPlan.stepHeld ? v.columnPlan.step : 0.0f;
@@ -2177,6 +2212,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             lanes[l].controlFrames = frames;
         } else {
             lanes[l].stepMoves = false;
+            lanes[l].gainsHeld = false;
             lanes[l].step = v.modFlags & VstSample::kFeaturePitch
                                 ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
                                 : v.increment;
@@ -2273,6 +2309,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                         y[k][l * channels + filters + c] = through[l * past + c][k];
             for (int32 l = 0; l < count; l++) {
                 lanes[l].lastOutput = y[n - 1][l * channels + channels - 1];
+                fillHeldGains(lanes[l]);
                 multiChannelOutput(y, lanes[l], targets[l], l, channels, from, n);
             }
             continue;
@@ -2308,6 +2345,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         }
         spreadLanes(y, lanes, count, channels, n);
         for (int32 l = 0; l < count; l++) {
+            fillHeldGains(lanes[l]);
             if (lanes[l].controlled)
                 laneOutput<false, true>(lanes[l], from, n);
             else if (lanes[l].settled)

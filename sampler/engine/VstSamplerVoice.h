@@ -212,6 +212,8 @@ public:
     // The control refreshes come every kRefreshEvery frames, first at the frame that finds the
     // counter past 31.
     static constexpr int32 kRefreshEvery = 33;
+    // The frames of held gains a controlled lane's runs hold (ColumnPlan::gainsHeld).
+    static constexpr int32 kHeldGains = 8;
     static constexpr int32 firstRefresh(int32 counter) { return counter > 31 ? 0 : 32 - counter; }
 
     // Ask for the lines a block of the voice reads, ahead of it, so that after the caches were
@@ -274,7 +276,7 @@ public:
     // gain and feedback gain). The voice's values end as the loop would leave them.
     template <int32 Kind, int32 Rows> void laneControls(int32 frames, float* runs);
     // The same for the family's members of one or two channels: their frame loop's stages
-    // without the signal, into the same runs.
+    // without the signal, into the same runs, where memberColumnControls does not serve.
     template <int32 Channels, int32 Kind, int32 Rows> void memberLaneControls(int32 frames, float* runs);
     // memberLaneControls for channels and a filter kind (none, state-variable, ladder or
     // multimode), or with fewRows laneControls, a column of frames at a time, when every row reads
@@ -724,6 +726,9 @@ private:
         // The held controls' gain targets, and the bits of the base gains they are of.
         float heldLeft = 0.0f, heldRight = 0.0f;
         uint32 gainsOf[2] = {};
+        // Set by heldColumnControls, cleared with stepHeld: the gains hold through the block, and
+        // their runs hold them in their first kHeldGains frames alone.
+        bool gainsHeld = false;
         // Each moving row's 2 amount - 1, where its amount holds.
         float movingScale[kMoving] = {};
     };
