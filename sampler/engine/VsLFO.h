@@ -75,8 +75,9 @@ public:
     // processMany's run of an oscillator that is a VsLFO itself (a voice's own), on its own where
     // its phase steps evenly over the run, which it answers; otherwise it leaves the run to
     // processMany. A whole run takes AVX2 or AVX-512 registers as width allows (8 or 16), and only
-    // a step of at most one entry a frame. A voice runs it as it sets the rate, so the run needs
-    // no batch.
+    // a step of at most one entry a frame. A voice runs its two parts apart (plainPart, then
+    // evenRun once its other work of the block is done), as it sets the rate, so the run needs no
+    // batch.
     bool plainRun(float* out, int32 count, int32 width) {
         switch (plainPart(out, count, width >= 8 && kProcessorHasAvx2)) {
         case kPlainDone:

@@ -1702,18 +1702,37 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
     v.readPosition = position;
 }
 
+// Lanes l..l + 3 of four rows from floats h..h + 3 of four voices' records, as a transpose; and
+// back.
+inline void rowsFromRecords(float (*rows)[kLanes], int32 l, const float* const* records, int32 h) {
+    __m128 r0 = _mm_loadu_ps(records[0] + h), r1 = _mm_loadu_ps(records[1] + h);
+    __m128 r2 = _mm_loadu_ps(records[2] + h), r3 = _mm_loadu_ps(records[3] + h);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_store_ps(rows[0] + l, r0);
+    _mm_store_ps(rows[1] + l, r1);
+    _mm_store_ps(rows[2] + l, r2);
+    _mm_store_ps(rows[3] + l, r3);
+}
+
+inline void recordsFromRows(float* const* records, int32 h, const float (*rows)[kLanes], int32 l) {
+    __m128 r0 = _mm_load_ps(rows[0] + l), r1 = _mm_load_ps(rows[1] + l);
+    __m128 r2 = _mm_load_ps(rows[2] + l), r3 = _mm_load_ps(rows[3] + l);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(records[0] + h, r0);
+    _mm_storeu_ps(records[1] + h, r1);
+    _mm_storeu_ps(records[2] + h, r2);
+    _mm_storeu_ps(records[3] + h, r3);
+}
+
 // The state-variable filters' state of mono voices between their records and the group's rows,
 // four voices at a time as a transpose; the rest one by one.
 void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
     int32 l = 0;
     for (; l + 4 <= count; l += 4) {
-        __m128 r0 = _mm_load_ps(&group[l]->svfState[0].notch), r1 = _mm_load_ps(&group[l + 1]->svfState[0].notch);
-        __m128 r2 = _mm_load_ps(&group[l + 2]->svfState[0].notch), r3 = _mm_load_ps(&group[l + 3]->svfState[0].notch);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _mm_store_ps(f.state[0] + l, r0);
-        _mm_store_ps(f.state[1] + l, r1);
-        _mm_store_ps(f.state[2] + l, r2);
-        _mm_store_ps(f.state[3] + l, r3);
+        const float* s[4];
+        for (int32 i = 0; i < 4; i++)
+            s[i] = &group[l + i]->svfState[0].notch;
+        rowsFromRecords(f.state, l, s, 0);
     }
     for (; l < count; l++) {
         const VstSamplerVoice::SvfChannel& s = group[l]->svfState[0];
@@ -1727,13 +1746,10 @@ void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
 void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
     int32 l = 0;
     for (; l + 4 <= count; l += 4) {
-        __m128 r0 = _mm_load_ps(f.state[0] + l), r1 = _mm_load_ps(f.state[1] + l);
-        __m128 r2 = _mm_load_ps(f.state[2] + l), r3 = _mm_load_ps(f.state[3] + l);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _mm_store_ps(&group[l]->svfState[0].notch, r0);
-        _mm_store_ps(&group[l + 1]->svfState[0].notch, r1);
-        _mm_store_ps(&group[l + 2]->svfState[0].notch, r2);
-        _mm_store_ps(&group[l + 3]->svfState[0].notch, r3);
+        float* s[4];
+        for (int32 i = 0; i < 4; i++)
+            s[i] = &group[l + i]->svfState[0].notch;
+        recordsFromRows(s, 0, f.state, l);
     }
     for (; l < count; l++) {
         VstSamplerVoice::SvfChannel& s = group[l]->svfState[0];
@@ -1794,15 +1810,8 @@ void ladderStateIn(LadderFilter& f, VstSamplerVoice* const* group, int32 count) 
         const float* s[4];
         for (int32 i = 0; i < 4; i++)
             s[i] = &group[l + i]->lp24State[0].prevIn1;
-        for (int32 h = 0; h < 8; h += 4) {
-            __m128 r0 = _mm_loadu_ps(s[0] + h), r1 = _mm_loadu_ps(s[1] + h);
-            __m128 r2 = _mm_loadu_ps(s[2] + h), r3 = _mm_loadu_ps(s[3] + h);
-            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            _mm_store_ps(f.state[h] + l, r0);
-            _mm_store_ps(f.state[h + 1] + l, r1);
-            _mm_store_ps(f.state[h + 2] + l, r2);
-            _mm_store_ps(f.state[h + 3] + l, r3);
-        }
+        for (int32 h = 0; h < 8; h += 4)
+            rowsFromRecords(f.state + h, l, s, h);
         for (int32 i = 0; i < 4; i++) {
             f.state[8][l + i] = s[i][8];
             f.state[9][l + i] = s[i][9];
@@ -1821,15 +1830,8 @@ void ladderStateOut(const LadderFilter& f, VstSamplerVoice* const* group, int32 
         float* s[4];
         for (int32 i = 0; i < 4; i++)
             s[i] = &group[l + i]->lp24State[0].prevIn1;
-        for (int32 h = 0; h < 8; h += 4) {
-            __m128 r0 = _mm_load_ps(f.state[h] + l), r1 = _mm_load_ps(f.state[h + 1] + l);
-            __m128 r2 = _mm_load_ps(f.state[h + 2] + l), r3 = _mm_load_ps(f.state[h + 3] + l);
-            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            _mm_storeu_ps(s[0] + h, r0);
-            _mm_storeu_ps(s[1] + h, r1);
-            _mm_storeu_ps(s[2] + h, r2);
-            _mm_storeu_ps(s[3] + h, r3);
-        }
+        for (int32 h = 0; h < 8; h += 4)
+            recordsFromRows(s, h, f.state + h, l);
         for (int32 i = 0; i < 4; i++) {
             s[i][8] = f.state[8][l + i];
             s[i][9] = f.state[9][l + i];
@@ -2115,7 +2117,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     ladders.pole[s] = v.lp24Pole;
                     ladders.inputGain[s] = v.lp24InputGain;
                     ladders.feedbackGain[s] = v.lp24FeedbackGain;
-                    // Mono voices' state goes in after the loop, four at a time.
+                    // Mono voices' state goes in after the loop, as transposes.
                     if (Channels == 1) return;
                     ladders.state[L::kPrevIn1][s] = v.lp24State[c].prevIn1;
                     ladders.state[L::kPrevIn2][s] = v.lp24State[c].prevIn2;
@@ -2132,7 +2134,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             forChannels(
                 channels, [&](int32 c) __attribute__((always_inline)) {
                     const int32 s = l * channels + c;
-                    // Mono voices' state goes in after the loop, four at a time.
+                    // Mono voices' state goes in after the loop, as transposes.
                     if (Channels != 1) {
                         f.state[0][s] = v.svfState[c].notch;
                         f.state[1][s] = v.svfState[c].highPass;
