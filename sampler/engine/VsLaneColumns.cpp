@@ -555,6 +555,9 @@ void VstSamplerVoice::makeHeldAnswer() {
         float& d = value[a.destination[r]];
         d = r == 0 ? t : (rowHas(program, kRowCleared, r) ? 0.0f : d) + t;
     }
+    a.cutoffRows = a.movingRefreshed > 0;
+    for (int32 i = 0; i < a.movingRefreshed; i++)
+        a.cutoffRows = a.cutoffRows && a.movingDestination[i] == kSlotCutoff;
     const int32 first = a.movingSparse;
     a.pitchRow = a.movingCount - first == 1 && a.movingWrites[first] != 2 && a.movingAmountRun[first] == 0 &&
                  a.movingSourceRun[first] != 0;
@@ -621,6 +624,27 @@ void VstSamplerVoice::makeHeldAnswer() {
     }
 }
 
+[[gnu::always_inline]] inline void VstSamplerVoice::refreshRowsAt(int32 k, const float* const* runOf) {
+    using namespace vsrender;
+    const ColumnPlan& a = columnPlan;
+    if (!a.cutoffRows) {
+        movingRowsAt(k, runOf, 0, a.movingRefreshed);
+        return;
+    }
+    // The filter's refresh reads the sum next: through the slot, each row would wait on the
+    // last one's store.
+    float c = modValues[kSlotCutoff];
+    for (int32 i = 0; i < a.movingRefreshed; i++) {
+        const float* amount = runOf[a.movingAmountRun[i]];
+        const float* source = runOf[a.movingSourceRun[i]];
+        const float t =
+            (amount ? 2.0f * amount[k] - 1.0f : a.movingScale[i]) * (source ? source[k] : a.movingSource[i]);
+        const int32 writes = a.movingWrites[i];
+        c = writes == 0 ? t : (writes == 1 ? 0.0f : c) + t;
+    }
+    modValues[kSlotCutoff] = c;
+}
+
 [[gnu::always_inline]] inline void VstSamplerVoice::heldColumnControls(int32 frames, float* runs, int32 channels,
                                                                        int32 kind, const float* const* runOf) {
     using namespace vsrender;
@@ -666,7 +690,6 @@ void VstSamplerVoice::makeHeldAnswer() {
     // Sixteen frames at a time where the groups take sixteen lanes, eight where they take eight:
     // the width the group's lane answer holds, which spares a call. Every width gives the same bits.
     const int32 width = laneAnswer.width;
-    const auto fill = width == 16 ? fillRunAvx512 : width == 8 ? fillRunAvx2 : fillRunSse;
     if (envelope) {
         const auto gains = width == 16 ? heldGainsAvx512 : width == 8 ? heldGainsAvx2 : heldGainsSse;
         gains(left, right, envelope + k, gainsLeft + k, gainsRight + k, frames - k);
@@ -684,7 +707,7 @@ void VstSamplerVoice::makeHeldAnswer() {
     if (kind == kKindNone) {
         // Without a filter the counter paces the mono peak alone, and no refresh has values.
         if (channels == 1) counter = nextCounter(counter, frames);
-        fill(runs + 3 * frames, 0.0f, 3 * frames);
+        (width == 16 ? fillRunAvx512 : width == 8 ? fillRunAvx2 : fillRunSse)(runs + 3 * frames, 0.0f, 3 * frames);
     } else {
         float* first = runs + 3 * frames;
         float* second = runs + 4 * frames;
@@ -698,7 +721,7 @@ void VstSamplerVoice::makeHeldAnswer() {
                     const float* run = runOf[a.refreshRun[i]];
                     modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
                 }
-                movingRowsAt(j, runOf, 0, a.movingRefreshed);
+                refreshRowsAt(j, runOf);
                 laneRefreshFilter<K>();
                 laneCoefficients<K>(j, first, second, third);
             }

@@ -292,6 +292,8 @@ public:
     void makeHeldAnswer();
     // A pitchMoves plan's sparse moving rows from .. to - 1, as frame k leaves their slots.
     void movingRowsAt(int32 k, const float* const* runOf, int32 from, int32 to);
+    // movingRowsAt of a refresh's rows, those into cutoff alone summed in a register.
+    void refreshRowsAt(int32 k, const float* const* runOf);
     // memberColumnControls for any other plan, a column at a time; out of line, so that the held
     // controls' callers need no room for its columns.
     [[gnu::noinline]] void columnControls(int32 frames, float* runs, int32 channels, int32 kind,
@@ -718,6 +720,8 @@ private:
         // The sparse rows into the slots a refresh rewrites, which come first; the block's end runs
         // the others.
         int8 movingRefreshed = 0;
+        // Every one of those rows writes cutoff.
+        bool cutoffRows = false;
         int8 movingDestination[kMoving] = {}, movingWrites[kMoving] = {};
         int8 movingAmountRun[kMoving] = {}, movingSourceRun[kMoving] = {};
         float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
