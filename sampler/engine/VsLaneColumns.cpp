@@ -109,6 +109,8 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.pitchMoves = false;
     p.envelopeHolds = false;
     p.heldKnown = false;
+    p.keptLfos = 0;
+    p.amountsKept = false;
     const int32 rows = modRowCount;
     struct Loaded {
         int32 slot;
@@ -256,6 +258,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     for (SlotMask m = (written & ~loaded) | p.zeroLoads; m; m &= m - 1)
         p.readSlot[reads++] = int8(std::countr_zero(m));
     p.columnReads = int8(reads);
+    p.amountsKept = !(written & ((uint64(1) << VstSampleParameters::kModValueCount) - 1));
     p.usable = true;
 }
 

@@ -536,9 +536,7 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     VstSamplerVoices& vr = *voices;
     // The slots hold the generation they took where no row writes an amount slot: the plan's
     // written slots are its rows' destinations, which only a start changes.
-    constexpr uint64 kAmountSlots = (uint64(1) << kAmounts) - 1;
-    const ColumnPlan& plan = columnPlan;
-    const bool kept = plan.key != 0 && plan.usable && !(plan.written & kAmountSlots);
+    const bool kept = columnPlan.amountsKept;
     if (kept && amountsCopied == vr.amountsGeneration) return;
     amountsCopied = kept ? vr.amountsGeneration : 0;
     for (int32 n = 0; n < count; n++) {

@@ -104,7 +104,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     }
     modFlags = uint32(z.getPlaybackFeatures());
     // The note's rows are set below: the column stages make their plan again.
-    columnPlan.key = 0;
+    columnPlan.forget();
     voiceFlags &= ~uint32(flagFilterEnvelope | flagAmpEnvelope | flagRawPlay | flagFilterOn | flagMultiModeFilter |
                           flagFilter24dB);
     if (z.isDcfEnvelopeActive()) voiceFlags |= flagFilterEnvelope;

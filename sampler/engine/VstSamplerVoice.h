@@ -690,8 +690,11 @@ private:
         // The rows (bits) whose destinations only the refreshes and the block's last frame read:
         // worked out at those frames alone.
         uint32 sparseRows = 0;
-        // The LFOs (bit 0 LFO 1, bit 1 LFO 2) whose runs only those frames read.
+        // The LFOs (bit 0 LFO 1, bit 1 LFO 2) whose runs only those frames read; none but in a
+        // usable plan.
         uint8 keptLfos = 0;
+        // Whether the slots keep the zone's amounts they took: no row writes an amount slot.
+        bool amountsKept = false;
         // Whether only those frames read the filter envelope's run; and whether this block's run
         // holds only them, at the sustain level.
         bool keptEnvelope = false;
@@ -735,6 +738,12 @@ private:
         bool gainsHeld = false;
         // Each moving row's 2 amount - 1, where its amount holds.
         float movingScale[kMoving] = {};
+        // No plan: the next block makes one, and nothing reads this one's answers meanwhile.
+        void forget() {
+            key = 0;
+            keptLfos = 0;
+            amountsKept = false;
+        }
     };
     // The first line, and the first kept values in the second.
     static_assert(offsetof(ColumnPlan, stepOf) + sizeof(ColumnPlan::stepOf) == 64 &&
