@@ -52,7 +52,7 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
     prefetchForWrite(slotsLine +
                          (reinterpret_cast<const char*>(modValues) - reinterpret_cast<const char*>(&levelFactor)),
                      sizeof modValues);
-    prefetchForWrite(std::assume_aligned<64>(&columnPlan), sizeof columnPlan);
+    prefetchForWrite(std::assume_aligned<64>(&columnPlan), kHeldPlanBytes);
     const VstSample& z = *zone;
     if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return false;
     // renderBlockSources's tempo, which an LFO always asks for.

@@ -672,26 +672,13 @@ private:
         int8 runSlot[6] = {}, runIndex[6] = {};
         int8 keptSlot[kWritten] = {};
         float keptValue[kWritten] = {};
+        // Past the kept values, what the held controls read at every block, in the two lines
+        // after them; what makes the plan and its answer, after those.
         float pitch = 0.0f, envelope = 0.0f;
-        int8 loadCount = 0;
-        // Each load's slot and run: 0 none (a held 0), 1 noise, 2 LFO 1, 3 LFO 2, 4 the filter
-        // envelope, 5 the amplitude envelope, 6 the step envelope.
-        int8 loadSlot[6] = {};
-        int8 loadRun[6] = {};
-        int8 source[12] = {};
-        int8 amount[12] = {};
-        int8 destination[12] = {};
-        uint64 loaded = 0, written = 0, refreshed = 0;
-        // How the columns run the rows (vscolumns::rowProgram), and the slots they fill with 0
-        // first.
-        uint64 program = 0, cleared = 0;
-        // The held slots read frame by frame, filled, and those read as their first frame.
-        uint64 heldFilled = 0, heldFirst = 0;
-        // The rows (bits) whose destinations only the refreshes and the block's last frame read:
-        // worked out at those frames alone.
-        uint32 sparseRows = 0;
-        // The LFOs (bit 0 LFO 1, bit 1 LFO 2) whose runs only those frames read; none but in a
-        // usable plan.
+        // How the columns run the rows (vscolumns::rowProgram).
+        uint64 program = 0;
+        // The LFOs (bit 0 LFO 1, bit 1 LFO 2) whose runs only the refreshes and the block's last
+        // frame read; none but in a usable plan.
         uint8 keptLfos = 0;
         // Whether the slots keep the zone's amounts they took: no row writes an amount slot.
         bool amountsKept = false;
@@ -699,13 +686,6 @@ private:
         // holds only them, at the sustain level.
         bool keptEnvelope = false;
         bool envelopeKept = false;
-        // The slots the column stages read in the voice, then those of the block's columns; the
-        // loads read from their runs (slot and runOf index), and those without a run, which hold 0.
-        static constexpr int32 kReads = 42;
-        int8 voiceReads = 0, columnReads = 0, runReads = 0;
-        int8 readSlot[kReads] = {};
-        int8 runReadSlot[6] = {}, runReadRun[6] = {};
-        uint64 zeroLoads = 0;
         // Where the rows that move are sparse ones or add to pitch alone, and volume and pan hold
         // (pitchMoves), heldColumnControls takes the block: the answer holds the rest, these rows
         // run where they are read, and pitch (the answer's, before them) moves the steps. Each
@@ -725,19 +705,42 @@ private:
         int8 movingRefreshed = 0;
         // Every one of those rows writes cutoff.
         bool cutoffRows = false;
+        // Set by heldColumnControls, cleared with stepHeld: the gains hold through the block, and
+        // their runs hold them in their first kHeldGains frames alone.
+        bool gainsHeld = false;
         int8 movingDestination[kMoving] = {}, movingWrites[kMoving] = {};
         int8 movingAmountRun[kMoving] = {}, movingSourceRun[kMoving] = {};
         float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
+        // Each moving row's 2 amount - 1, where its amount holds.
+        float movingScale[kMoving] = {};
         // Where the moving pitch's rate entries are guessed to lie next (ColumnChunk::near).
         int32 nearEntries = 0;
         // The held controls' gain targets, and the bits of the base gains they are of.
         float heldLeft = 0.0f, heldRight = 0.0f;
         uint32 gainsOf[2] = {};
-        // Set by heldColumnControls, cleared with stepHeld: the gains hold through the block, and
-        // their runs hold them in their first kHeldGains frames alone.
-        bool gainsHeld = false;
-        // Each moving row's 2 amount - 1, where its amount holds.
-        float movingScale[kMoving] = {};
+        int8 loadCount = 0;
+        // Each load's slot and run: 0 none (a held 0), 1 noise, 2 LFO 1, 3 LFO 2, 4 the filter
+        // envelope, 5 the amplitude envelope, 6 the step envelope.
+        int8 loadSlot[6] = {};
+        int8 loadRun[6] = {};
+        int8 source[12] = {};
+        int8 amount[12] = {};
+        int8 destination[12] = {};
+        uint64 loaded = 0, written = 0, refreshed = 0;
+        // The slots the columns fill with 0 first.
+        uint64 cleared = 0;
+        // The held slots read frame by frame, filled, and those read as their first frame.
+        uint64 heldFilled = 0, heldFirst = 0;
+        // The rows (bits) whose destinations only the refreshes and the block's last frame read:
+        // worked out at those frames alone.
+        uint32 sparseRows = 0;
+        // The slots the column stages read in the voice, then those of the block's columns; the
+        // loads read from their runs (slot and runOf index), and those without a run, which hold 0.
+        static constexpr int32 kReads = 42;
+        int8 voiceReads = 0, columnReads = 0, runReads = 0;
+        int8 readSlot[kReads] = {};
+        int8 runReadSlot[6] = {}, runReadRun[6] = {};
+        uint64 zeroLoads = 0;
         // No plan: the next block makes one, and nothing reads this one's answers meanwhile.
         void forget() {
             key = 0;
@@ -748,6 +751,9 @@ private:
     // The first line, and the first kept values in the second.
     static_assert(offsetof(ColumnPlan, stepOf) + sizeof(ColumnPlan::stepOf) == 64 &&
                   offsetof(ColumnPlan, refreshSlot) == 64 && offsetof(ColumnPlan, keptValue) < 64 + 48);
+    // The held controls' lines: the first five.
+    static constexpr size_t kHeldPlanBytes = 5 * 64;
+    static_assert(offsetof(ColumnPlan, gainsOf) + sizeof(ColumnPlan::gainsOf) <= kHeldPlanBytes);
     ColumnPlan columnPlan;
     // columnPlan for the voice's rows and sources; not usable when the columns cannot run them.
     void makeColumnPlan(bool fewRows, bool noiseRuns);
