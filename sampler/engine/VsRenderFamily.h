@@ -378,7 +378,8 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     // Pitch, rate, increment, and the filter's and shaper's block values.
     blockPitch = float(double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader));
     rateFactor = float(vr.speedFactor * z.getRateRatio());
-    blockIncrement();
+    // A member whose pitch moves reads no increment but through stepAtPitch, which tests its pitch.
+    if (!(modFlags & VstSample::kFeaturePitch)) blockIncrement();
     if constexpr (filtered) {
         filterRateComp = float(vr.cutoffRateComp);
         filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
