@@ -306,35 +306,54 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
 
 } // namespace
 
-// One oscillator's run whose phase steps evenly by d, 0 <= d <= 1, within int32's range: frame
-// f's phase is at + f x d exactly however it is added, so eight frames add at once, and their
-// entries lie within eight of the first frame's (a phase moves at most one entry a frame). A
-// chunk whose entries wrap around the table reads them one by one.
-bool VsLFO::evenRunAvx2(const float* table, double at, double d, float* out, int32 count) {
+namespace {
+
+// Eight frames whose entries wrap around the table, one by one.
+__attribute__((target("avx2"), noinline)) void wrappedEight(const float* table, __m256i q, float* out) {
+    alignas(32) int32 at8[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at8), _mm256_and_si256(q, _mm256_set1_epi32(kLfoTableSize - 1)));
+    for (int32 k = 0; k < 8; k++)
+        out[k] = table[at8[k]];
+}
+
+// evenRunAvx2's whole eights of frames, N of them where N is not 0 (the usual blocks', whose
+// loop then unrolls whole); answers the frames they took.
+template <int32 N>
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) int32 evenEights(const float* table, double at, double d,
+                                                                              float* out, int32 count) {
     const __m256d step = _mm256_set1_pd(d);
     const __m256d stepLo = _mm256_mul_pd(step, _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     const __m256d stepHi = _mm256_mul_pd(step, _mm256_setr_pd(4.0, 5.0, 6.0, 7.0));
     const __m256d chunk = _mm256_set1_pd(8.0 * d);
     __m256d base = _mm256_set1_pd(at);
-    int32 i = 0;
-    for (; i + 8 <= count; i += 8) {
+    const int32 whole = N > 0 ? 8 * N : count & ~7;
+    for (int32 i = 0; i < whole; i += 8) {
         const __m128i lo = _mm256_cvttpd_epi32(_mm256_add_pd(base, stepLo));
         const __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(base, stepHi));
         base = _mm256_add_pd(base, chunk);
         const __m256i q = _mm256_set_m128i(hi, lo);
         const uint32 start = uint32(_mm_cvtsi128_si32(lo)) & (kLfoTableSize - 1);
-        if (start <= kLfoTableSize - 8) {
+        if (start <= kLfoTableSize - 8) [[likely]] {
             const __m256 entries = _mm256_loadu_ps(table + start);
             _mm256_storeu_ps(out + i,
                              _mm256_permutevar8x32_ps(entries, _mm256_sub_epi32(q, _mm256_broadcastd_epi32(lo))));
         } else {
-            alignas(32) int32 at8[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at8),
-                               _mm256_and_si256(q, _mm256_set1_epi32(kLfoTableSize - 1)));
-            for (int32 k = 0; k < 8; k++)
-                out[i + k] = table[at8[k]];
+            wrappedEight(table, q, out + i);
         }
     }
+    return whole;
+}
+
+} // namespace
+
+// One oscillator's run whose phase steps evenly by d, 0 <= d <= 1, within int32's range: frame
+// f's phase is at + f x d exactly however it is added, so eight frames add at once, and their
+// entries lie within eight of the first frame's (a phase moves at most one entry a frame). A
+// chunk whose entries wrap around the table reads them one by one.
+bool VsLFO::evenRunAvx2(const float* table, double at, double d, float* out, int32 count) {
+    int32 i = count == 32   ? evenEights<4>(table, at, d, out, count)
+              : count == 64 ? evenEights<8>(table, at, d, out, count)
+                            : evenEights<0>(table, at, d, out, count);
     for (; i < count; i++)
         out[i] = table[int64(at + double(i) * d) & (kLfoTableSize - 1)];
     return true;
