@@ -359,32 +359,51 @@ bool VsLFO::evenRunAvx2(const float* table, double at, double d, float* out, int
     return true;
 }
 
-// evenRunAvx2 sixteen frames at a time, in AVX-512 registers.
-bool VsLFO::evenRunWide(const float* table, double at, double d, float* out, int32 count) {
+namespace {
+
+// wrappedEight of sixteen frames.
+__attribute__((target("avx2,avx512f"), noinline)) void wrappedSixteen(const float* table, __m512i q, float* out) {
+    alignas(64) int32 at16[16];
+    _mm512_store_si512(at16, _mm512_and_si512(q, _mm512_set1_epi32(kLfoTableSize - 1)));
+    for (int32 k = 0; k < 16; k++)
+        out[k] = table[at16[k]];
+}
+
+// evenEights sixteen frames at a time, in AVX-512 registers.
+template <int32 N>
+[[gnu::always_inline]] inline __attribute__((target("avx2,avx512f,avx512vl"))) int32
+evenSixteens(const float* table, double at, double d, float* out, int32 count) {
     const __m512d step = _mm512_set1_pd(d);
     const __m512d stepLo = _mm512_mul_pd(step, _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0));
     const __m512d stepHi = _mm512_mul_pd(step, _mm512_setr_pd(8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0));
     const __m512d chunk = _mm512_set1_pd(16.0 * d);
     __m512d base = _mm512_set1_pd(at);
-    int32 i = 0;
-    for (; i + 16 <= count; i += 16) {
+    const int32 whole = N > 0 ? 16 * N : count & ~15;
+    for (int32 i = 0; i < whole; i += 16) {
         const __m256i lo = _mm512_maskz_cvttpd_epi32(0xFF, _mm512_add_pd(base, stepLo));
         const __m256i hi = _mm512_maskz_cvttpd_epi32(0xFF, _mm512_add_pd(base, stepHi));
         base = _mm512_add_pd(base, chunk);
         const __m512i q = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
         const __m128i first = _mm256_castsi256_si128(lo);
         const uint32 start = uint32(_mm_cvtsi128_si32(first)) & (kLfoTableSize - 1);
-        if (start <= kLfoTableSize - 16) {
+        if (start <= kLfoTableSize - 16) [[likely]] {
             const __m512 entries = _mm512_loadu_ps(table + start);
             _mm512_storeu_ps(
                 out + i, VsSimd16::permute(_mm512_sub_epi32(q, _mm512_maskz_broadcastd_epi32(0xFFFF, first)), entries));
         } else {
-            alignas(64) int32 at16[16];
-            _mm512_store_si512(at16, _mm512_and_si512(q, _mm512_set1_epi32(kLfoTableSize - 1)));
-            for (int32 k = 0; k < 16; k++)
-                out[i + k] = table[at16[k]];
+            wrappedSixteen(table, q, out + i);
         }
     }
+    return whole;
+}
+
+} // namespace
+
+// evenRunAvx2 sixteen frames at a time, in AVX-512 registers.
+bool VsLFO::evenRunWide(const float* table, double at, double d, float* out, int32 count) {
+    const int32 i = count == 32   ? evenSixteens<2>(table, at, d, out, count)
+                    : count == 64 ? evenSixteens<4>(table, at, d, out, count)
+                                  : evenSixteens<0>(table, at, d, out, count);
     // The phase at frame i is exact too.
     return i == count || evenRunAvx2(table, at + double(i) * d, d, out + i, count - i);
 }
