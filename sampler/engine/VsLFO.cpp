@@ -320,7 +320,7 @@ __attribute__((target("avx2"), noinline)) void wrappedEight(const float* table, 
 // loop then unrolls whole); answers the frames they took.
 template <int32 N>
 [[gnu::always_inline]] inline __attribute__((target("avx2"))) int32 evenEights(const float* table, double at, double d,
-                                                                              float* out, int32 count) {
+                                                                               float* out, int32 count) {
     const __m256d step = _mm256_set1_pd(d);
     const __m256d stepLo = _mm256_mul_pd(step, _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     const __m256d stepHi = _mm256_mul_pd(step, _mm256_setr_pd(4.0, 5.0, 6.0, 7.0));

@@ -62,8 +62,9 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
     // way. A first block starts the refreshes' count again, and reads the first frame.
     const ColumnPlan& plan = columnPlan;
     // A glide step of -0 or +0 glides nothing.
-    const uint32 kept =
-        !(voiceFlags & flagFirstBlock) && std::bit_cast<uint32>(modValues[kSlotGlideStep]) << 1 == 0 ? plan.keptLfos : 0;
+    const uint32 kept = !(voiceFlags & flagFirstBlock) && std::bit_cast<uint32>(modValues[kSlotGlideStep]) << 1 == 0
+                            ? plan.keptLfos
+                            : 0;
     const int32 first = firstRefresh(controlCounter);
     // A run mostly needs no batch: it runs here, where the rate was just read, as wide as the
     // member's lanes (its lane answer holds their width, 8 or 16 only where the processor has
