@@ -560,7 +560,8 @@ void VstSamplerVoice::makeHeldAnswer() {
     }
     a.cutoffRows = a.movingRefreshed > 0;
     for (int32 i = 0; i < a.movingRefreshed; i++)
-        a.cutoffRows = a.cutoffRows && a.movingDestination[i] == kSlotCutoff;
+        a.cutoffRows = a.cutoffRows && a.movingDestination[i] == kSlotCutoff && a.movingAmountRun[i] == 0 &&
+                       a.movingSourceRun[i] != 0;
     const int32 first = a.movingSparse;
     a.pitchRow = a.movingCount - first == 1 && a.movingWrites[first] != 2 && a.movingAmountRun[first] == 0 &&
                  a.movingSourceRun[first] != 0;
@@ -638,10 +639,7 @@ void VstSamplerVoice::makeHeldAnswer() {
     // last one's store.
     float c = modValues[kSlotCutoff];
     for (int32 i = 0; i < a.movingRefreshed; i++) {
-        const float* amount = runOf[a.movingAmountRun[i]];
-        const float* source = runOf[a.movingSourceRun[i]];
-        const float t =
-            (amount ? 2.0f * amount[k] - 1.0f : a.movingScale[i]) * (source ? source[k] : a.movingSource[i]);
+        const float t = a.movingScale[i] * runOf[a.movingSourceRun[i]][k];
         const int32 writes = a.movingWrites[i];
         c = writes == 0 ? t : (writes == 1 ? 0.0f : c) + t;
     }

@@ -703,7 +703,7 @@ private:
         // The sparse rows into the slots a refresh rewrites, which come first; the block's end runs
         // the others.
         int8 movingRefreshed = 0;
-        // Every one of those rows writes cutoff.
+        // Every one of those rows writes cutoff, its amount held and its source a run.
         bool cutoffRows = false;
         // Set by heldColumnControls, cleared with stepHeld: the gains hold through the block, and
         // their runs hold them in their first kHeldGains frames alone.
