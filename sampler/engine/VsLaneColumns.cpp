@@ -609,6 +609,7 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.refreshRun[i] = running & bitOf(s) ? runOf[s] : int8(0);
         a.refreshKept[i] = int8(std::find(a.keptSlot, a.keptSlot + a.keptCount, int8(s)) - a.keptSlot);
     }
+    a.envelopeRefresh = a.refreshCount == 1 && a.refreshSlot[0] == kSlotDcfEnvelope && a.refreshRun[0] != 0;
     a.heldKnown = true;
 }
 
@@ -718,9 +719,14 @@ void VstSamplerVoice::makeHeldAnswer() {
         const auto refreshes = [&]<int32 K>() {
             for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
                 last = j;
-                for (int32 i = 0; i < a.refreshCount; i++) {
-                    const float* run = runOf[a.refreshRun[i]];
-                    modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
+                // The filter envelope alone, from its run, as the filter reads it next.
+                if (a.envelopeRefresh) {
+                    modValues[kSlotDcfEnvelope] = runOf[a.refreshRun[0]][j];
+                } else {
+                    for (int32 i = 0; i < a.refreshCount; i++) {
+                        const float* run = runOf[a.refreshRun[i]];
+                        modValues[a.refreshSlot[i]] = run ? run[j] : a.keptValue[a.refreshKept[i]];
+                    }
                 }
                 refreshRowsAt(j, runOf);
                 laneRefreshFilter<K>();

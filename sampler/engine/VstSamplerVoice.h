@@ -705,6 +705,8 @@ private:
         int8 movingRefreshed = 0;
         // Every one of those rows writes cutoff, its amount held and its source a run.
         bool cutoffRows = false;
+        // The refreshes rewrite the filter envelope alone, from its run.
+        bool envelopeRefresh = false;
         // Set by heldColumnControls, cleared with stepHeld: the gains hold through the block, and
         // their runs hold them in their first kHeldGains frames alone.
         bool gainsHeld = false;
