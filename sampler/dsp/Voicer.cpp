@@ -719,8 +719,7 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
             int32 start = voice->startOffset;
             int32 release = voice->releaseOffset;
             if (start == 0 && release == 0 && !voice->noteOffReceived) {
-                renderWholeBlock(voice, inputs, outputs, frames);
-                voice = next;
+                voice = renderWholeRun(voice, inputs, outputs, frames);
                 continue;
             }
             if (start == 0 && release == 0) {
@@ -759,6 +758,12 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
 
 void Voicer::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
     voice->process(inputs, outputs, frames, 0);
+}
+
+Voice* Voicer::renderWholeRun(Voice* voice, float** inputs, float** outputs, int32 frames) {
+    Voice* next = voice->next;
+    renderWholeBlock(voice, inputs, outputs, frames);
+    return next;
 }
 
 void Voicer::processReplacing(float** inputs, float** outputs, int32 frames) {

@@ -172,6 +172,9 @@ protected:
     // the order it was given, at renderHeldVoices, which process calls before a voice renders a
     // part of the block and at the end of the block.
     virtual void renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames);
+    // renderWholeBlock's voice and, where a derived voicer takes them in one loop, the playing
+    // voices after it that render the whole block too; answers the first voice not taken.
+    virtual Voice* renderWholeRun(Voice* voice, float** inputs, float** outputs, int32 frames);
     virtual void renderHeldVoices(float** /*inputs*/, float** /*outputs*/, int32 /*frames*/) {}
     // Renders frames [from, to) of the block with the pointers moved on by from.
     void renderRange(Voice* voice, float** inputs, float** outputs, int32 from, int32 to);

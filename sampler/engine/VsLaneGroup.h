@@ -367,6 +367,8 @@ extern const LaneKernels kLanesAvx512;
 extern const LaneKernels kLanes16;
 // Thirty-two lanes of the ladder, as four parts of eight, with AVX-512.
 extern const LaneKernels kLadders32;
+// Thirty-two lanes of the state-variable filter, as two halves of sixteen, with AVX-512.
+extern const LaneKernels kLanePairs16;
 
 // E's entry points (LaneEntries of VsLaneEntries.h) at the constant arguments given at run time.
 template <class E> LaneChunk pickLaneChunk(int32 quality, int32 tap, int32 channels) {

@@ -486,6 +486,23 @@ struct Lanes16 : VsSimd16 {
         for (int32 k = 0; k < 4; k++)
             s[k] = join(_mm256_set_m128(row[4 + k], row[k]), _mm256_set_m128(row[12 + k], row[8 + k]));
     }
+    // frames in two steps for LanePair: each half's read frames into at, then the frames of the
+    // lanes from first on.
+    VS_SIMD_WIDE __attribute__((always_inline)) static F split(F p, const float* shift, int32* at) {
+        const __m512i i = truncate(p);
+        const F x = _mm512_sub_ps(p, _mm512_maskz_cvtepi32_ps(0xFFFF, i));
+        _mm512_store_si512(at, _mm512_add_epi32(i, truncate(_mm512_load_ps(shift))));
+        return x;
+    }
+    template <int32 C>
+    VS_SIMD_WIDE __attribute__((always_inline)) static void framesIn(const LaneReads& r, int32 first, const int32* at,
+                                                                     F* s) {
+        __m256 lo[4], hi[4];
+        Lanes8::framesIn<C>(r, first, at, lo);
+        Lanes8::framesIn<C>(r, first + 8, at + 8, hi);
+        for (int32 k = 0; k < 4; k++)
+            s[k] = join(lo[k], hi[k]);
+    }
     template <class Sum> VS_SIMD_WIDE static F fourPointDouble(F x, const F* s) {
         const H lo[4] = {low(s[0]), low(s[1]), low(s[2]), low(s[3])};
         const H hi[4] = {high(s[0]), high(s[1]), high(s[2]), high(s[3])};

@@ -1018,6 +1018,7 @@ const LaneKernels& laneKernels(int32 width, bool avx) {
 // The chunk routine of a group of width lanes, at its quality, tap (0..3, or each lane its own)
 // and channels (mono or stereo voices).
 LaneChunk laneChunkFor(int32 width, bool avx, int32 quality, int32 tap, int32 channels) {
+    if (width == 32) return kLanePairs16.laneChunk(quality, tap, channels);
     if (width == 16 && !useAvx512()) return kLanePairsAvx2.laneChunk(quality, tap, channels);
     return laneKernels(width, avx).laneChunk(quality, tap, channels);
 }
@@ -1852,7 +1853,8 @@ int32 VstSamplerVoice::laneWidth() {
 
 int32 VstSamplerVoice::groupWidth(int32 kind, int32 channels) {
     // The state-variable and multimode filters' sixteen lanes are AVX2's two halves; AVX-512
-    // takes them in one.
+    // takes them in one, and mono voices' state-variable filters in two halves of sixteen.
+    if (kind == kLaneStateVariable && channels == 1 && useAvx512()) return 32;
     if ((kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2 && useAvx2() && !useAvx512()) return 16;
     return kind == kLaneLadder && channels <= 2 && useAvx2() ? 2 * laneWidth() : laneWidth();
 }

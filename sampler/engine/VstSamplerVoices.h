@@ -326,6 +326,7 @@ private:
     void destroy();
     // Voices that can render side by side are held until a group is full.
     void renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) override;
+    Voice* renderWholeRun(Voice* voice, float** inputs, float** outputs, int32 frames) override;
     // renderWholeBlock's voice of a cold block, after the walk ahead.
     void renderColdVoice(VstSamplerVoice* voice, float** inputs, float** outputs, int32 frames);
     // renderWholeBlock's voice into the held group, where its kept answer holds and the group has

@@ -175,6 +175,18 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
     joinOrHold(v, inputs, outputs, frames);
 }
 
+Voice* VstSamplerVoices::renderWholeRun(Voice* voice, float** inputs, float** outputs, int32 frames) {
+    // One loop over the run: a call through the table for each voice cost it the group's state
+    // read again from memory.
+    do {
+        Voice* next = voice->getNext();
+        VstSamplerVoices::renderWholeBlock(voice, inputs, outputs, frames);
+        voice = next;
+    } while (voice && voice->getState() == Voice::kPlaying && voice->getStartOffset() == 0 &&
+             voice->getReleaseOffset() == 0 && !voice->isNoteOffReceived());
+    return voice;
+}
+
 [[gnu::noinline]] void VstSamplerVoices::renderColdVoice(VstSamplerVoice* v, float** inputs, float** outputs,
                                                          int32 frames) {
     prefetchAhead();
