@@ -27,7 +27,13 @@
 // streamer's buffer pool ran out, so that voices read ahead less than the baseline. With the
 // thread, unread_streamer and unread_pread count the windows per pass a player found not yet
 // read and passed over: a pass whose reader falls behind converts what was just read, from the
-// caches, and costs markedly less CPU time than one that kept its read-ahead.
+// caches, and costs markedly less CPU time than one that kept its read-ahead. line_trip_ns is the
+// time a cache line takes from the first of the processors the process may run on to the second
+// and back, the mean of one measurement before the timed passes and one after: about 100 where
+// the two share a cache, about four times that where a virtual machine's host has placed them
+// apart. There every line the streaming thread hands to the voices crosses between the two
+// caches, as the threaded baseline's do, while the one-thread loop's stay in one: ratio_one_thread
+// rises with it.
 
 #include "sampler/dsp/IntFloatConverterGeneric.h"
 #include "sampler/files/AFileStream.h"
@@ -48,6 +54,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -557,6 +564,43 @@ void BM_PreadVoicesThread(benchmark::State& state) {
     state.SetBytesProcessed(frames * kBytesPerFrame);
 }
 
+// The time a cache line takes from the first processor the process may run on to the second and
+// back, in nanoseconds; 0 where there is no second or a thread could not be placed.
+double lineTripNs() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0.0;
+    int cpus[2] = {-1, -1};
+    for (int c = 0, found = 0; c < CPU_SETSIZE && found < 2; ++c)
+        if (CPU_ISSET(c, &allowed)) cpus[found++] = c;
+    if (cpus[1] < 0) return 0.0;
+    constexpr int32 kTrips = 20000;
+    std::atomic<int32> turn{0};
+    std::atomic<bool> unplaced{false};
+    // Each side on its own processor waits for its turn and passes the line on; two sides on one
+    // processor would wait a time slice a turn, so neither waits once one could not be placed.
+    auto side = [&](int cpu, int32 first) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) {
+            unplaced.store(true, std::memory_order_relaxed);
+            return;
+        }
+        for (int32 i = 0; i < kTrips; ++i) {
+            while (turn.load(std::memory_order_acquire) != 2 * i + first)
+                if (unplaced.load(std::memory_order_relaxed)) return;
+            turn.store(2 * i + first + 1, std::memory_order_release);
+        }
+    };
+    const auto began = std::chrono::steady_clock::now();
+    std::thread a(side, cpus[0], 0);
+    std::thread b(side, cpus[1], 1);
+    a.join();
+    b.join();
+    if (unplaced.load(std::memory_order_relaxed)) return 0.0;
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - began).count() / kTrips;
+}
+
 double processSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -603,6 +647,7 @@ void BM_StreamerToPread(benchmark::State& state) {
     baselinePass();
     if (thread) preadPass(voices);
     streamerWindowsUnread = preadWindowsUnread = 0;
+    const double tripBefore = thread ? lineTripNs() : 0.0;
     for (auto _ : state) {
         if (cold) dropCache();
         const double t0 = processSeconds();
@@ -632,6 +677,7 @@ void BM_StreamerToPread(benchmark::State& state) {
     if (thread) {
         state.counters["unread_streamer"] = double(streamerWindowsUnread) / n;
         state.counters["unread_pread"] = double(preadWindowsUnread) / n;
+        state.counters["line_trip_ns"] = 0.5 * (tripBefore + lineTripNs());
     }
     state.SetBytesProcessed(frames * kBytesPerFrame);
     streamer->stop();

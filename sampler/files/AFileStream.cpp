@@ -23,7 +23,7 @@ int32 maxInt(int32 a, int32 b) {
     return a > b ? a : b;
 }
 
-// The most of a voice's next window a read asks the caches for.
+// The most of a voice's window after next a read asks the caches for.
 constexpr int64 kPrefetchBytes = 2048;
 
 } // namespace
@@ -607,12 +607,15 @@ bool AFileStream::read(AFsStream* reader, float* out, int32 position, int32 fram
             accessor->pitchOffset.store(0.0, std::memory_order_relaxed);
             const uint8* from = accessor->currentData + int64(rel - accessor->currentStart) * frameBytes;
             const int64 bytes = int64(frames) * frameBytes;
-            // The voice's next window most likely follows this one; between the two every other
-            // voice reads its own, and the hardware's prefetcher follows that many streams poorly.
-            // One line in two is asked for: the core fetches the neighbour of each line it misses.
-            const int64 left = int64(accessor->currentEnd - rel) * frameBytes - bytes;
+            // The voice's next windows most likely follow this one; between two of them every
+            // other voice reads its own, and the hardware's prefetcher follows that many streams
+            // poorly. Every line of the window after next is asked for: the lines the streaming
+            // thread wrote come from its core's caches, slowly where the host gives the two cores
+            // no cache in common, and then neither the neighbour of a line nor one window's lead
+            // is fetched in time.
+            const int64 left = int64(accessor->currentEnd - rel) * frameBytes - 2 * bytes;
             const int64 ahead = std::min(std::min(bytes, left), kPrefetchBytes);
-            for (int64 at = bytes; at < bytes + ahead; at += 128)
+            for (int64 at = 2 * bytes; at < 2 * bytes + ahead; at += 64)
                 asm volatile("prefetcht0 %0" : : "m"(from[at]));
             convertSamples(out, from, frames * channels);
             return true;
