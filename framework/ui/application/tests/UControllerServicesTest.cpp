@@ -91,6 +91,7 @@ TEST(UControllerServices, FoldersInATemporaryHomeAndTheCoreEvents) {
 
         // SIGTERM asks the application at the next idle step. A quit signal marks the process as
         // ending for good (later dialogs and alerts end at once), so the signals go to a child.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(
             {
                 std::raise(SIGTERM);
