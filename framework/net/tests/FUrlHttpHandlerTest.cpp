@@ -107,6 +107,7 @@ TEST_F(FUrlHttpHandlerTest, ResponseHeadersAreReadByTheirNamesInAnyCase) {
         {{"HTTP/1.0 200 OK", "Content-Length: -5", ""}, true, 200, 0, false},
         {{"HTTP/1.0 200 OK", "Content-Length: 1180591620717411303424", ""}, true, 200, 0, false},
         {{"HTTP/1.0 200 OK", "Content-Length: 12x", ""}, true, 200, 0, false},
+        {{"HTTP/1.0 200 OK", "Content-Length: ", ""}, true, 200, 0, false},
         {{"<html>", ""}, true, 0, 0, false},
         {{"HTTP/1.0 abc", ""}, true, 0, 0, false},
         {{"HTTP/1.0", ""}, true, 0, 0, false},
