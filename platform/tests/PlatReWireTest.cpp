@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +71,45 @@ TEST_F(ReWireSession, AClosedSideIsReportedGone) {
     // A second device of the signature can listen once the first is gone.
     plat::ReWirePipe again;
     EXPECT_TRUE(again.listen("wxyz", 2));
+}
+
+// An abstract socket name has no owner: a connection of another user is dropped unserved. The
+// other user is a child whose effective user differs (the peer's credentials) while its real one,
+// which names the sockets, is this process's, so that it reaches this device's name.
+TEST_F(ReWireSession, AnotherUsersConnectionIsDropped) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's process needs root to make";
+    plat::ReWirePipe device;
+    ASSERT_TRUE(device.listen("usr1", 2));
+    int connected[2], checked[2];
+    ASSERT_EQ(pipe(connected), 0);
+    ASSERT_EQ(pipe(checked), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setresgid(0, 65534, 0) != 0 || setresuid(0, 65534, 0) != 0) _exit(1);
+        plat::ReWirePipe panel;
+        const char reached = panel.connect("usr1") ? 1 : 0;
+        if (write(connected[1], &reached, 1) != 1 || !reached) _exit(2);
+        char done = 0;
+        if (read(checked[0], &done, 1) != 1) _exit(3);
+        _exit(panel.check() == kReWirePipeGone ? 0 : 4);
+    }
+    char reached = 0;
+    ASSERT_EQ(read(connected[0], &reached, 1), 1);
+    EXPECT_EQ(reached, 1) << "the child's connection reached the device";
+    EXPECT_EQ(device.check(), kReWirePipeWaiting);
+    const char done = 1;
+    ASSERT_EQ(write(checked[1], &done, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the device closed the other user's connection";
+    for (int fd : {connected[0], connected[1], checked[0], checked[1]})
+        close(fd);
+    // This user's panel is served after it.
+    plat::ReWirePipe panel;
+    ASSERT_TRUE(panel.connect("usr1"));
+    EXPECT_EQ(device.check(), kReWirePipeConnected);
 }
 
 TEST_F(ReWireSession, MixerPresenceAndDeviceRegistry) {
