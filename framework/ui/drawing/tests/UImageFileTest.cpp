@@ -24,6 +24,7 @@
 
 #include "framework/ui/application/tests/ControllerTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
