@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +71,69 @@ TEST_F(ReWireSession, AClosedSideIsReportedGone) {
     // A second device of the signature can listen once the first is gone.
     plat::ReWirePipe again;
     EXPECT_TRUE(again.listen("wxyz", 2));
+}
+
+// An abstract socket name has no owner: neither side takes a peer of another user. The other user
+// is a child whose effective user differs (the peer's credentials) while its real one, which names
+// the sockets, is this process's, so that it reaches this process's names.
+TEST_F(ReWireSession, NeitherSideTakesAPeerOfAnotherUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's process needs root to make";
+    plat::ReWirePipe device;
+    ASSERT_TRUE(device.listen("usr1", 2));
+    int connected[2], checked[2];
+    ASSERT_EQ(pipe(connected), 0);
+    ASSERT_EQ(pipe(checked), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setresgid(0, 65534, 0) != 0 || setresuid(0, 65534, 0) != 0) _exit(1);
+        plat::ReWirePipe panel;
+        const char reached = panel.connect("usr1") ? 1 : 0;
+        if (write(connected[1], &reached, 1) != 1 || !reached) _exit(2);
+        char done = 0;
+        if (read(checked[0], &done, 1) != 1) _exit(3);
+        _exit(panel.check() == kReWirePipeGone ? 0 : 4);
+    }
+    char reached = 0;
+    ASSERT_EQ(read(connected[0], &reached, 1), 1);
+    EXPECT_EQ(reached, 1) << "the child's connection reached the device";
+    EXPECT_EQ(device.check(), kReWirePipeWaiting);
+    const char done = 1;
+    ASSERT_EQ(write(checked[1], &done, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the device closed the other user's connection";
+    for (int fd : {connected[0], connected[1], checked[0], checked[1]})
+        close(fd);
+    // This user's panel is served after it.
+    plat::ReWirePipe panel;
+    ASSERT_TRUE(panel.connect("usr1"));
+    EXPECT_EQ(device.check(), kReWirePipeConnected);
+
+    // Nor does a panel connect to another user's device that holds the name first.
+    int holding[2], tried[2];
+    ASSERT_EQ(pipe(holding), 0);
+    ASSERT_EQ(pipe(tried), 0);
+    const pid_t squatter = fork();
+    ASSERT_GE(squatter, 0);
+    if (squatter == 0) {
+        if (setresgid(0, 65534, 0) != 0 || setresuid(0, 65534, 0) != 0) _exit(1);
+        plat::ReWirePipe other;
+        const char held = other.listen("usr2", 2) ? 1 : 0;
+        if (write(holding[1], &held, 1) != 1 || !held) _exit(2);
+        char over = 0;
+        _exit(read(tried[0], &over, 1) == 1 ? 0 : 3);
+    }
+    char held = 0;
+    ASSERT_EQ(read(holding[0], &held, 1), 1);
+    EXPECT_EQ(held, 1) << "the other user's device holds the name";
+    plat::ReWirePipe fooled;
+    EXPECT_FALSE(fooled.connect("usr2"));
+    ASSERT_EQ(write(tried[1], &done, 1), 1);
+    ASSERT_EQ(waitpid(squatter, &status, 0), squatter);
+    for (int fd : {holding[0], holding[1], tried[0], tried[1]})
+        close(fd);
 }
 
 TEST_F(ReWireSession, MixerPresenceAndDeviceRegistry) {

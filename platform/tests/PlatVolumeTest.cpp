@@ -163,6 +163,16 @@ TEST_F(PlatVolumeTableTest, ItemsOfOtherVolumesGoToTheirVolumesTrash) {
         std::getline(info, pathLine);
         EXPECT_EQ(pathLine, "Path=sub/a.wav");
     }
+    // A folder of this user's number in a shared trash that another user made is not this user's
+    // trash (only root can give one to another user).
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((root / "volB/.Trash" / uid).c_str(), 65534, 65534), 0);
+        const fs::path item = root / "volB/sub/b.wav";
+        std::ofstream(item) << "x";
+        ASSERT_TRUE(plat::moveToTrash(item.c_str()));
+        EXPECT_TRUE(fs::exists(root / "volB" / (".Trash-" + uid) / "files/b.wav"));
+        EXPECT_FALSE(fs::exists(root / "volB/.Trash" / uid / "files/b.wav"));
+    }
     // A link is trashed as itself: on its own volume, its record naming the link.
     std::ofstream(root / "volB/target.wav") << "kept";
     fs::create_symlink(root / "volB/target.wav", root / "volA/sub/link.wav");

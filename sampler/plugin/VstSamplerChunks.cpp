@@ -149,6 +149,8 @@ VstInt32 VstSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     try {
         IVsEditor* attached = getSamplerEditor();
         const bool wasBusy = attached ? attached->setBusy(true) : false;
+        char previousName[kNameSize];
+        std::memcpy(previousName, programName, sizeof previousName);
         if (!isPreset) programName[0] = 0;
         char file[4096 + 1];
         const bool named = askChunkFile(file, int32(sizeof file));
@@ -167,6 +169,8 @@ VstInt32 VstSampler::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
             ok = readProgramChunk(&stream, getProgram(partProgram[currentEditPart]), false) != 0;
         else
             ok = readBankChunk(&stream, nullptr) || stoppedByOutputs;
+        // A refused bank keeps the name it had.
+        if (!isPreset && !ok) std::memcpy(programName, previousName, sizeof previousName);
         if (!isPreset && !programName[0]) copyProgramName(kEffectName);
         tellEditor(IVsEditor::kCurrentProgramChanged);
         if (named) rememberedFile->setPath(file);

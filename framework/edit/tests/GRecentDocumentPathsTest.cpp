@@ -146,11 +146,9 @@ TEST_F(RecentPaths, TheBinaryFormDropsWhatIsNoPathOfAnExistingFile) {
         part->write(bytes.data(), int32(cut));
         part->seek(0, 0);
         FSimpleArchive reader(part, false);
-        if (CmObject* object = reader.readObject("GRecentDocumentPaths", true)) {
-            auto* damaged = static_cast<GRecentDocumentPaths*>(object);
-            EXPECT_LE(damaged->getPaths().getCount(), 9);
-            object->release();
-        }
+        CmObject* object = reader.readObject("GRecentDocumentPaths", true);
+        EXPECT_EQ(object, nullptr) << cut;
+        if (object) object->release();
         part->release();
     }
     stream->release();

@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -897,11 +898,19 @@ TEST_F(FNFileSystemTest, StaleTemporaryFilesOfSavesAreRemovedAndNothingElse) {
     // A folder and a link of such a name are not files a save wrote.
     folder("Folder.xml.abcdefgh.tmp");
     link(at("notes.tmp"), "Link.xml.abcdefgh.tmp");
+    // Nor is another user's (only a privileged run can make one).
+    const bool privileged = geteuid() == 0;
+    if (privileged) {
+        touch("Other.xml.Ab3dE5gH.tmp", "x");
+        std::filesystem::last_write_time(at("Other.xml.Ab3dE5gH.tmp"), past);
+        ASSERT_EQ(chown(at("Other.xml.Ab3dE5gH.tmp").c_str(), 65534, 65534), 0);
+    }
     EXPECT_EQ(FFileReplacement::removeStaleTemporaries(root.c_str(), ".xml", 600), 2);
     for (const Case& c : cases)
         EXPECT_EQ(present(at(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(present(at("Folder.xml.abcdefgh.tmp")));
     EXPECT_TRUE(present(at("Link.xml.abcdefgh.tmp")));
+    EXPECT_EQ(present(at("Other.xml.Ab3dE5gH.tmp")), privileged);
     EXPECT_EQ(FFileReplacement::removeStaleTemporaries(at("missing").c_str(), ".xml", 600), 0);
     EXPECT_EQ(FFileReplacement::removeStaleTemporaries(nullptr, ".xml", 600), 0);
 }

@@ -596,7 +596,17 @@ TEST_F(FDefaultPoolImportTest, ADef2FileNeedsAVersionUpToTheMaximumAndARefusedFi
 }
 
 TEST_F(FDefaultPoolImportTest, DamagedFilesEndTheImportWithinTheirBytes) {
-    // Cut at every offset: whatever was read stays, nothing reads past the end.
+    // Cut at every offset: whatever was read whole stays with its value, nothing reads past the
+    // end. Where the records of the file end:
+    Out layout;
+    layout.u8s({0x31, 0x46, 0x45, 0x44}).i32(2).i32(-3).sized("Audio").i32(5);
+    const size_t audio = layout.b.size();
+    const size_t rate = layout.sized("Rate").i32(FDefaultPool::kTagInteger).i32(-44100).b.size();
+    const size_t gain = layout.sized("Gain").i32(FDefaultPool::kTagFloat).f64(-6.5).b.size();
+    const size_t device = layout.sized("Device").i32(FDefaultPool::kTagString).bytes(stringObject("hw:2")).b.size();
+    layout.sized("Odd").i32(9).sized("Label").i32(FDefaultPool::kTagObject).bytes(stringObject("Live"));
+    const size_t midi = layout.i32(0).sized("MIDI").i32(1).b.size();
+    const size_t channel = layout.sized("Channel").i32(FDefaultPool::kTagInteger).i32(16).b.size();
     const Bytes whole = def1File();
     for (size_t cut = 0; cut < whole.size(); cut++) {
         writeFile(binaryFile(), Bytes(whole.begin(), whole.begin() + ptrdiff_t(cut)));
@@ -605,7 +615,18 @@ TEST_F(FDefaultPoolImportTest, DamagedFilesEndTheImportWithinTheirBytes) {
         pool.addAutoSaver(&mixer);
         EXPECT_EQ(pool.importBinaryDefaults(1), cut >= 4) << cut;
         pool.finishLoad();
-        EXPECT_LE(mixer.loads, 1) << cut;
+        EXPECT_EQ(mixer.loads, 0) << cut;
+        ASSERT_EQ(pool.getGroups().getCount(), int32(cut >= audio) + int32(cut >= midi)) << cut;
+        if (cut < audio) continue;
+        auto* first = static_cast<FDefaults*>(pool.getGroups().at(0));
+        EXPECT_EQ(first->getInt("Rate"), cut >= rate ? -44100 : 0) << cut;
+        EXPECT_EQ(first->getFloat("Gain"), cut >= gain ? -6.5 : 0.0) << cut;
+        if (cut >= device) {
+            EXPECT_STREQ(first->getString("Device"), "hw:2") << cut;
+        }
+        if (cut >= channel) {
+            EXPECT_EQ(static_cast<FDefaults*>(pool.getGroups().at(1))->getInt("Channel"), 16) << cut;
+        }
     }
 
     // Counts and lengths far beyond the file.

@@ -107,6 +107,7 @@ TEST_F(FUrlHttpHandlerTest, ResponseHeadersAreReadByTheirNamesInAnyCase) {
         {{"HTTP/1.0 200 OK", "Content-Length: -5", ""}, true, 200, 0, false},
         {{"HTTP/1.0 200 OK", "Content-Length: 1180591620717411303424", ""}, true, 200, 0, false},
         {{"HTTP/1.0 200 OK", "Content-Length: 12x", ""}, true, 200, 0, false},
+        {{"HTTP/1.0 200 OK", "Content-Length: ", ""}, true, 200, 0, false},
         {{"<html>", ""}, true, 0, 0, false},
         {{"HTTP/1.0 abc", ""}, true, 0, 0, false},
         {{"HTTP/1.0", ""}, true, 0, 0, false},
@@ -206,19 +207,37 @@ TEST_F(FUrlHttpHandlerTest, RedirectsToHttpAreFollowedAndOthersRefused) {
     }
 }
 
-TEST_F(FUrlHttpHandlerTest, AnEndlessRedirectChainFails) {
-    const int32 connections = FUrlHttpHandler::kMaxRedirects + 1;
-    // Every answer sends the client back to the same server.
-    LoopbackPeer peer(
-        [&](int fd) {
-            LoopbackPeer::receiveHeaders(fd);
-            LoopbackPeer::sendAll(fd, "HTTP/1.0 302 Found\r\nLocation: /again\r\n\r\n");
-        },
-        connections);
-    FUrl url(localUrl(peer.getPort(), "start").c_str());
-    ASSERT_TRUE(url.findHandler());
-    EXPECT_FALSE(url.getHandler()->open());
-    EXPECT_EQ(url.getHandler()->getStream(), nullptr);
+// A server that would send the client back for ever: the client stops at its limit, while the
+// server would go on answering.
+TEST_F(FUrlHttpHandlerTest, EndlessRedirectsAndProxyChallengesStopAtTheirLimits) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        bool viaProxy;
+        int32 limit;
+    };
+    const Case cases[] = {
+        {"redirects", "HTTP/1.0 302 Found\r\nLocation: /again\r\n\r\n", false, FUrlHttpHandler::kMaxRedirects},
+        {"proxy challenges", "HTTP/1.0 407 Proxy\r\nProxy-Authenticate: Basic realm=\"p\"\r\n\r\n", true,
+         FUrlHttpHandler::kMaxChallenges},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int32> served{0};
+        LoopbackPeer peer(
+            [&](int fd) {
+                LoopbackPeer::receiveHeaders(fd);
+                served++;
+                LoopbackPeer::sendAll(fd, c.answer);
+            },
+            3 * (c.limit + 1));
+        HttpDefaults defaults;
+        if (c.viaProxy) defaults.useProxy(peer.getPort());
+        FUrl url(c.viaProxy ? "http://far.test/start" : localUrl(peer.getPort(), "start").c_str());
+        ASSERT_TRUE(url.findHandler());
+        EXPECT_FALSE(url.getHandler()->open()) << c.what;
+        EXPECT_EQ(url.getHandler()->getStream(), nullptr) << c.what;
+        EXPECT_EQ(served.load(), c.limit + 1) << c.what;
+    }
 }
 
 TEST_F(FUrlHttpHandlerTest, AProxyChallengeIsAnsweredWithTheProxyCredentials) {

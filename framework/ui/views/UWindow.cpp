@@ -84,10 +84,11 @@ UPoint* newPoint(const UPoint& p) {
     return new UPoint(p.x, p.y);
 }
 
-// Every window alive, so that a view that goes away leaves no window pointing at it.
+// Every window alive, so that a view that goes away leaves no window pointing at it. Never
+// destroyed: views that statics hold go away at exit, after any list of this file would.
 std::vector<UWindow*>& liveWindows() {
-    static std::vector<UWindow*> windows;
-    return windows;
+    static auto* windows = new std::vector<UWindow*>;
+    return *windows;
 }
 
 } // namespace

@@ -272,4 +272,11 @@ TEST_F(EditorWindowTest, AnEditorWithoutRectangleDoesNotOpen) {
     fake.hasRect = false;
     EXPECT_FALSE(table.openEditor(&plug));
     EXPECT_EQ(plug.editorWindow, nullptr);
+    // Nor does one whose rectangle holds nothing, or runs backwards.
+    fake.hasRect = true;
+    for (const ERect empty : {ERect{10, 10, 10, 200}, ERect{10, 10, 300, 10}, ERect{300, 200, 10, 10}}) {
+        fake.rect = empty;
+        EXPECT_FALSE(table.openEditor(&plug)) << empty.right << "x" << empty.bottom;
+        EXPECT_EQ(plug.editorWindow, nullptr);
+    }
 }

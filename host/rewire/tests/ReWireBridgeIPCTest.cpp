@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -56,6 +57,22 @@ TEST(ReWireBridgeIPC, HeaderDefaultsAndOpeningSideAgree) {
     EXPECT_TRUE(shmExists(name));
     device.close();
     EXPECT_FALSE(anyNameLeft(name));
+}
+
+// A segment of another user is not this link's, whatever its mode lets through: here the
+// device's header segment, given to another owner and opened to all.
+TEST(ReWireBridgeIPC, ASegmentOfAnotherUserIsNotOpened) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root gives a segment to another user";
+    const std::string name = uniqueIpcName("linkOwner");
+    ReWireBridgeIPC device;
+    ASSERT_TRUE(device.create(name.c_str(), 2, 64, 0));
+    const std::string header = "/dev/shm/" + name;
+    ASSERT_EQ(chmod(header.c_str(), 0666), 0);
+    ASSERT_EQ(chown(header.c_str(), 65534, 65534), 0);
+    ReWireBridgeIPC panel;
+    EXPECT_FALSE(panel.open(name.c_str(), 2, 64, 0));
+    ASSERT_EQ(chown(header.c_str(), getuid(), getgid()), 0);
+    EXPECT_TRUE(panel.open(name.c_str(), 2, 64, 0)) << "given back, the segment opens";
 }
 
 TEST(ReWireBridgeIPC, NamesAreBoundedAlikeOnBothSides) {

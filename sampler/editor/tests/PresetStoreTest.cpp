@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -237,11 +238,29 @@ TEST_F(PresetStoreTest, DamagedAndLargeFilesKeepWhatWasReadBeforeTheFault) {
     store.addPreset(0, "one", note({{"P", {{"x", "1"}, {"y", "<&>"}}}}));
     store.addPreset(0, "two", nullptr);
     const std::string whole = store.toText();
+    // A preset is kept from its whole start tag on, its object from the class element's, and an
+    // element of the object once it was read whole.
+    const auto end = [&](const char* text) { return whole.find(text) + std::strlen(text); };
+    const size_t one = end("<Preset name=\"one\">"), object = end("<Note>"), element = end("/>"),
+                 two = end("<Preset name=\"two\">");
     for (size_t cut = 1; cut < whole.size(); cut++) {
         PresetStore target;
         setUp(target);
         target.loadText(whole.data(), int32(cut));
-        EXPECT_LE(target.getPresetCount(0), 2) << cut;
+        ASSERT_EQ(target.getPresetCount(0), int32(cut >= one) + int32(cut >= two)) << cut;
+        if (cut < one) continue;
+        EXPECT_STREQ(target.getPreset(0, 0)->name, "one") << cut;
+        CPresetObject* kept = target.getPreset(0, 0)->preset;
+        ASSERT_EQ(kept != nullptr, cut >= object) << cut;
+        if (!kept) continue;
+        PresetTestRecorder elements;
+        kept->store(&elements);
+        ASSERT_EQ(elements.elements.size(), size_t(cut >= element)) << cut;
+        if (cut >= element) {
+            EXPECT_EQ(elements.elements[0].name, "P") << cut;
+            ASSERT_NE(elements.elements[0].find("y"), nullptr) << cut;
+            EXPECT_EQ(*elements.elements[0].find("y"), "<&>") << cut;
+        }
     }
     std::string wide = "<Korvel_Presets><PresetList category=\"Envelopes\"><Preset name=\"w\"><Note><P";
     for (int i = 0; i < 65; i++)

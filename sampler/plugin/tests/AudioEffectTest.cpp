@@ -11,6 +11,8 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,10 @@ public:
         if (throwOnOpen) throw std::runtime_error("open");
     }
     VstInt32 fxIdle() override { return ++idleCalls; }
+    VstInt32 setChunk(void*, VstInt32 byteSize, bool isPreset) override {
+        chunks.push_back({byteSize, isPreset});
+        return 1;
+    }
 
     int processCalls = 0;
     int idleCalls = 0;
@@ -38,6 +44,7 @@ public:
     float lastValue = 0.0f;
     bool* destroyed = nullptr;
     bool throwOnOpen = false;
+    std::vector<std::pair<VstInt32, bool>> chunks;
 };
 
 class KeyEditor : public AEffEditor {
@@ -404,6 +411,18 @@ TEST(AudioEffect, DispatcherDefaults) {
     EXPECT_EQ(dispatch(effect, effIdle), 1);
     EXPECT_EQ(effect.idleCalls, 1);
     EXPECT_EQ(dispatch(static_cast<AudioEffectX&>(effect), effIdle), 2);
+}
+
+// The host's chunk size is a pointer-sized word: only sizes a chunk can have reach the plug-in,
+// not a negative one or one whose low 32 bits would pass for another.
+TEST(AudioEffect, AChunkReachesThePlugInOnlyWithASizeItCanHave) {
+    PlainEffect effect;
+    char bytes[8] = {};
+    for (VstIntPtr size : {VstIntPtr(-1), VstIntPtr(0x80000000LL), VstIntPtr(0x100000004LL)})
+        EXPECT_EQ(dispatch(effect, effSetChunk, 0, size, bytes), 0) << size;
+    EXPECT_TRUE(effect.chunks.empty());
+    EXPECT_EQ(dispatch(effect, effSetChunk, 1, 4, bytes), 1);
+    EXPECT_EQ(effect.chunks, (std::vector<std::pair<VstInt32, bool>>{{4, true}}));
 }
 
 TEST(AudioEffect, EveryRequestSurvivesBadArguments) {

@@ -217,11 +217,33 @@ TEST_F(CPlugInTest, BadBuffersAndSizesAreRefused) {
 
 TEST(CPlugInFormat, OnlyNonInterleavedFloatIsTaken) {
     AuTestHost host(makeNotePlugIn);
+    using Change = void (*)(AudioStreamBasicDescription&);
+    // The canonical format, then with one field changed each.
+    const struct {
+        const char* what;
+        Change change;
+        ComponentResult answer;
+    } cases[] = {
+        {"canonical", [](AudioStreamBasicDescription&) {}, 0},
+        {"interleaved", [](AudioStreamBasicDescription& f) { f.mFormatFlags &= ~kAudioFormatFlagIsNonInterleaved; },
+         kAudioUnitErr_FormatNotSupported},
+        {"integers", [](AudioStreamBasicDescription& f) { f.mFormatFlags &= ~kAudioFormatFlagIsFloat; },
+         kAudioUnitErr_FormatNotSupported},
+        {"64 bits", [](AudioStreamBasicDescription& f) { f.mBitsPerChannel = 64; }, kAudioUnitErr_FormatNotSupported},
+        {"no channel", [](AudioStreamBasicDescription& f) { f.mChannelsPerFrame = 0; },
+         kAudioUnitErr_FormatNotSupported},
+        {"no rate", [](AudioStreamBasicDescription& f) { f.mSampleRate = 0.0; }, kAudioUnitErr_FormatNotSupported},
+        {"not PCM", [](AudioStreamBasicDescription& f) { f.mFormatID = 0x61616320; }, kAudioUnitErr_FormatNotSupported},
+    };
+    for (const auto& c : cases) {
+        AudioStreamBasicDescription format = canonicalFormat(44100.0, 2);
+        c.change(format);
+        EXPECT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
+                                       &format, sizeof format),
+                  c.answer)
+            << c.what;
+    }
     AudioStreamBasicDescription format = canonicalFormat(44100.0, 2);
-    format.mFormatFlags = kAudioFormatFlagIsFloat;
-    EXPECT_EQ(AudioUnitSetProperty(host.instance(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format,
-                                   sizeof format),
-              kAudioUnitErr_FormatNotSupported);
     EXPECT_EQ(
         AudioUnitSetProperty(host.instance(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, &format, 4),
         kAudioUnitErr_InvalidPropertyValue);

@@ -89,16 +89,22 @@ TEST(UControllerServices, FoldersInATemporaryHomeAndTheCoreEvents) {
         open.hasList = false;
         EXPECT_EQ(plat::sendCoreEvent(open), plat::kErrEventNotHandled);
 
-        // SIGTERM asks the application at the next idle step.
-        std::raise(SIGTERM);
-        UController::setNextIdleTime(0);
-        controller.runIdle();
-        EXPECT_FALSE(controller.isQuitting());
-        application.allowQuit = true;
-        std::raise(SIGINT);
-        UController::setNextIdleTime(0);
-        controller.runIdle();
-        EXPECT_TRUE(controller.isQuitting());
+        // SIGTERM asks the application at the next idle step. A quit signal marks the process as
+        // ending for good (later dialogs and alerts end at once), so the signals go to a child.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                std::raise(SIGTERM);
+                UController::setNextIdleTime(0);
+                controller.runIdle();
+                const bool refused = !controller.isQuitting();
+                application.allowQuit = true;
+                std::raise(SIGINT);
+                UController::setNextIdleTime(0);
+                controller.runIdle();
+                std::_Exit(refused ? (controller.isQuitting() ? 0 : 2) : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
         controller.setApplication(nullptr);
     }
     plat::setApplicationName(oldName.c_str());

@@ -17,12 +17,14 @@
 #include "framework/ui/drawing/UGraphicSettingsDialog.h"
 #include "framework/ui/drawing/UImagePreview.h"
 #include "framework/ui/values/UValue.h"
+#include "framework/ui/views/UWindow.h"
 #include "platform/PlatFileDialogs.h"
 #include "platform/PlatGraphics.h"
 #include "platform/PlatWindows.h"
 
 #include "framework/ui/application/tests/ControllerTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -305,6 +307,22 @@ TEST_F(UImageFileTest, DamagedAndHugePicturesAreRefused) {
     EXPECT_FALSE(importer.readBitmap(bitmap, stream, 32, 0, nullptr));
     EXPECT_EQ(bitmap.getBuffer(), nullptr);
     picture->release();
+}
+
+// The JPEG handler keeps its settings view once shown, to the program's end; the windows that are
+// still open then were listed after the handlers were. Ending the program takes the view away
+// after the list of windows: in a fresh process, ended as a program ends.
+TEST(UImageFileEnd, AProgramThatShowedTheJpegSettingsEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            UGraphicFileHandler* jpeg = findGraphicHandler(&QuartzGraphicHandler::getJpegType());
+            const bool shown = jpeg && jpeg->getSettingsView();
+            for (int i = 0; i < 3; i++)
+                new UWindow(URect(0, 0, 100, 100), 0, "open at the end");
+            std::exit(shown ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

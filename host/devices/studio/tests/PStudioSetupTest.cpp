@@ -125,7 +125,11 @@ TEST_F(PStudioSetupTest, AMissingDeviceIsKeptWrittenAgainAndGivenToItsDeviceLate
     ASSERT_TRUE(again.getAttributes("B"));
     EXPECT_EQ(again.getAttributes("B")->getInt("Level"), 22);
 
+    // A device of another name that comes first does not take B's state.
     studio->activate();
+    StoredDevice* c = stored("C", 0);
+    EXPECT_EQ(c->level, 0);
+    EXPECT_EQ(studio->countMissingDevices(), 1);
     StoredDevice* b = stored("B", 0);
     EXPECT_EQ(b->level, 22);
     EXPECT_EQ(studio->countMissingDevices(), 0);

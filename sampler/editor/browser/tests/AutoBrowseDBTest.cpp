@@ -11,6 +11,8 @@
 #include "framework/files/FNPath.h"
 #include "framework/net/FUrl.h"
 #include "framework/object/CmArray.h"
+#include "framework/object/CmLinkedList.h"
+#include "framework/object/CmTArray.h"
 #include "platform/PlatFolders.h"
 #include "platform/PlatSqlite.h"
 
@@ -394,6 +396,20 @@ TEST_F(AutoBrowseDBTest, AFileThatIsNoDatabaseLeavesTheContentDatabaseEmptyAndQu
     AutoBrowseDB::FolderIterator none(*db);
     AutoBrowseDB::Entry entry;
     EXPECT_FALSE(none.next(entry));
+    // The folders' masks, their moves and the archives' categories: nothing to change or list.
+    FNPath* q = path("/q", true);
+    db->setFolderTypes(*q, 8);
+    db->addFolderTypes(*q, 8);
+    db->updateFolderTypes(*q);
+    db->moveFolderContents(*q, *a);
+    CmTArray<long> categories;
+    db->getArchiveCategories(categories);
+    EXPECT_EQ(categories.getCount(), 0);
+    CmLinkedList nodes;
+    nodes.setOwnership(CmContainer::kOwning);
+    db->getArchiveCategoryNodes(nodes, 1, nullptr);
+    EXPECT_EQ(nodes.getCount(), 0);
+    q->release();
     a->release();
 }
 

@@ -272,19 +272,32 @@ TEST_F(PlayerUnit, AStateRestoredIntoASecondUnitRendersAlike) {
 }
 
 TEST_F(PlayerUnit, ACutOrMisshapenStateIsRefusedAndTheUnitPlaysOn) {
+    // The state's settings are not a fresh unit's, so that a refused state that took some shows.
     AuTestHost first(createPlayer);
     start(first);
+    char name[] = "Saved Set";
+    playerOf(first).setProgramName(name);
+    playerOf(first).setParameter(0, 0.3f);
     PropertyListRef state;
     ASSERT_EQ(AudioUnitSaveState(first.instance(), &state), 0);
-    AuTestHost second(createPlayer);
+    AuTestHost second(createPlayer), fresh(createPlayer);
     start(second);
+    start(fresh);
     std::vector<std::uint8_t>& chunk = state->entries[CPlugIn::kChunkInfoKey]->bytes;
     chunk.resize(200);
     EXPECT_EQ(AudioUnitRestoreState(second.instance(), state), kAudioUnitErr_InvalidPropertyValue);
+    char kept[64] = {}, freshName[64] = {};
+    playerOf(second).getProgramName(kept);
+    playerOf(fresh).getProgramName(freshName);
+    EXPECT_STREQ(kept, freshName);
+    EXPECT_EQ(playerOf(second).getParameter(0), playerOf(fresh).getParameter(0));
+    const std::vector<float> expected = renderNotes(fresh);
+    EXPECT_GT(peakOf(expected), 0.0f);
+    EXPECT_TRUE(renderNotes(second) == expected) << "the unit plays on as it was";
     // A chunk of another kind is not the plug-in's.
     state->entries[CPlugIn::kChunkInfoKey] = PropertyValue::makeText("Korv");
     EXPECT_EQ(AudioUnitRestoreState(second.instance(), state), 0);
-    EXPECT_EQ(second.render(512, {{0x90, 60, 100, 0}}), 0);
+    EXPECT_GT(peakOf(renderNotes(second)), 0.0f);
 }
 
 // The default bank as the build made it, with every occurrence of a text replaced by another of
