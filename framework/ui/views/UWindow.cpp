@@ -84,11 +84,19 @@ UPoint* newPoint(const UPoint& p) {
     return new UPoint(p.x, p.y);
 }
 
-// Every window alive, so that a view that goes away leaves no window pointing at it. Never
-// destroyed: views that statics hold go away at exit, after any list of this file would.
-std::vector<UWindow*>& liveWindows() {
-    static auto* windows = new std::vector<UWindow*>;
-    return *windows;
+// Every window alive, so that a view that goes away leaves no window pointing at it. Views that
+// statics hold may go away at exit after the list has: from then on it is null, and no window is
+// left to point at anything. Not leaked instead: a plug-in's copy would be lost at its unloading.
+constinit bool liveWindowsGone = false;
+
+struct LiveWindows {
+    std::vector<UWindow*> windows;
+    ~LiveWindows() { liveWindowsGone = true; }
+};
+
+std::vector<UWindow*>* liveWindows() {
+    static LiveWindows live;
+    return liveWindowsGone ? nullptr : &live.windows;
 }
 
 } // namespace
@@ -97,19 +105,20 @@ std::vector<UWindow*>& liveWindows() {
 
 UWindow::UWindow() : contextState(std::make_unique<UContextState>()) {
     flags &= ~kShown;
-    liveWindows().push_back(this);
+    if (std::vector<UWindow*>* live = liveWindows()) live->push_back(this);
 }
 
 UWindow::UWindow(const URect& rect, int32 styleBits, const char* text)
     : UView(rect, text), style(styleBits), contextState(std::make_unique<UContextState>()) {
     flags &= ~kShown;
     if (style & kResizable) style |= kSizeGrip;
-    liveWindows().push_back(this);
+    if (std::vector<UWindow*>* live = liveWindows()) live->push_back(this);
 }
 
 void UWindow::viewDestroyed(UView* view) {
-    for (UWindow* window : liveWindows())
-        if (window->focusView == view) window->focusView = nullptr;
+    if (const std::vector<UWindow*>* live = liveWindows())
+        for (UWindow* window : *live)
+            if (window->focusView == view) window->focusView = nullptr;
 }
 
 int32 UWindow::queryInterface(const TUID iid, void** obj) {
@@ -119,7 +128,7 @@ int32 UWindow::queryInterface(const TUID iid, void** obj) {
 }
 
 UWindow::~UWindow() {
-    std::erase(liveWindows(), this);
+    if (std::vector<UWindow*>* live = liveWindows()) std::erase(*live, this);
     // The owner holds no reference to its owned windows, and they still stand in the
     // desktop's planes: they are closed, not released with it.
     while (UWindow* child = asWindow(ownedWindows.getHead())) {

@@ -318,8 +318,10 @@ TEST(UImageFileEnd, AProgramThatShowedTheJpegSettingsEndsCleanly) {
         {
             UGraphicFileHandler* jpeg = findGraphicHandler(&QuartzGraphicHandler::getJpegType());
             const bool shown = jpeg && jpeg->getSettingsView();
-            for (int i = 0; i < 3; i++)
-                new UWindow(URect(0, 0, 100, 100), 0, "open at the end");
+            // Held where the leak checker finds them: open windows, not lost ones.
+            static UWindow* open[3];
+            for (UWindow*& window : open)
+                window = new UWindow(URect(0, 0, 100, 100), 0, "open at the end");
             std::exit(shown ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
