@@ -77,6 +77,10 @@ public:
     bool isSustained() const { return sustained; }
     bool isNoteOffReceived() const { return noteOffReceived; }
     bool isHeldBySostenuto() const { return heldBySostenuto; }
+    // Plays this block through, from its first frame to its last, with no note-off to apply.
+    bool rendersWholeBlock() const {
+        return state == kPlaying && startOffset == 0 && releaseOffset == 0 && !noteOffReceived;
+    }
     // Links of the list the voice is in (the voicer's free or playing list).
     Voice* getNext() const { return next; }
     Voice* getPrevious() const { return previous; }

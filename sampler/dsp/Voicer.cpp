@@ -715,13 +715,12 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
         Voice* next = voice->next;
         if (voice->state == Voice::kFinished) {
             freeVoice(voice);
+        } else if (voice->rendersWholeBlock()) {
+            voice = renderWholeRun(voice, inputs, outputs, frames);
+            continue;
         } else if (voice->state == Voice::kPlaying) {
             int32 start = voice->startOffset;
             int32 release = voice->releaseOffset;
-            if (start == 0 && release == 0 && !voice->noteOffReceived) {
-                voice = renderWholeRun(voice, inputs, outputs, frames);
-                continue;
-            }
             if (start == 0 && release == 0) {
                 // A standing note-off is asked again at every block; false ends the voice. It
                 // changes the voice alone, so a voice that sounds on renders beside the held ones:

@@ -182,8 +182,7 @@ Voice* VstSamplerVoices::renderWholeRun(Voice* voice, float** inputs, float** ou
         Voice* next = voice->getNext();
         VstSamplerVoices::renderWholeBlock(voice, inputs, outputs, frames);
         voice = next;
-    } while (voice && voice->getState() == Voice::kPlaying && voice->getStartOffset() == 0 &&
-             voice->getReleaseOffset() == 0 && !voice->isNoteOffReceived());
+    } while (voice && voice->rendersWholeBlock());
     return voice;
 }
 
