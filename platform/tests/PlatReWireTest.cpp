@@ -73,9 +73,16 @@ TEST_F(ReWireSession, AClosedSideIsReportedGone) {
     EXPECT_TRUE(again.listen("wxyz", 2));
 }
 
-// An abstract socket name has no owner: neither side takes a peer of another user. The other user
-// is a child whose effective user differs (the peer's credentials) while its real one, which names
-// the sockets, is this process's, so that it reaches this process's names.
+// Runs body in a child whose effective user is another one, the peer's credentials, while its real
+// one, which names the abstract sockets, stays this process's; the child ends with body's answer,
+// 1 where it could not take the other user. Answers the child's process, -1 where there is none.
+template <class Body> pid_t forkAsOtherPeer(const Body& body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(setresgid(0, 65534, 0) == 0 && setresuid(0, 65534, 0) == 0 ? body() : 1);
+    return child;
+}
+
+// An abstract socket name has no owner: neither side takes a peer of another user.
 TEST_F(ReWireSession, NeitherSideTakesAPeerOfAnotherUser) {
     if (geteuid() != 0) GTEST_SKIP() << "another user's process needs root to make";
     plat::ReWirePipe device;
@@ -83,17 +90,15 @@ TEST_F(ReWireSession, NeitherSideTakesAPeerOfAnotherUser) {
     int connected[2], checked[2];
     ASSERT_EQ(pipe(connected), 0);
     ASSERT_EQ(pipe(checked), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setresgid(0, 65534, 0) != 0 || setresuid(0, 65534, 0) != 0) _exit(1);
+    const pid_t child = forkAsOtherPeer([&] {
         plat::ReWirePipe panel;
         const char reached = panel.connect("usr1") ? 1 : 0;
-        if (write(connected[1], &reached, 1) != 1 || !reached) _exit(2);
+        if (write(connected[1], &reached, 1) != 1 || !reached) return 2;
         char done = 0;
-        if (read(checked[0], &done, 1) != 1) _exit(3);
-        _exit(panel.check() == kReWirePipeGone ? 0 : 4);
-    }
+        if (read(checked[0], &done, 1) != 1) return 3;
+        return panel.check() == kReWirePipeGone ? 0 : 4;
+    });
+    ASSERT_GE(child, 0);
     char reached = 0;
     ASSERT_EQ(read(connected[0], &reached, 1), 1);
     EXPECT_EQ(reached, 1) << "the child's connection reached the device";
@@ -115,16 +120,14 @@ TEST_F(ReWireSession, NeitherSideTakesAPeerOfAnotherUser) {
     int holding[2], tried[2];
     ASSERT_EQ(pipe(holding), 0);
     ASSERT_EQ(pipe(tried), 0);
-    const pid_t squatter = fork();
-    ASSERT_GE(squatter, 0);
-    if (squatter == 0) {
-        if (setresgid(0, 65534, 0) != 0 || setresuid(0, 65534, 0) != 0) _exit(1);
+    const pid_t squatter = forkAsOtherPeer([&] {
         plat::ReWirePipe other;
         const char held = other.listen("usr2", 2) ? 1 : 0;
-        if (write(holding[1], &held, 1) != 1 || !held) _exit(2);
+        if (write(holding[1], &held, 1) != 1 || !held) return 2;
         char over = 0;
-        _exit(read(tried[0], &over, 1) == 1 ? 0 : 3);
-    }
+        return read(tried[0], &over, 1) == 1 ? 0 : 3;
+    });
+    ASSERT_GE(squatter, 0);
     char held = 0;
     ASSERT_EQ(read(holding[0], &held, 1), 1);
     EXPECT_EQ(held, 1) << "the other user's device holds the name";
