@@ -5,7 +5,6 @@
 #include "framework/foundation/FMessenger.h"
 #include "framework/foundation/FThread.h"
 #include "framework/net/FUrl.h"
-#include "framework/net/NServer.h"
 #include "framework/net/tests/NetTestSupport.h"
 #include "framework/object/CmString.h"
 #include "platform/PlatResolver.h"
@@ -325,18 +324,20 @@ TEST_F(NMessengerTest, AForwardedMessageArrivesAtTheOtherPeer) {
 }
 
 TEST_F(NMessengerTest, AnUnreachablePeerLeavesTheTable) {
+    // A port bound and never listening, held to the end: it refuses, and no other test's
+    // server, running meanwhile, can be given it, as a port let go could be.
+    const int held = plat::socketCreate(plat::kInetFamily, plat::kStreamSocket, plat::kTcpProtocol);
+    ASSERT_TRUE(plat::socketBind(held, loopback(), 0));
+    uint32 address = 0;
     uint16 closed = 0;
-    {
-        NServer server(0, 6);
-        ASSERT_TRUE(server.listen(1));
-        closed = uint16(server.getLocalPort());
-    }
+    ASSERT_TRUE(plat::socketLocalAddress(held, address, closed));
     ASSERT_TRUE(messenger->start());
     messenger->addPeer("127.0.0.1", closed);
     FMessage* message = new FMessage("Lost");
     NMessenger::forwardToPeers("Target", message);
     message->release();
     EXPECT_TRUE(dispatchUntil([&] { return messenger->countPeers() == 0; }));
+    plat::socketClose(held);
 }
 
 TEST_F(NMessengerTest, StopEndsWhileASilentPeerIsConnected) {
