@@ -1152,6 +1152,10 @@ bool quitSignalReceived() {
     return quitSignalSeen.load(std::memory_order_relaxed);
 }
 
+void quitRefused() {
+    quitSignalSeen.store(false, std::memory_order_relaxed);
+}
+
 bool takeScreenChange() {
     return screenChanged.exchange(false, std::memory_order_relaxed);
 }

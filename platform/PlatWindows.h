@@ -440,6 +440,9 @@ bool takeQuitRequest();
 // handlers (the program is ending: loops and alerts that wait for the user end).
 bool quitRequestPending();
 bool quitSignalReceived();
+// The program refused to quit after all: it is not ending, and loops and alerts wait for the user
+// again.
+void quitRefused();
 // The screen configuration changed since last asked (setDisplays raises it).
 bool takeScreenChange();
 

@@ -310,12 +310,15 @@ void UController::run(UApplication* app) {
         if (quitConfirmation) continue;
         if (application && !application->canQuit()) {
             quitFlag = false;
+            plat::quitRefused();
             continue;
         }
         quitConfirmation = true;
         UDesktop* desktop = UDesktop::getDesktop();
         quitFlag = desktop ? desktop->closeAllForQuit() : true;
         quitConfirmation = false;
+        // A window that kept its document open keeps the program running.
+        if (!quitFlag) plat::quitRefused();
     }
     UToolTipCollection::getInstance().hideToolTip();
     emptyReleaseList();
@@ -1556,7 +1559,10 @@ void UController::deliverSystemRequests() {
 }
 
 int32 UController::quitEvent() {
-    if (application && !application->canQuit()) return plat::kErrUserCanceled;
+    if (application && !application->canQuit()) {
+        plat::quitRefused();
+        return plat::kErrUserCanceled;
+    }
     quitFlag = true;
     return 0;
 }

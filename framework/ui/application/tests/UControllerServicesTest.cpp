@@ -6,6 +6,7 @@
 #include "platform/PlatClock.h"
 #include "platform/PlatCoreEvents.h"
 #include "platform/PlatFolders.h"
+#include "platform/PlatWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ TEST(UControllerServices, FoldersInATemporaryHomeAndTheCoreEvents) {
         EXPECT_EQ(plat::sendCoreEvent(open), plat::kErrEventNotHandled);
 
         // SIGTERM asks the application at the next idle step. A quit signal marks the process as
-        // ending for good (later dialogs and alerts end at once), so the signals go to a child.
+        // ending (dialogs and alerts end at once) until the application refuses it, so the signals
+        // go to a child.
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(
             {
@@ -98,6 +100,8 @@ TEST(UControllerServices, FoldersInATemporaryHomeAndTheCoreEvents) {
                 UController::setNextIdleTime(0);
                 controller.runIdle();
                 const bool refused = !controller.isQuitting();
+                // Refused, the program goes on: alerts wait for the user again.
+                if (plat::quitSignalReceived()) std::_Exit(3);
                 application.allowQuit = true;
                 std::raise(SIGINT);
                 UController::setNextIdleTime(0);
