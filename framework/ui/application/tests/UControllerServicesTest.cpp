@@ -47,7 +47,8 @@ public:
 constexpr std::uint32_t kCore = plat::fourCharCode("aevt");
 
 TEST(UControllerServices, FoldersInATemporaryHomeAndTheCoreEvents) {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("i34-home-" + std::to_string(::getpid()));
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("controller-home-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
     ScopedVariable homeVariable("HOME", home.c_str());
     ScopedVariable config("XDG_CONFIG_HOME", nullptr);
