@@ -285,14 +285,28 @@ template <class F>
                                                     int32 used, const F& f) {
     alignas(16) static const float silence[8] = {};
     alignas(16) static const int16 silence16[8] = {};
-    r.storing = true;
-    for (int32 l = 0; l < count && r.storing; l++)
-        r.storing = lanes[l].voice->canStoreWindow();
+    // Whether every voice can store, its readers of stored frames marked on the way: one fence then
+    // serves every mark. Neighbours mostly play one stream, asked once.
+    bool storing = true;
+    const AFileStream* asked = nullptr;
+    for (int32 l = 0; l < count; l++) {
+        VstSamplerVoice* voice = lanes[l].voice;
+        voice->markStoredReads();
+        const AFileStream* stream = voice->stream;
+        if (stream && stream == asked) continue;
+        if (!voice->canStoreWindow()) {
+            storing = false;
+            break;
+        }
+        asked = stream;
+    }
+    r.storing = storing;
+    if (storing) plat::lightFence();
     r.stored = 0;
     // A voice's windows are taken once its reads begin.
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice* voice = lanes[l].voice;
-        voice->beginLaneReads(r.storing, channels);
+        voice->beginLaneReads(storing, channels);
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) {
                 takeLaneWindow(r, l * channels + c, voice);
