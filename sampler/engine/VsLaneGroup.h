@@ -286,14 +286,14 @@ template <class F>
     alignas(16) static const float silence[8] = {};
     alignas(16) static const int16 silence16[8] = {};
     // Whether every voice can store, its readers of stored frames marked on the way: one fence then
-    // serves every mark. Neighbours mostly play one stream, asked once.
+    // serves every mark. Neighbours mostly play one stream, asked once (a voice of a group has one).
     bool storing = true;
     const AFileStream* asked = nullptr;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice* voice = lanes[l].voice;
         voice->markStoredReads();
         const AFileStream* stream = voice->stream;
-        if (stream && stream == asked) continue;
+        if (stream == asked) continue;
         if (!voice->canStoreWindow()) {
             storing = false;
             break;
@@ -302,7 +302,7 @@ template <class F>
     }
     r.storing = storing;
     if (storing) plat::lightFence();
-    r.stored = 0;
+    int32 stored = 0;
     // A voice's windows are taken once its reads begin.
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice* voice = lanes[l].voice;
@@ -310,11 +310,12 @@ template <class F>
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) {
                 takeLaneWindow(r, l * channels + c, voice);
-                r.stored += voice->window16 != nullptr;
+                stored += voice->window16 != nullptr;
                 f(l, l * channels + c);
             });
     }
-    r.converted = used - r.stored;
+    r.stored = stored;
+    r.converted = used - stored;
     r.used = used;
     for (int32 s = used; s < kLanes; s++) {
         r.window[s] = silence;
