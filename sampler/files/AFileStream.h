@@ -104,7 +104,6 @@ public:
     int32 directWindow(AFsStream* reader, int32 position, int32 frames, int32 before, const int16*& data);
     // Marks the reader again for frames directWindow gave: false, with the mark cleared, where the
     // stream was held or its preload changed since (those frames may be gone).
-    // Inline: every voice that reads in place asks it at every block.
     bool resumeDirect(AFsStream* reader) { return reader && markDirect(reader); }
     // resumeDirect for many readers at once: each marked first (markReading), one light fence for
     // them all, then each asked (directHolds). A reader refused keeps its mark for the caller to
