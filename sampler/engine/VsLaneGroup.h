@@ -285,22 +285,37 @@ template <class F>
                                                     int32 used, const F& f) {
     alignas(16) static const float silence[8] = {};
     alignas(16) static const int16 silence16[8] = {};
-    r.storing = true;
-    for (int32 l = 0; l < count && r.storing; l++)
-        r.storing = lanes[l].voice->canStoreWindow();
-    r.stored = 0;
+    // Whether every voice can store, its readers of stored frames marked on the way: one fence then
+    // serves every mark. Neighbours mostly play one stream, asked once (a voice of a group has one).
+    bool storing = true;
+    const AFileStream* asked = nullptr;
+    for (int32 l = 0; l < count; l++) {
+        VstSamplerVoice* voice = lanes[l].voice;
+        voice->markStoredReads();
+        const AFileStream* stream = voice->stream;
+        if (stream == asked) continue;
+        if (!voice->canStoreWindow()) {
+            storing = false;
+            break;
+        }
+        asked = stream;
+    }
+    r.storing = storing;
+    if (storing) plat::lightFence();
+    int32 stored = 0;
     // A voice's windows are taken once its reads begin.
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice* voice = lanes[l].voice;
-        voice->beginLaneReads(r.storing, channels);
+        voice->beginLaneReads(storing, channels);
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) {
                 takeLaneWindow(r, l * channels + c, voice);
-                r.stored += voice->window16 != nullptr;
+                stored += voice->window16 != nullptr;
                 f(l, l * channels + c);
             });
     }
-    r.converted = used - r.stored;
+    r.stored = stored;
+    r.converted = used - stored;
     r.used = used;
     for (int32 s = used; s < kLanes; s++) {
         r.window[s] = silence;

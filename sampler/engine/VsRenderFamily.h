@@ -602,6 +602,11 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
 }
 
+[[gnu::always_inline]] inline void VstSamplerVoice::endOfLaneBlock() {
+    if ((!window16 && stream->hasEnded(streamReader)) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle()))
+        finish();
+}
+
 // The block's tempo, which the voicer asks once for all its voices; else the engine's now.
 [[gnu::always_inline]] inline double VstSamplerVoice::getTempo() const {
     return voices->blockTempoKnown ? voices->blockTempo : sampler->getTempo(nullptr);
@@ -644,12 +649,25 @@ inline bool VstSamplerVoice::canStoreWindow() const {
     return stream && stream->storesInMemory16();
 }
 
+inline void VstSamplerVoice::markStoredReads() {
+    if (window16) AFileStream::markReading(streamReader);
+}
+
 inline void VstSamplerVoice::beginLaneReads(bool storing, int32 channels) {
     if (!window16) return;
-    if (!storing)
+    if (!storing) {
         leaveStoredFrames(channels);
-    else if (!(stream && stream->resumeDirect(streamReader)))
-        storedFramesGone();
+        return;
+    }
+    // Mostly no hold began since the stored frames were last found there.
+    const uint32 holds = stream->holdsBegun();
+    if (holds == storedHolds) return;
+    if (stream->directHolds(streamReader)) {
+        storedHolds = holds;
+        return;
+    }
+    AFileStream::endDirect(streamReader);
+    storedFramesGone();
 }
 
 inline void VstSamplerVoice::endLaneReads() {

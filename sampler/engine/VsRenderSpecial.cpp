@@ -2367,7 +2367,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         VstSamplerVoice& v = *group[l];
         // Its lanes' moves, before anything reads its window again.
         settleLaneWindow(&v, reads, l * channels, channels, false);
-        v.endLaneReads();
         if (multiMode) {
             for (int32 c = 0; c < channels && c < kMultiModeFilterCount; c++) {
                 const int32 s = l * channels + c;
@@ -2406,7 +2405,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         }
         endLane(lanes[l], frames, reads.position[l * channels]);
         v.amplitude = lanes[l].peak;
-        v.endOfBlock();
+        v.endOfLaneBlock();
+        v.endLaneReads();
         if (channels < 3) {
             uint64 feeds;
             std::memcpy(&feeds, v.outputIndex, sizeof feeds);

@@ -400,6 +400,8 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
     const bool wasStored = window16 != nullptr;
     const int32 next = streamFrame + windowFrames;
     const int16* data = nullptr;
+    // Taken before the stream is asked, as storedHolds must be.
+    const uint32 holds = stream->holdsBegun();
     const int32 given = storing ? stream->directWindow(streamReader, next, windowFrames, overlap, data) : 0;
     bool same = given > 0;
     if (same) {
@@ -412,6 +414,7 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
     windowFront = sampleWindow;
     if (same) {
         window16 = data;
+        storedHolds = holds;
         windowAhead = given / windowFrames - 1;
         return;
     }

@@ -389,9 +389,11 @@ public:
     // in memory. A block then reads half the bytes of a float window and converts nothing ahead,
     // which counts most where the caches are cold at each block.
     bool canStoreWindow() const;
-    // Around a group's block: a voice reading stored frames marks its reader for them, and where
-    // they may be gone it takes silence in their place; where the group is not storing, it takes
-    // its window back into the room. Afterwards the mark is cleared.
+    // Around a group's block: a voice reading stored frames marks its reader for them
+    // (markStoredReads, then one light fence for the group), and where they may be gone it takes
+    // silence in their place; where the group is not storing, it takes its window back into the
+    // room. Afterwards the mark is cleared.
+    void markStoredReads();
     void beginLaneReads(bool storing, int32 channels);
     void endLaneReads();
     // The window back in the room as floats, before a routine of the voice's own reads it.
@@ -449,6 +451,9 @@ public:
     // group's chunks, so the multimode controls only take their values.
     template <int32 Kind> void laneRefreshFilter();
     void endOfBlock();
+    // endOfBlock for a voice of a group while its reads are marked: a reader still giving stored
+    // frames has not ended.
+    void endOfLaneBlock();
 
     // --- data model
     // The state a block reads or writes comes first, in as few cache lines as it fits: a block of
@@ -498,6 +503,9 @@ public:
     // Where a group reads the window in place: the stream's stored 16-bit frames of it, which
     // windowAhead whole windows follow; null while the window is the room's floats.
     const int16* window16 = nullptr;
+    // The stream's holds begun (holdsBegun) when window16's frames were last found there: while
+    // the count stays they still are, unless the reader read, switched or closed since.
+    uint32 storedHolds = 0;
     // The block buffers the envelopes render into (see beginRender).
     float* ampEnvelopeRun = nullptr;
     float* filterEnvelopeRun = nullptr;

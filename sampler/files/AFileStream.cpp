@@ -186,6 +186,7 @@ void AFileStream::hold(bool on) {
         return;
     }
     busy.fetch_add(1, std::memory_order_seq_cst);
+    holds.fetch_add(1, std::memory_order_seq_cst);
     // Reads and services are short and never wait, so this wait ends soon.
     while (entries.load(std::memory_order_seq_cst) != 0)
         std::this_thread::yield();

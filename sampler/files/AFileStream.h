@@ -104,8 +104,22 @@ public:
     int32 directWindow(AFsStream* reader, int32 position, int32 frames, int32 before, const int16*& data);
     // Marks the reader again for frames directWindow gave: false, with the mark cleared, where the
     // stream was held or its preload changed since (those frames may be gone).
-    // Inline: every voice that reads in place asks it at every block.
     bool resumeDirect(AFsStream* reader) { return reader && markDirect(reader); }
+    // resumeDirect for many readers at once: each marked first (markReading), one light fence for
+    // them all, then each asked (directHolds). A reader refused keeps its mark for the caller to
+    // clear.
+    static void markReading(AFsStream* reader) { reader->reading.store(true, std::memory_order_relaxed); }
+    bool directHolds(const AFsStream* reader) const {
+        const AFsAccessor* a = reader->accessor;
+        return busy.load(std::memory_order_seq_cst) == 0 && preloadReady && a &&
+               !a->ended.load(std::memory_order_relaxed) &&
+               a->state.load(std::memory_order_acquire) != AFsAccessor::kClosing && a->generation == preloadGeneration;
+    }
+    // The holds begun so far. Between holds only a reader's own reads, switches and close change
+    // what directHolds asks: a reader that held, with the count taken before it was asked, holds
+    // again while the count stays and it did none of those. Asked after a mark and a light fence,
+    // as directHolds is.
+    uint32 holdsBegun() const { return holds.load(std::memory_order_seq_cst); }
     // Whether directWindow can give frames at all: a 16-bit little-endian file held in memory.
     bool storesInMemory16() const { return sampleCode == SampleCode::kInt16LE && inMemory; }
     static void endDirect(AFsStream* reader) {
@@ -228,6 +242,9 @@ private:
     };
     // What every read looks at comes first, together.
     std::atomic<int32> busy{0};
+    // Counted after busy at each hold: a count taken before a look at busy leaves out every hold
+    // that look missed, and a later count tells of it.
+    std::atomic<uint32> holds{0};
     // Changes with every preload buffer given up; readers opened before then have ended.
     int32 preloadGeneration = 0;
     int32 rangeEnd = 0;

@@ -1,5 +1,6 @@
 #include "sampler/engine/tests/EngineTestSupport.h"
 #include "sampler/engine/VsLaneSimd.h"
+#include "sampler/files/AFileStream.h"
 #include "sampler/files/AFileStreamer.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,15 @@ struct Grouped {
     // Voices whose reader is still marked as reading after a block: a hold of any stream would
     // wait for it for good.
     int32 marked = 0;
+    // The voices reading in place after each block.
+    int32 storedAt[kBlocks] = {};
+};
+
+// Every zone's stream held before a block, as an edit holds it; where shortened its range ends a
+// frame earlier, which gives up its preload and with it the frames read in place.
+struct StreamHold {
+    int32 block;
+    bool shortened;
 };
 
 // A pitch wheel move of a part before a block, to a 14-bit value.
@@ -100,6 +110,7 @@ struct Scenario {
     std::vector<NoteSpec> notes;
     std::vector<BendSpec> bends;
     std::vector<ZoneEdit> edits;
+    std::vector<StreamHold> holds;
     // Every output mono: both sides of a voice add into one bus.
     bool monoOutputs = false;
     // The render rate before each block (setQuality), where given.
@@ -277,12 +288,25 @@ protected:
                 else
                     z.modValues[edit.setting] = edit.value;
             }
+            for (const StreamHold& hold : s.holds) {
+                for (VstSample* z : zones) {
+                    AFileStream* stream = z->getStream();
+                    if (hold.block != b || !stream) continue;
+                    if (hold.shortened) {
+                        stream->setRange(stream->getRangeStart(), stream->getRangeEnd() - 1, 0, false);
+                    } else {
+                        stream->hold(true);
+                        stream->hold(false);
+                    }
+                }
+            }
             for (int32 j = 0; j < n; j++)
                 outs[size_t(j)] = out.data() + size_t(j * block * kBlocks + from);
             v->process(nullptr, outs.data(), block);
             for (Voice* voice = v->getPlayingHead(); grouped && voice; voice = voice->getNext()) {
                 const auto* sv = static_cast<VstSamplerVoice*>(voice);
                 grouped->stored += sv->window16 != nullptr;
+                grouped->storedAt[b] += sv->window16 != nullptr;
                 grouped->marked += sv->streamReader && sv->streamReader->reading.load();
             }
             out.insert(out.end(), v->auxSendBuffers[0], v->auxSendBuffers[0] + buses);
@@ -488,6 +512,43 @@ TEST_F(VsRenderLanesTest, HighNotesOnLoopsInMemoryRenderBitForBitAsEachVoiceOnIt
         EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
     }
     EXPECT_GT(stored, 200);
+}
+
+TEST_F(VsRenderLanesTest, ReadsInPlaceGoOnThroughHoldsAndEndWhereAHoldGaveUpTheirFrames) {
+    // Groups of high notes read their loops' stored frames in place: through holds that change
+    // nothing they go on, bit for bit as each voice on its own; after a hold that gives up the
+    // preload none reads the frames it held.
+    Scenario s;
+    for (int32 k = 0; k < 2; k++) {
+        ZoneSpec z;
+        z.frames = 3000 + k * 500;
+        z.loopStart = 200 + k * 100;
+        s.zones.push_back(z);
+    }
+    for (int32 i = 0; i < 24; i++)
+        s.notes.push_back({i % 2, i % 16, 84 + i, 100, 0, -1});
+    s.holds = {{2, false}, {3, false}};
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
+        VstSamplerVoice::allowAvx512(wide);
+        Grouped grouped;
+        const std::vector<float> together = play(s, true, &grouped);
+        VstSamplerVoice::allowAvx(false);
+        const std::vector<float> alone = play(s, false);
+        VstSamplerVoice::allowAvx(true);
+        ASSERT_EQ(together.size(), alone.size());
+        EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
+        for (int32 b = 1; b < kBlocks; b++)
+            EXPECT_GT(grouped.storedAt[b], 0) << "block " << b;
+        Scenario shortened = s;
+        shortened.holds.push_back({4, true});
+        play(shortened, true, &grouped);
+        EXPECT_GT(grouped.storedAt[3], 0);
+        EXPECT_EQ(grouped.storedAt[4], 0);
+        EXPECT_EQ(grouped.storedAt[5], 0);
+        EXPECT_EQ(grouped.marked, 0);
+    }
+    VstSamplerVoice::allowAvx512(true);
 }
 
 TEST_F(VsRenderLanesTest, WideGroupsOfOneZoneRenderBitForBitAsEachVoiceOnItsOwn) {
