@@ -562,6 +562,9 @@ void VstSamplerVoice::makeHeldAnswer() {
     for (int32 i = 0; i < a.movingRefreshed; i++)
         a.cutoffRows = a.cutoffRows && a.movingDestination[i] == kSlotCutoff && a.movingAmountRun[i] == 0 &&
                        a.movingSourceRun[i] != 0;
+    a.cutoffSum = a.cutoffRows && a.movingWrites[0] != 2;
+    for (int32 i = 1; i < a.movingRefreshed; i++)
+        a.cutoffSum = a.cutoffSum && a.movingWrites[i] == 2;
     const int32 first = a.movingSparse;
     a.pitchRow = a.movingCount - first == 1 && a.movingWrites[first] != 2 && a.movingAmountRun[first] == 0 &&
                  a.movingSourceRun[first] != 0;
@@ -638,6 +641,15 @@ void VstSamplerVoice::makeHeldAnswer() {
     }
     // The filter's refresh reads the sum next: through the slot, each row would wait on the
     // last one's store.
+    if (a.cutoffSum) {
+        // The first row sets the sum or adds to a cleared 0, the others add to it, unbranched:
+        // t + -0 is t, bit for bit, and t + 0 is 0 + t.
+        float c = a.movingScale[0] * runOf[a.movingSourceRun[0]][k] + (a.movingWrites[0] == 0 ? -0.0f : 0.0f);
+        for (int32 i = 1; i < a.movingRefreshed; i++)
+            c += a.movingScale[i] * runOf[a.movingSourceRun[i]][k];
+        modValues[kSlotCutoff] = c;
+        return;
+    }
     float c = modValues[kSlotCutoff];
     for (int32 i = 0; i < a.movingRefreshed; i++) {
         const float t = a.movingScale[i] * runOf[a.movingSourceRun[i]][k];
@@ -716,7 +728,7 @@ void VstSamplerVoice::makeHeldAnswer() {
         float* third = runs + 5 * frames;
         // The counter runs on from the last refresh, where the block has one.
         int32 last = -1;
-        const auto refreshes = [&]<int32 K>() {
+        const auto refreshes = [&]<int32 K>() __attribute__((always_inline)) {
             for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
                 last = j;
                 // The filter envelope alone, from its run, as the filter reads it next.

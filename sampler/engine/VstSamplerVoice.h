@@ -703,8 +703,10 @@ private:
         // The sparse rows into the slots a refresh rewrites, which come first; the block's end runs
         // the others.
         int8 movingRefreshed = 0;
-        // Every one of those rows writes cutoff, its amount held and its source a run.
+        // Every one of those rows writes cutoff, its amount held and its source a run; and the
+        // first sets it or adds to a cleared 0, the others add to it.
         bool cutoffRows = false;
+        bool cutoffSum = false;
         // The refreshes rewrite the filter envelope alone, from its run.
         bool envelopeRefresh = false;
         // Set by heldColumnControls, cleared with stepHeld: the gains hold through the block, and
