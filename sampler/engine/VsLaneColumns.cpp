@@ -612,6 +612,17 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.refreshRun[i] = running & bitOf(s) ? runOf[s] : int8(0);
         a.refreshKept[i] = int8(std::find(a.keptSlot, a.keptSlot + a.keptCount, int8(s)) - a.keptSlot);
     }
+    // The block's end copies the first kKeptCopies and kRunCopies entries unbranched: the places
+    // past the counts repeat the last entry, or write the left gain's slot, which the block's end
+    // writes after them.
+    for (int32 i = a.keptCount; i < ColumnPlan::kKeptCopies; i++) {
+        a.keptSlot[i] = i > 0 ? a.keptSlot[i - 1] : int8(kSlotGainLeft);
+        a.keptValue[i] = i > 0 ? a.keptValue[i - 1] : 0.0f;
+    }
+    for (int32 i = a.runCount; i > 0 && i < ColumnPlan::kRunCopies; i++) {
+        a.runSlot[i] = a.runSlot[i - 1];
+        a.runIndex[i] = a.runIndex[i - 1];
+    }
     a.envelopeRefresh = a.refreshCount == 1 && a.refreshSlot[0] == kSlotDcfEnvelope && a.refreshRun[0] != 0;
     a.heldKnown = true;
 }
@@ -755,10 +766,15 @@ void VstSamplerVoice::makeHeldAnswer() {
     }
     // The voice's slots and values as the last frame leaves them, but for a moving pitch: before
     // the steps' call, which then keeps none of them.
-    for (int32 i = 0; i < a.keptCount; i++)
+    for (int32 i = 0; i < ColumnPlan::kKeptCopies; i++)
+        modValues[a.keptSlot[i]] = a.keptValue[i];
+    for (int32 i = ColumnPlan::kKeptCopies; i < a.keptCount; i++)
         modValues[a.keptSlot[i]] = a.keptValue[i];
     // The key keeps every other run there.
-    for (int32 i = 0; i < a.runCount; i++)
+    if (a.runCount > 0)
+        for (int32 i = 0; i < ColumnPlan::kRunCopies; i++)
+            modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
+    for (int32 i = ColumnPlan::kRunCopies; i < a.runCount; i++)
         modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
     if (envelope) modValues[kSlotDcaEnvelope] = envelope[frames - 1];
     // The slots a refresh rewrites are read at the refreshes alone, each after its own rewrite:

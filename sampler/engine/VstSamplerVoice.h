@@ -639,6 +639,8 @@ private:
         static constexpr int32 kCompared = 6;
         // Written slots: at most six loads, volume, "Volume 2", pitch and twelve destinations.
         static constexpr int32 kWritten = 21;
+        // The kept values and runs the block's end copies whatever their counts (makeHeldAnswer).
+        static constexpr int32 kKeptCopies = 2, kRunCopies = 3;
         uint32 key = 0;
         bool usable = false;
         // Every row runs once (vscolumns::kRowAllHeld): the block takes heldColumnControls.
