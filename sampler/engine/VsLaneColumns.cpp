@@ -627,6 +627,10 @@ void VstSamplerVoice::makeHeldAnswer() {
     a.heldKnown = true;
 }
 
+void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
+    computeLadderCoefficients(c, r);
+}
+
 [[gnu::always_inline]] inline void VstSamplerVoice::movingRowsAt(int32 k, const float* const* runOf, int32 from,
                                                                  int32 to) {
     using namespace vsrender;
@@ -752,7 +756,10 @@ void VstSamplerVoice::makeHeldAnswer() {
                     }
                 }
                 refreshRowsAt(j, runOf);
-                laneRefreshFilter<K>();
+                if constexpr (K == kKindLadder)
+                    updateLadderControl<true>(false);
+                else
+                    laneRefreshFilter<K>();
                 laneCoefficients<K>(j, first, second, third);
             }
         };

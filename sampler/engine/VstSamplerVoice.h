@@ -430,10 +430,12 @@ public:
     // The same inside a render loop, where the multimode filters' runs take the control values.
     template <int32 Kind, class Runs> void refreshFilterIn(Runs& runs, int32 multiModeCount);
     // The ladder's control values from the base values, the destinations and the filter envelope;
-    // the coefficients are recomputed when forced or when a control value changed.
-    void updateLadderControl(bool force);
+    // the coefficients are recomputed when forced or when a control value changed, out of line
+    // where Apart: a caller whose controls mostly hold then keeps no registers for their constants.
+    template <bool Apart = false> void updateLadderControl(bool force);
     // Cutoff c (0..1) and resonance r (0..0.875) to the pole, input gain and feedback gain.
     void computeLadderCoefficients(float c, float r);
+    [[gnu::noinline]] void computeLadderCoefficientsApart(float c, float r);
     // One sample of one channel through the four-stage cascade; the result is stage 4's output.
     float ladderSample(int32 channel, float x);
     // The multimode filter's cutoff (18000 Hz x c cubed) and resonance, unclamped: the filter
