@@ -285,8 +285,16 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     // A filter envelope's run that kept only the plan's frames, written whole where these stages
     // read it otherwise.
     const bool envelopeKept = std::exchange(plan.envelopeKept, false);
+    // A sustaining envelope's run is its level; one kept inside a straight segment, which then
+    // does not sustain, is the line keptFilterRamp kept.
     const auto wholeEnvelope = [&] {
-        if (envelopeKept) std::fill(filterEnvelopeRun, filterEnvelopeRun + frames, filterEnvelope->sustainLevel());
+        if (!envelopeKept) return;
+        if (filterEnvelope->sustains()) {
+            std::fill(filterEnvelopeRun, filterEnvelopeRun + frames, filterEnvelope->sustainLevel());
+            return;
+        }
+        for (int32 k = 0; k < frames; k++)
+            filterEnvelopeRun[k] = plan.rampBase + float(k) * plan.rampStep;
     };
     // A glide moves its slot frame by frame, and the rows read that slot before it moves.
     if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) [[unlikely]] {

@@ -511,7 +511,7 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
         columnPlan.envelopeKept = true;
         return;
     }
-    renderFilterEnvelope(tempo, frames);
+    keptFilterRamp(tempo, frames);
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::blockGains(bool grouped) {

@@ -359,6 +359,9 @@ public:
     // its run: a sustaining envelope writes those alone, and memberColumnControls the rest where
     // it reads them after all.
     void keptFilterEnvelope(double tempo, int32 frames);
+    // keptFilterEnvelope of an envelope that does not sustain: a block inside a straight segment
+    // writes those frames alone too, its line kept in the plan for the rest.
+    void keptFilterRamp(double tempo, int32 frames);
     // Tempo and rate, a pending release, then the block. A raw voice scales no release time and
     // renders its first block too: its start triggered the envelope. With mayHold a sustaining
     // envelope's block is its level in its slot, and no run: answers whether it held.
@@ -749,6 +752,8 @@ private:
         int8 readSlot[kReads] = {};
         int8 runReadSlot[6] = {}, runReadRun[6] = {};
         uint64 zeroLoads = 0;
+        // The line of a filter envelope's kept run that does not sustain (keptFilterRamp).
+        float rampBase = 0.0f, rampStep = 0.0f;
         // No plan: the next block makes one, and nothing reads this one's answers meanwhile.
         void forget() {
             key = 0;
