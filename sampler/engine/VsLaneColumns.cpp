@@ -752,6 +752,29 @@ void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
         // The counter runs on from the last refresh, where the block has one.
         int32 last = -1;
         const auto refreshes = [&]<int32 K>() __attribute__((always_inline)) {
+            const auto filterAt = [&](int32 j) __attribute__((always_inline)) {
+                if constexpr (K == kKindLadder)
+                    updateLadderControl<true>(false);
+                else
+                    laneRefreshFilter<K>();
+                laneCoefficients<K>(j, first, second, third);
+            };
+            // The usual refresh, the filter envelope from its run and two rows into cutoff: what
+            // it reads of the plan read once, not again after each refresh's stores.
+            if (a.envelopeRefresh && a.cutoffSum && a.movingRefreshed == 2) {
+                const float* dcf = runOf[a.refreshRun[0]];
+                const float* x0 = runOf[a.movingSourceRun[0]];
+                const float* x1 = runOf[a.movingSourceRun[1]];
+                const float s0 = a.movingScale[0], s1 = a.movingScale[1];
+                const float z0 = a.movingWrites[0] == 0 ? -0.0f : 0.0f;
+                for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
+                    last = j;
+                    modValues[kSlotDcfEnvelope] = dcf[j];
+                    modValues[kSlotCutoff] = (s0 * x0[j] + z0) + s1 * x1[j];
+                    filterAt(j);
+                }
+                return;
+            }
             for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
                 last = j;
                 // The filter envelope alone, from its run, as the filter reads it next.
@@ -764,11 +787,7 @@ void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
                     }
                 }
                 refreshRowsAt(j, runOf);
-                if constexpr (K == kKindLadder)
-                    updateLadderControl<true>(false);
-                else
-                    laneRefreshFilter<K>();
-                laneCoefficients<K>(j, first, second, third);
+                filterAt(j);
             }
         };
         if (kind == kKindLadder)
