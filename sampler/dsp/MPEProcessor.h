@@ -21,6 +21,22 @@ public:
     void release(bool fast);
     // Writes count values; false once the envelope has ended.
     inline bool render(float* out, int count);
+    // render's block inside a straight segment at frames first, first + every, ... and the last
+    // alone (first >= 0, every > 0), the state moved on as render moves it; base and step take the
+    // block's line: frame k's value is base + k x step. False, writing nothing, where render
+    // would do more than a straight line.
+    bool renderStraightAt(float* out, int count, int first, int every, float& base, float& step) {
+        if (!out || count <= 0 || !mStraightRun || !(mStraightLength - (mPosition - mSegmentStart) > count))
+            return false;
+        base = static_cast<float>(mCurrent);
+        step = static_cast<float>(mStraightSlope);
+        for (int k = first; k < count; k += every)
+            out[k] = base + static_cast<float>(k) * step;
+        out[count - 1] = base + static_cast<float>(count - 1) * step;
+        mCurrent += count * mStraightSlope;
+        mPosition += count;
+        return true;
+    }
     bool isIdle() const { return mState == kIdle; }
     // Whether render would fill a block with the sustain level alone, leaving the state as it is.
     [[gnu::always_inline]] bool sustains() const {

@@ -285,8 +285,16 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
     // A filter envelope's run that kept only the plan's frames, written whole where these stages
     // read it otherwise.
     const bool envelopeKept = std::exchange(plan.envelopeKept, false);
+    // A sustaining envelope's run is its level; one kept inside a straight segment, which then
+    // does not sustain, is the line keptFilterRamp kept.
     const auto wholeEnvelope = [&] {
-        if (envelopeKept) std::fill(filterEnvelopeRun, filterEnvelopeRun + frames, filterEnvelope->sustainLevel());
+        if (!envelopeKept) return;
+        if (filterEnvelope->sustains()) {
+            std::fill(filterEnvelopeRun, filterEnvelopeRun + frames, filterEnvelope->sustainLevel());
+            return;
+        }
+        for (int32 k = 0; k < frames; k++)
+            filterEnvelopeRun[k] = plan.rampBase + float(k) * plan.rampStep;
     };
     // A glide moves its slot frame by frame, and the rows read that slot before it moves.
     if (frames <= 0 || modValues[kSlotGlideStep] != 0.0f) [[unlikely]] {
@@ -562,6 +570,9 @@ void VstSamplerVoice::makeHeldAnswer() {
     for (int32 i = 0; i < a.movingRefreshed; i++)
         a.cutoffRows = a.cutoffRows && a.movingDestination[i] == kSlotCutoff && a.movingAmountRun[i] == 0 &&
                        a.movingSourceRun[i] != 0;
+    a.cutoffSum = a.cutoffRows && a.movingWrites[0] != 2;
+    for (int32 i = 1; i < a.movingRefreshed; i++)
+        a.cutoffSum = a.cutoffSum && a.movingWrites[i] == 2;
     const int32 first = a.movingSparse;
     a.pitchRow = a.movingCount - first == 1 && a.movingWrites[first] != 2 && a.movingAmountRun[first] == 0 &&
                  a.movingSourceRun[first] != 0;
@@ -609,8 +620,23 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.refreshRun[i] = running & bitOf(s) ? runOf[s] : int8(0);
         a.refreshKept[i] = int8(std::find(a.keptSlot, a.keptSlot + a.keptCount, int8(s)) - a.keptSlot);
     }
+    // The block's end copies the first kKeptCopies and kRunCopies entries unbranched: the places
+    // past the counts repeat the last entry, or write the left gain's slot, which the block's end
+    // writes after them.
+    for (int32 i = a.keptCount; i < ColumnPlan::kKeptCopies; i++) {
+        a.keptSlot[i] = i > 0 ? a.keptSlot[i - 1] : int8(kSlotGainLeft);
+        a.keptValue[i] = i > 0 ? a.keptValue[i - 1] : 0.0f;
+    }
+    for (int32 i = a.runCount; i > 0 && i < ColumnPlan::kRunCopies; i++) {
+        a.runSlot[i] = a.runSlot[i - 1];
+        a.runIndex[i] = a.runIndex[i - 1];
+    }
     a.envelopeRefresh = a.refreshCount == 1 && a.refreshSlot[0] == kSlotDcfEnvelope && a.refreshRun[0] != 0;
     a.heldKnown = true;
+}
+
+void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
+    computeLadderCoefficients(c, r);
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::movingRowsAt(int32 k, const float* const* runOf, int32 from,
@@ -638,6 +664,15 @@ void VstSamplerVoice::makeHeldAnswer() {
     }
     // The filter's refresh reads the sum next: through the slot, each row would wait on the
     // last one's store.
+    if (a.cutoffSum) {
+        // The first row sets the sum or adds to a cleared 0, the others add to it, unbranched:
+        // t + -0 is t, bit for bit, and t + 0 is 0 + t.
+        float c = a.movingScale[0] * runOf[a.movingSourceRun[0]][k] + (a.movingWrites[0] == 0 ? -0.0f : 0.0f);
+        for (int32 i = 1; i < a.movingRefreshed; i++)
+            c += a.movingScale[i] * runOf[a.movingSourceRun[i]][k];
+        modValues[kSlotCutoff] = c;
+        return;
+    }
     float c = modValues[kSlotCutoff];
     for (int32 i = 0; i < a.movingRefreshed; i++) {
         const float t = a.movingScale[i] * runOf[a.movingSourceRun[i]][k];
@@ -716,7 +751,30 @@ void VstSamplerVoice::makeHeldAnswer() {
         float* third = runs + 5 * frames;
         // The counter runs on from the last refresh, where the block has one.
         int32 last = -1;
-        const auto refreshes = [&]<int32 K>() {
+        const auto refreshes = [&]<int32 K>() __attribute__((always_inline)) {
+            const auto filterAt = [&](int32 j) __attribute__((always_inline)) {
+                if constexpr (K == kKindLadder)
+                    updateLadderControl<true>(false);
+                else
+                    laneRefreshFilter<K>();
+                laneCoefficients<K>(j, first, second, third);
+            };
+            // The usual refresh, the filter envelope from its run and two rows into cutoff: what
+            // it reads of the plan read once, not again after each refresh's stores.
+            if (a.envelopeRefresh && a.cutoffSum && a.movingRefreshed == 2) {
+                const float* dcf = runOf[a.refreshRun[0]];
+                const float* x0 = runOf[a.movingSourceRun[0]];
+                const float* x1 = runOf[a.movingSourceRun[1]];
+                const float s0 = a.movingScale[0], s1 = a.movingScale[1];
+                const float z0 = a.movingWrites[0] == 0 ? -0.0f : 0.0f;
+                for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
+                    last = j;
+                    modValues[kSlotDcfEnvelope] = dcf[j];
+                    modValues[kSlotCutoff] = (s0 * x0[j] + z0) + s1 * x1[j];
+                    filterAt(j);
+                }
+                return;
+            }
             for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
                 last = j;
                 // The filter envelope alone, from its run, as the filter reads it next.
@@ -729,8 +787,7 @@ void VstSamplerVoice::makeHeldAnswer() {
                     }
                 }
                 refreshRowsAt(j, runOf);
-                laneRefreshFilter<K>();
-                laneCoefficients<K>(j, first, second, third);
+                filterAt(j);
             }
         };
         if (kind == kKindLadder)
@@ -743,10 +800,15 @@ void VstSamplerVoice::makeHeldAnswer() {
     }
     // The voice's slots and values as the last frame leaves them, but for a moving pitch: before
     // the steps' call, which then keeps none of them.
-    for (int32 i = 0; i < a.keptCount; i++)
+    for (int32 i = 0; i < ColumnPlan::kKeptCopies; i++)
+        modValues[a.keptSlot[i]] = a.keptValue[i];
+    for (int32 i = ColumnPlan::kKeptCopies; i < a.keptCount; i++)
         modValues[a.keptSlot[i]] = a.keptValue[i];
     // The key keeps every other run there.
-    for (int32 i = 0; i < a.runCount; i++)
+    if (a.runCount > 0)
+        for (int32 i = 0; i < ColumnPlan::kRunCopies; i++)
+            modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
+    for (int32 i = ColumnPlan::kRunCopies; i < a.runCount; i++)
         modValues[a.runSlot[i]] = runOf[a.runIndex[i]][frames - 1];
     if (envelope) modValues[kSlotDcaEnvelope] = envelope[frames - 1];
     // The slots a refresh rewrites are read at the refreshes alone, each after its own rewrite:

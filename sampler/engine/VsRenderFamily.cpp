@@ -128,6 +128,18 @@ void VstSamplerVoice::renderFilterEnvelope(double tempo, int32 frames) {
     filterEnvelope->render(filterEnvelopeRun, frames);
 }
 
+void VstSamplerVoice::keptFilterRamp(double tempo, int32 frames) {
+    filterEnvelope->setTempo(tempo);
+    filterEnvelope->setSampleRate(voices->sampleRate * voices->activeRenderRate);
+    ColumnPlan& plan = columnPlan;
+    if (filterEnvelope->renderStraightAt(filterEnvelopeRun, frames, firstRefresh(controlCounter), kRefreshEvery,
+                                         plan.rampBase, plan.rampStep)) {
+        plan.envelopeKept = true;
+        return;
+    }
+    filterEnvelope->render(filterEnvelopeRun, frames);
+}
+
 void VstSamplerVoice::releaseAmpEnvelope(bool raw) {
     VstSamplerVoices& vr = *voices;
     voiceFlags &= ~uint32(flagReleasePending);

@@ -511,7 +511,7 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
         columnPlan.envelopeKept = true;
         return;
     }
-    renderFilterEnvelope(tempo, frames);
+    keptFilterRamp(tempo, frames);
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::blockGains(bool grouped) {
@@ -742,7 +742,7 @@ inline float VstSamplerVoice::svfSample(int32 c, float x) {
 
 // Ladder control values; a clamp takes a value that is no number to its lower bound, so no NaN
 // reaches the coefficients, the cascade or the shared buses.
-inline void VstSamplerVoice::updateLadderControl(bool force) {
+template <bool Apart> inline void VstSamplerVoice::updateLadderControl(bool force) {
     float c = (filterCutoff + modValues[kSlotCutoff] + filterEnvAmount * modValues[kSlotDcfEnvelope]) * filterRateComp;
     c = c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f;
     float r = filterResonance + modValues[kSlotResonance];
@@ -752,7 +752,10 @@ inline void VstSamplerVoice::updateLadderControl(bool force) {
     if (force || c != lp24LastCutoff || r != lp24LastResonance) {
         lp24LastCutoff = c;
         lp24LastResonance = r;
-        computeLadderCoefficients(c, r);
+        if constexpr (Apart)
+            computeLadderCoefficientsApart(c, r);
+        else
+            computeLadderCoefficients(c, r);
     }
 }
 

@@ -359,6 +359,9 @@ public:
     // its run: a sustaining envelope writes those alone, and memberColumnControls the rest where
     // it reads them after all.
     void keptFilterEnvelope(double tempo, int32 frames);
+    // keptFilterEnvelope of an envelope that does not sustain: a block inside a straight segment
+    // writes those frames alone too, its line kept in the plan for the rest.
+    void keptFilterRamp(double tempo, int32 frames);
     // Tempo and rate, a pending release, then the block. A raw voice scales no release time and
     // renders its first block too: its start triggered the envelope. With mayHold a sustaining
     // envelope's block is its level in its slot, and no run: answers whether it held.
@@ -432,10 +435,12 @@ public:
     // The same inside a render loop, where the multimode filters' runs take the control values.
     template <int32 Kind, class Runs> void refreshFilterIn(Runs& runs, int32 multiModeCount);
     // The ladder's control values from the base values, the destinations and the filter envelope;
-    // the coefficients are recomputed when forced or when a control value changed.
-    void updateLadderControl(bool force);
+    // the coefficients are recomputed when forced or when a control value changed, out of line
+    // where Apart: a caller whose controls mostly hold then keeps no registers for their constants.
+    template <bool Apart = false> void updateLadderControl(bool force);
     // Cutoff c (0..1) and resonance r (0..0.875) to the pole, input gain and feedback gain.
     void computeLadderCoefficients(float c, float r);
+    [[gnu::noinline]] void computeLadderCoefficientsApart(float c, float r);
     // One sample of one channel through the four-stage cascade; the result is stage 4's output.
     float ladderSample(int32 channel, float x);
     // The multimode filter's cutoff (18000 Hz x c cubed) and resonance, unclamped: the filter
@@ -647,6 +652,8 @@ private:
         static constexpr int32 kCompared = 6;
         // Written slots: at most six loads, volume, "Volume 2", pitch and twelve destinations.
         static constexpr int32 kWritten = 21;
+        // The kept values and runs the block's end copies whatever their counts (makeHeldAnswer).
+        static constexpr int32 kKeptCopies = 2, kRunCopies = 3;
         uint32 key = 0;
         bool usable = false;
         // Every row runs once (vscolumns::kRowAllHeld): the block takes heldColumnControls.
@@ -711,8 +718,10 @@ private:
         // The sparse rows into the slots a refresh rewrites, which come first; the block's end runs
         // the others.
         int8 movingRefreshed = 0;
-        // Every one of those rows writes cutoff, its amount held and its source a run.
+        // Every one of those rows writes cutoff, its amount held and its source a run; and the
+        // first sets it or adds to a cleared 0, the others add to it.
         bool cutoffRows = false;
+        bool cutoffSum = false;
         // The refreshes rewrite the filter envelope alone, from its run.
         bool envelopeRefresh = false;
         // Set by heldColumnControls, cleared with stepHeld: the gains hold through the block, and
@@ -751,6 +760,8 @@ private:
         int8 readSlot[kReads] = {};
         int8 runReadSlot[6] = {}, runReadRun[6] = {};
         uint64 zeroLoads = 0;
+        // The line of a filter envelope's kept run that does not sustain (keptFilterRamp).
+        float rampBase = 0.0f, rampStep = 0.0f;
         // No plan: the next block makes one, and nothing reads this one's answers meanwhile.
         void forget() {
             key = 0;

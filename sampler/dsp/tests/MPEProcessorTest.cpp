@@ -389,3 +389,46 @@ TEST(MPEProcessorTest, BlocksInsideAStraightSegmentMatchTheFullWalkBitForBit) {
         EXPECT_TRUE(fast.processor.isIdle()) << block;
     }
 }
+
+// A block inside a straight segment written at some frames alone: those frames, the line it
+// answers at every frame and the state after it must be render's bit for bit; elsewhere it
+// writes nothing and the caller renders.
+TEST(MPEProcessorTest, StraightFramesAloneMatchTheRenderedBlock) {
+    MultiPointEnvelope envelope = makeEnvelope(
+        {{0.01, 0.0, 0, 0}, {0.003, 1.0, 0, 0.4}, {0.002, 0.6, 0, 0}, {0.004, 0.8, 0, 0}, {0.01, 0.7, 0, 0}, {0, 0.0, 0, 0}},
+        4);
+    constexpr float kUnwritten = -2.0f;
+    for (int block : {1, 32, 128, 517}) {
+        Started kept(envelope), rendered(envelope);
+        std::vector<float> a(static_cast<size_t>(block)), b(static_cast<size_t>(block));
+        int straight = 0;
+        for (int i = 0; i * block < 40000; i++) {
+            if (long(i) * block >= 25000 && long(i - 1) * block < 25000) {
+                kept.processor.release(false);
+                rendered.processor.release(false);
+            }
+            const int first = (i * 7) % 40;
+            float base = 0.0f, step = 0.0f;
+            std::fill(a.begin(), a.end(), kUnwritten);
+            const bool alone = kept.processor.renderStraightAt(a.data(), block, first, 33, base, step);
+            rendered.processor.render(b.data(), block);
+            if (alone) {
+                for (int k = 0; k < block; k++) {
+                    const float line = base + static_cast<float>(k) * step;
+                    ASSERT_EQ(0, std::memcmp(&line, &b[size_t(k)], sizeof(float))) << block << " " << k;
+                    const bool asked = k == block - 1 || (k >= first && (k - first) % 33 == 0);
+                    ASSERT_EQ(0, std::memcmp(asked ? &b[size_t(k)] : &kUnwritten, &a[size_t(k)], sizeof(float)))
+                        << block << " " << k;
+                }
+            } else {
+                ASSERT_TRUE(std::all_of(a.begin(), a.end(), [](float v) { return v == kUnwritten; }));
+                kept.processor.render(a.data(), block);
+            }
+            straight += alone;
+            ASSERT_EQ(kept.processor.getCurrent(), rendered.processor.getCurrent());
+            ASSERT_EQ(kept.processor.getPosition(), rendered.processor.getPosition());
+            ASSERT_EQ(kept.processor.getState(), rendered.processor.getState());
+        }
+        EXPECT_GT(straight, 0) << block;
+    }
+}

@@ -39,7 +39,7 @@ constexpr int32 kRate = 44100;
 constexpr int32 kFrames = 32768;
 constexpr int32 kNotes = 24;
 
-enum class Program { Tone, Plain, Modulated, MultiMode, Shaped };
+enum class Program { Tone, Plain, Modulated, MultiMode, Shaped, CutoffFirst, Vibrato };
 
 struct Case {
     const char* name;
@@ -57,6 +57,8 @@ constexpr Case kCases[] = {
     {"multimode stereo", Program::MultiMode, 2},
     {"shaped", Program::Shaped, 1},
     {"shaped stereo", Program::Shaped, 2},
+    {"cutoff first", Program::CutoffFirst, 1},
+    {"vibrato", Program::Vibrato, 1},
 };
 constexpr int32 kBlocks[] = {32, 64, 128, 256};
 
@@ -108,6 +110,14 @@ constexpr Expected kExpected[] = {
     {"shaped stereo", 64, 0xacbf0af00a53f460ull},
     {"shaped stereo", 128, 0x9a774504d51de839ull},
     {"shaped stereo", 256, 0x01d96d3a3f19c0ceull},
+    {"cutoff first", 32, 0xb3cebac359a27c85ull},
+    {"cutoff first", 64, 0xdb72d67145229eadull},
+    {"cutoff first", 128, 0xbbb4d883e5dcbfd5ull},
+    {"cutoff first", 256, 0x6805660b50f0d56dull},
+    {"vibrato", 32, 0x2e2a21bfcea655f9ull},
+    {"vibrato", 64, 0x11a4be52b1b2fd75ull},
+    {"vibrato", 128, 0x649c770b89d39eb9ull},
+    {"vibrato", 256, 0x3e3347ce19afb2b9ull},
 };
 
 void put(std::vector<uint8_t>& b, uint32_t v, int n) {
@@ -228,17 +238,26 @@ void setUpBenchZone(VstSample* zone, const std::string& file, Program program) {
         zone->flags &= ~uint32(SP::kFlagEnv2Bypass | SP::kFlagDcfBypass);
         zone->lfo1Frequency = 0.3f;
         zone->lfo2Frequency = 0.4f;
+        // The benchmark's rows (source, "Amount n", destination), and two other orders of them
+        // that the held controls take their own ways: the rows into cutoff first, the first of
+        // them setting it, and LFO 1 to pitch alone without the filter envelope.
         constexpr int32 kRows[4][3] = {{3, 22, SP::kDestinationVolume},
                                        {SP::kSourceDcfEnvelope, 23, 1},
                                        {SP::kSourceLfo1, 24, SP::kDestinationPitch},
                                        {SP::kSourceLfo2, 25, 1}};
+        constexpr int32 kCutoffFirst[3] = {3, 1, 2};
+        const int32 rows = program == Program::CutoffFirst ? 3 : program == Program::Vibrato ? 1 : 4;
         constexpr float kAmounts[4] = {0.75f, 0.7f, 0.52f, 0.6f};
+        if (program == Program::Vibrato) zone->flags |= SP::kFlagEnv1Bypass;
         for (int32 r = 0; r < 4; r++) {
-            zone->rowSources[r] = uint8(kRows[r][0]);
-            zone->rowAmounts[r] = uint8(kRows[r][1]);
-            zone->rowDestinations[r] = uint8(kRows[r][2]);
             zone->modHighs[r] = 1.0f;
             zone->modValues[r] = kAmounts[r];
+        }
+        for (int32 r = 0; r < rows; r++) {
+            const int32 k = program == Program::CutoffFirst ? kCutoffFirst[r] : program == Program::Vibrato ? 2 : r;
+            zone->rowSources[r] = uint8(kRows[k][0]);
+            zone->rowAmounts[r] = uint8(kRows[k][1]);
+            zone->rowDestinations[r] = uint8(kRows[k][2]);
         }
         zone->rebuildActiveRows();
         if (program == Program::MultiMode) zone->filterVendor = 1;
