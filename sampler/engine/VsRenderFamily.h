@@ -549,14 +549,17 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 
 [[gnu::always_inline]] inline void VstSamplerVoice::baseGains() {
     const VstSample& z = *zone;
-    const GainSource in{z.effectiveGain, z.velocityAmount, z.pan, sampler->masterVolume};
-    // Bit for bit, so that a value that is no number is worked out again too.
-    if (!gainsStale && std::bit_cast<uint32>(in.gain) == std::bit_cast<uint32>(gainSource.gain) &&
-        std::bit_cast<uint32>(in.velocityAmount) == std::bit_cast<uint32>(gainSource.velocityAmount) &&
-        std::bit_cast<uint64>(in.pan) == std::bit_cast<uint64>(gainSource.pan) &&
-        std::bit_cast<uint64>(in.master) == std::bit_cast<uint64>(gainSource.master))
+    const double master = sampler->masterVolume;
+    // Bit for bit, so that a value that is no number is worked out again too; one test, not a
+    // branch an input.
+    const uint64 moved =
+        uint64(std::bit_cast<uint32>(z.effectiveGain) ^ std::bit_cast<uint32>(gainSource.gain)) |
+        uint64(std::bit_cast<uint32>(z.velocityAmount) ^ std::bit_cast<uint32>(gainSource.velocityAmount)) |
+        (std::bit_cast<uint64>(z.pan) ^ std::bit_cast<uint64>(gainSource.pan)) |
+        (std::bit_cast<uint64>(master) ^ std::bit_cast<uint64>(gainSource.master));
+    if (moved == 0 && !gainsStale) [[likely]]
         return;
-    workOutBaseGains(in);
+    workOutBaseGains({z.effectiveGain, z.velocityAmount, z.pan, master});
 }
 
 [[gnu::always_inline]] inline float** VstSamplerVoice::beginRender(float** outputs, int32 startFrame, float* ampRun,
@@ -613,8 +616,9 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 }
 
 [[gnu::always_inline]] inline bool VstSamplerVoice::incrementHolds(float atPitch) const {
-    return incrementKnown && std::bit_cast<uint32>(atPitch) == std::bit_cast<uint32>(incrementPitch) &&
-           std::bit_cast<uint32>(rateFactor) == std::bit_cast<uint32>(incrementRate);
+    return ((std::bit_cast<uint32>(atPitch) ^ std::bit_cast<uint32>(incrementPitch)) |
+            (std::bit_cast<uint32>(rateFactor) ^ std::bit_cast<uint32>(incrementRate))) == 0 &&
+           incrementKnown;
 }
 
 [[gnu::always_inline]] inline float VstSamplerVoice::stepAtPitch(float modulatedPitch) const {

@@ -849,15 +849,35 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     using V = VstSamplerVoice;
     l.ampRun = (v.voiceFlags & V::flagAmpEnvelope) && !held ? v.ampEnvelopeRun : nullptr;
     l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
+    // The targets and controls as they were while their slots and block values read the same:
+    // compared bit for bit, so that a value that is no number is worked out again too.
+    V::PlainKept& kept = v.plainKept;
     const float pan = v.modValues[V::kSlotPan];
-    l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
-    l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
+    const float cutoff = v.modValues[V::kSlotCutoff];
+    const float resonance = v.modValues[V::kSlotResonance];
+    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    const uint32 moved =
+        (bits(pan) ^ bits(kept.pan)) | (bits(cutoff) ^ bits(kept.cutoff)) | (bits(resonance) ^ bits(kept.resonance)) |
+        (bits(v.filterEnvAmount) ^ bits(kept.envelopeAmount)) | (bits(v.filterRateComp) ^ bits(kept.rateComp));
+    if (moved != 0 || !kept.known) [[unlikely]] {
+        kept.pan = pan;
+        kept.cutoff = cutoff;
+        kept.resonance = resonance;
+        kept.envelopeAmount = v.filterEnvAmount;
+        kept.rateComp = v.filterRateComp;
+        kept.known = true;
+        kept.controls = v.svfControls();
+        kept.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
+        kept.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
+    }
+    l.targetLeft = kept.targetLeft;
+    l.targetRight = kept.targetRight;
     l.rate = v.gainSlewRate;
     l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
     l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
     l.envelopeStride = l.ampRun ? 1 : 0;
     l.heldDcf = v.modValues[V::kSlotDcfEnvelope];
-    l.filterControls = v.svfControls();
+    l.filterControls = kept.controls;
     l.slewLeft = v.modValues[V::kSlotGainLeft];
     l.slewRight = v.modValues[V::kSlotGainRight];
     l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;

@@ -528,6 +528,17 @@ public:
     GainSource gainSource{};
     // baseGains' work when one of its inputs changed.
     void workOutBaseGains(const GainSource& in);
+    // A plain lane's gain targets and filter controls (beginPlainLane) and the slots and block
+    // values they were worked out from. Their other inputs, the base gains and the filter's base
+    // values, change only where the base gains are worked out again or the filter is set up, and
+    // both forget them.
+    struct PlainKept {
+        float pan, cutoff, resonance, envelopeAmount, rateComp;
+        bool known = false;
+        SvfControls controls;
+        float targetLeft, targetRight;
+    };
+    PlainKept plainKept;
 
 private:
     // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the
