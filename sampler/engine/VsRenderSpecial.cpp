@@ -847,7 +847,11 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
 // controls. A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame.
 [[gnu::always_inline]] inline void beginPlainLane(SvfLane& l, VstSamplerVoice& v, bool held) {
     using V = VstSamplerVoice;
-    l.ampRun = (v.voiceFlags & V::flagAmpEnvelope) && !held ? v.ampEnvelopeRun : nullptr;
+    const float* const ampRun = v.ampEnvelopeRun;
+    const bool runs = (v.voiceFlags & V::flagAmpEnvelope) && !held && ampRun;
+    l.ampRun = runs ? ampRun : nullptr;
+    l.envelopeRun = runs ? ampRun : &l.heldEnvelope;
+    l.envelopeStride = runs;
     l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
     // The targets and controls as they were while their slots and block values read the same:
     // compared bit for bit, so that a value that is no number is worked out again too.
@@ -870,17 +874,20 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
         kept.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
         kept.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
     }
-    l.targetLeft = kept.targetLeft;
-    l.targetRight = kept.targetRight;
     l.rate = v.gainSlewRate;
     l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
-    l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
-    l.envelopeStride = l.ampRun ? 1 : 0;
     l.heldDcf = v.modValues[V::kSlotDcfEnvelope];
     l.filterControls = kept.controls;
-    l.slewLeft = v.modValues[V::kSlotGainLeft];
-    l.slewRight = v.modValues[V::kSlotGainRight];
-    l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
+    // The slews and targets, left and right, as pairs: copied and compared (as floats) at once.
+    static_assert(V::kSlotGainRight == V::kSlotGainLeft + 1);
+    const auto pair = [](const float* p) {
+        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    };
+    const __m128 slews = pair(&v.modValues[V::kSlotGainLeft]);
+    const __m128 targets = pair(&kept.targetLeft);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&l.slewLeft), slews);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&l.targetLeft), targets);
+    l.settled = (_mm_movemask_ps(_mm_cmpeq_ps(slews, targets)) & 3) == 3;
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a

@@ -533,10 +533,11 @@ public:
     // values, change only where the base gains are worked out again or the filter is set up, and
     // both forget them.
     struct PlainKept {
-        float pan, cutoff, resonance, envelopeAmount, rateComp;
+        float pan = 0.0f, cutoff = 0.0f, resonance = 0.0f, envelopeAmount = 0.0f, rateComp = 0.0f;
         bool known = false;
-        SvfControls controls;
-        float targetLeft, targetRight;
+        SvfControls controls{};
+        // Side by side, as the lane's.
+        float targetLeft = 0.0f, targetRight = 0.0f;
     };
     PlainKept plainKept;
 
