@@ -162,7 +162,8 @@ template <int32 Routine>
     blockIncrement();
     if constexpr (r.stage == kStageFewRows) {
         filterRateComp = float(vr.cutoffRateComp);
-        filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
+        // In single precision: 2x - 1 of a float is exact in double, so both round it once alike.
+        filterEnvAmount = 2.0f * z.dcfAmount - 1.0f;
     }
     return held;
 }
