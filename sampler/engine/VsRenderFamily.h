@@ -549,14 +549,19 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 
 [[gnu::always_inline]] inline void VstSamplerVoice::baseGains() {
     const VstSample& z = *zone;
-    const GainSource in{z.effectiveGain, z.velocityAmount, z.pan, sampler->masterVolume};
-    // Bit for bit, so that a value that is no number is worked out again too.
-    if (!gainsStale && std::bit_cast<uint32>(in.gain) == std::bit_cast<uint32>(gainSource.gain) &&
-        std::bit_cast<uint32>(in.velocityAmount) == std::bit_cast<uint32>(gainSource.velocityAmount) &&
-        std::bit_cast<uint64>(in.pan) == std::bit_cast<uint64>(gainSource.pan) &&
-        std::bit_cast<uint64>(in.master) == std::bit_cast<uint64>(gainSource.master))
-        return;
-    workOutBaseGains(in);
+    const double master = sampler->masterVolume;
+    // Bit for bit, so that a value that is no number is worked out again too; one test, not a
+    // branch an input.
+    if (!gainsStale) [[likely]] {
+        const uint64 moved =
+            uint64(std::bit_cast<uint32>(z.effectiveGain) ^ std::bit_cast<uint32>(gainSource.gain)) |
+            uint64(std::bit_cast<uint32>(z.velocityAmount) ^ std::bit_cast<uint32>(gainSource.velocityAmount)) |
+            (std::bit_cast<uint64>(z.pan) ^ std::bit_cast<uint64>(gainSource.pan)) |
+            (std::bit_cast<uint64>(master) ^ std::bit_cast<uint64>(gainSource.master));
+        if (moved == 0) [[likely]]
+            return;
+    }
+    workOutBaseGains({z.effectiveGain, z.velocityAmount, z.pan, master});
 }
 
 [[gnu::always_inline]] inline float** VstSamplerVoice::beginRender(float** outputs, int32 startFrame, float* ampRun,
@@ -614,7 +619,11 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 
 // The held pitch's test inline, the look-up apart: most blocks end at the test.
 [[gnu::always_inline]] inline void VstSamplerVoice::blockIncrement() {
-    if (!incrementHolds(blockPitch)) lookUpIncrement();
+    // A block mostly holds both, where a moving pitch mostly moves the first: one test of the two
+    // here, incrementHolds' tests one by one for the frames.
+    const uint32 moved = (std::bit_cast<uint32>(blockPitch) ^ std::bit_cast<uint32>(incrementPitch)) |
+                         (std::bit_cast<uint32>(rateFactor) ^ std::bit_cast<uint32>(incrementRate));
+    if (moved != 0 || !incrementKnown) lookUpIncrement();
 }
 
 [[gnu::always_inline]] inline bool VstSamplerVoice::incrementHolds(float atPitch) const {

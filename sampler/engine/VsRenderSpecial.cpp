@@ -162,7 +162,8 @@ template <int32 Routine>
     blockIncrement();
     if constexpr (r.stage == kStageFewRows) {
         filterRateComp = float(vr.cutoffRateComp);
-        filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
+        // In single precision: 2x - 1 of a float is exact in double, so both round it once alike.
+        filterEnvAmount = 2.0f * z.dcfAmount - 1.0f;
     }
     return held;
 }
@@ -847,20 +848,47 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
 // controls. A held amp envelope wrote no run: its level in "DCA Envelope" serves every frame.
 [[gnu::always_inline]] inline void beginPlainLane(SvfLane& l, VstSamplerVoice& v, bool held) {
     using V = VstSamplerVoice;
-    l.ampRun = (v.voiceFlags & V::flagAmpEnvelope) && !held ? v.ampEnvelopeRun : nullptr;
+    const float* const ampRun = v.ampEnvelopeRun;
+    const bool runs = (v.voiceFlags & V::flagAmpEnvelope) && !held && ampRun;
+    l.ampRun = runs ? ampRun : nullptr;
+    l.envelopeRun = runs ? ampRun : &l.heldEnvelope;
+    l.envelopeStride = runs;
     l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
+    // The targets and controls as they were while their slots and block values read the same:
+    // compared bit for bit, so that a value that is no number is worked out again too.
+    V::PlainKept& kept = v.plainKept;
     const float pan = v.modValues[V::kSlotPan];
-    l.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
-    l.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
+    const float cutoff = v.modValues[V::kSlotCutoff];
+    const float resonance = v.modValues[V::kSlotResonance];
+    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    const uint32 moved =
+        (bits(pan) ^ bits(kept.pan)) | (bits(cutoff) ^ bits(kept.cutoff)) | (bits(resonance) ^ bits(kept.resonance)) |
+        (bits(v.filterEnvAmount) ^ bits(kept.envelopeAmount)) | (bits(v.filterRateComp) ^ bits(kept.rateComp));
+    if (moved != 0 || !kept.known) [[unlikely]] {
+        kept.pan = pan;
+        kept.cutoff = cutoff;
+        kept.resonance = resonance;
+        kept.envelopeAmount = v.filterEnvAmount;
+        kept.rateComp = v.filterRateComp;
+        kept.known = true;
+        kept.controls = v.svfControls();
+        kept.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
+        kept.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
+    }
     l.rate = v.gainSlewRate;
     l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
-    l.envelopeRun = l.ampRun ? l.ampRun : &l.heldEnvelope;
-    l.envelopeStride = l.ampRun ? 1 : 0;
     l.heldDcf = v.modValues[V::kSlotDcfEnvelope];
-    l.filterControls = v.svfControls();
-    l.slewLeft = v.modValues[V::kSlotGainLeft];
-    l.slewRight = v.modValues[V::kSlotGainRight];
-    l.settled = l.slewLeft == l.targetLeft && l.slewRight == l.targetRight;
+    l.filterControls = kept.controls;
+    // The slews and targets, left and right, as pairs: copied and compared (as floats) at once.
+    static_assert(V::kSlotGainRight == V::kSlotGainLeft + 1);
+    const auto pair = [](const float* p) {
+        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    };
+    const __m128 slews = pair(&v.modValues[V::kSlotGainLeft]);
+    const __m128 targets = pair(&kept.targetLeft);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&l.slewLeft), slews);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&l.targetLeft), targets);
+    l.settled = (_mm_movemask_ps(_mm_cmpeq_ps(slews, targets)) & 3) == 3;
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a

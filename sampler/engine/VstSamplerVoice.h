@@ -541,6 +541,18 @@ public:
     GainSource gainSource{};
     // baseGains' work when one of its inputs changed.
     void workOutBaseGains(const GainSource& in);
+    // A plain lane's gain targets and filter controls (beginPlainLane) and the slots and block
+    // values they were worked out from. Their other inputs, the base gains and the filter's base
+    // values, change only where the base gains are worked out again or the filter is set up, and
+    // both forget them.
+    struct PlainKept {
+        float pan = 0.0f, cutoff = 0.0f, resonance = 0.0f, envelopeAmount = 0.0f, rateComp = 0.0f;
+        bool known = false;
+        SvfControls controls{};
+        // Side by side, as the lane's.
+        float targetLeft = 0.0f, targetRight = 0.0f;
+    };
+    PlainKept plainKept;
 
 private:
     // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the

@@ -96,7 +96,8 @@ struct BendSpec {
 };
 
 // A zone's setting moved before a block, as an edit between blocks moves it: amounts 0 to 3, 4
-// the pan, 5 the gain.
+// the pan, 5 the gain, 6 the filter envelope's depth; 7 the master volume and 8 the master tune,
+// which are the engine's.
 struct ZoneEdit {
     int32 zone, block, setting;
     float value;
@@ -285,6 +286,12 @@ protected:
                     z.pan = edit.value;
                 else if (edit.setting == 5)
                     z.effectiveGain = edit.value;
+                else if (edit.setting == 6)
+                    z.dcfAmount = edit.value;
+                else if (edit.setting == 7)
+                    fresh.masterVolume = edit.value;
+                else if (edit.setting == 8)
+                    v->masterTune = edit.value;
                 else
                     z.modValues[edit.setting] = edit.value;
             }
@@ -1359,6 +1366,31 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
                 {rows ? 0 : i % 2, 0, 40 + i, 30 + 5 * i, i < 10 ? 0 : s.block, i % 2 ? 2 * s.block + i : -1});
         s.edits = {{0, 3, 5, 1.6f}, {0, 3, 4, 0.5f}};
         cases.push_back({rows ? "sustain and slews, members" : "sustain and slews", s});
+    }
+    // Voices without controls keep their gain targets and filter controls while what they are
+    // worked out from holds: short blocks in which a zone's pan, gain or filter envelope depth,
+    // the master volume or tune, the wheel, the render rate or a release moves them, some while
+    // the envelopes sustain and the gains slew.
+    for (const int32 channels : {1, 2}) {
+        Scenario s;
+        s.block = 32;
+        s.rates = {1.0, 1.0, 0.5, 0.5, 0.5, 0.5};
+        for (int32 k = 0; k < 2; k++) {
+            ZoneSpec z = cycledZone(2, channels);
+            z.ampEnvelope = true;
+            z.quickEnvelope = true;
+            z.filterEnvelope = k == 0;
+            z.quickFilterEnvelope = true;
+            z.dcfAmount = 0.8f;
+            z.voiceGroup = -1;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back({i % 2, i % 3, 40 + 3 * i, 30 + 5 * i, i < 8 ? 0 : 40, i % 4 == 3 ? 100 + i : -1});
+        // One move a block where the others would hide it.
+        s.edits = {{0, 1, 6, 0.3f}, {1, 4, 7, 0.5f}, {0, 5, 8, 0.25f}, {0, 5, 4, 0.9f}, {1, 5, 5, 1.4f}};
+        s.bends = {{0, 4, 0x3000}, {1, 5, 0x0800}};
+        cases.push_back({channels == 1 ? "plain lanes' kept values, mono" : "plain lanes' kept values, stereo", s});
     }
     // Stereo members' notes end and leave their voices to notes whose rows read the output, which
     // at their first frame is the last one the voice's note before left.
