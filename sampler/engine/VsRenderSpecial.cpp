@@ -581,6 +581,8 @@ int32 VstSamplerVoice::findLaneAnswer() const {
     const uint32 settings = laneSettings.load(std::memory_order_relaxed);
     a = {renderRoutine, modRowCount, channels, laneWidth(), settings, findLaneKind()};
     a.groupWidth = a.kind == kLaneAlone ? 0 : groupWidth(a.kind, channels);
+    a.key = laneGroupKey(a.kind, channels, a.groupWidth);
+    a.zoneChannels = zone->channelCount;
     a.taps[0] = int8(svfTapOf(0));
     a.taps[1] = int8(channels > 1 ? svfTapOf(1) : -1);
     using V = VstSamplerVoice;

@@ -172,8 +172,9 @@ public:
     // Whether the kept lane answer still holds.
     bool laneAnswerHolds() const {
         const LaneAnswer& a = laneAnswer;
+        // The zone's own count, not sampleChannels: the same count answers the same channels.
         return renderRoutine == a.routine && modRowCount == a.rows && streamReader && zone &&
-               sampleChannels() == a.channels && laneSettings.load(std::memory_order_relaxed) == a.settings;
+               zone->channelCount == a.zoneChannels && laneSettings.load(std::memory_order_relaxed) == a.settings;
     }
     // laneKind, with the voice's sample channels and its group's width (groupWidth) where it has one.
     int32 laneGroup(int32& channels, int32& width) const {
@@ -182,11 +183,12 @@ public:
         width = laneAnswer.groupWidth;
         return kind;
     }
-    // laneGroup where the kept answer holds, without asking again: else kLaneAlone.
-    int32 keptLaneGroup(int32& channels, int32& width) const {
-        channels = laneAnswer.channels;
-        width = laneAnswer.groupWidth;
-        return laneAnswerHolds() ? laneAnswer.kind : kLaneAlone;
+    // The kept answer's group key (laneGroupKey) where it holds, without asking again: else 0.
+    uint32 keptLaneKey() const { return laneAnswerHolds() ? laneAnswer.key : 0; }
+    // A lane kind, channel count and group width as one word, which voices that can share a group
+    // share; 0 for kLaneAlone.
+    static constexpr uint32 laneGroupKey(int32 kind, int32 channels, int32 width) {
+        return kind == kLaneAlone ? 0 : uint32(kind) | uint32(channels) << 8 | uint32(width) << 16;
     }
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const { return zone && zone->channelCount > 0 ? zone->channelCount : 1; }
@@ -549,6 +551,9 @@ private:
         uint32 settings = 0;
         int32 kind = 0;
         int32 groupWidth = 0;
+        // laneGroupKey of kind, channels and groupWidth; the zone's channelCount it was found from.
+        uint32 key = 0;
+        int32 zoneChannels = 0;
         // svfTapOf of the first two channels, which only setupFilter changes: the filter outputs
         // lie apart from the state a block reads.
         int8 taps[2] = {-1, -1};

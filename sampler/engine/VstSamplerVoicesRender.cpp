@@ -154,11 +154,8 @@ inline void VstSamplerVoices::prefetchAhead() {
     // A group's voices share their channel count and filter; each channel takes a lane. Mostly the
     // voice's kept answer holds and it joins the held group, leaving room after it: that takes no
     // call, and so no frame.
-    int32 lanes = 0;
-    int32 width = 0;
-    const int32 kind = laneRendering ? v->keptLaneGroup(lanes, width) : VstSamplerVoice::kLaneAlone;
-    if (kind != VstSamplerVoice::kLaneAlone && heldCount > 0 && heldChannels == lanes && heldKind == kind &&
-        (heldCount + 2) * lanes <= width) {
+    const uint32 key = laneRendering ? v->keptLaneKey() : 0;
+    if (key == heldKey && heldCount < heldJoinBelow) {
         heldVoices[heldCount++] = v;
         return;
     }
@@ -207,6 +204,9 @@ Voice* VstSamplerVoices::renderWholeRun(Voice* voice, float** inputs, float** ou
     if (heldCount == 0) {
         heldKind = kind;
         heldChannels = lanes;
+        heldKey = VstSamplerVoice::laneGroupKey(kind, lanes, width);
+        // A voice joins while (heldCount + 2) * lanes <= width.
+        heldJoinBelow = width / lanes - 1;
     }
     heldVoices[heldCount++] = v;
     if ((heldCount + 1) * lanes > width) renderHeldVoices(inputs, outputs, frames);
@@ -217,6 +217,8 @@ void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int
     VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
                                  laneFilterRuns, laneControlRuns);
     heldCount = 0;
+    heldKey = 0;
+    heldJoinBelow = 0;
 }
 
 int32 VstSamplerVoices::outputChannelOf(int32 channel) const {
