@@ -1969,11 +1969,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 std::memset(row, 0, W * sizeof(float));
         };
         atLaneWidth(width, clear);
-    } else if (!unfiltered) {
+    } else if (!unfiltered && !full) {
+        // The taps' masks only where the lanes' taps differ, after the voices' loop.
         const auto clear = [&]<int32 W>() {
-            for (float* row : f.taps)
-                std::memset(row, 0, W * sizeof(float));
-            if (full) return;
             for (float* row : f.state)
                 std::memset(row, 0, W * sizeof(float));
             for (float* row : {f.cutoff, f.damping})
@@ -1988,6 +1986,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // A multichannel voice's multimode filters, one for each of its first channels.
     const int32 filters = multi ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
     int32 tap = -2;
+    // Each lane's tap of the state-variable filter, and the set of them.
+    int8 laneTaps[kLanes];
+    uint32 tapSet = 0;
     // The members' LFOs run first, the whole group's side by side, each voice's into its lane's
     // sources, which its stages then read as the voicer's own.
     VstSamplerVoices& vr = *group[0]->voices;
@@ -2147,9 +2148,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     }
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
-                    const int32 t = v.laneTap(c);
-                    std::memset(&f.taps[t][s], 0xFF, sizeof(float));
-                    tap = tap == -2 || tap == t ? t : -1;
+                    // The voice's lane answer holds this block (renderLanes).
+                    const int32 t = c < 2 ? v.laneAnswer.taps[c] : v.laneTap(c);
+                    laneTaps[s] = int8(t);
+                    tapSet |= 1u << t;
                 });
         }
         // The controls run now, while the voicer's shared runs hold this voice's sources. A
@@ -2222,6 +2224,19 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             lanes[l].step = v.modFlags & VstSample::kFeaturePitch
                                 ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
                                 : v.increment;
+        }
+    }
+    if (!ladder && !multiMode && !unfiltered) {
+        // One tap for the group picks its chunks, which read no masks; else each lane's mask.
+        tap = std::has_single_bit(tapSet) ? std::countr_zero(tapSet) : -1;
+        if (tap < 0) {
+            const auto masks = [&]<int32 W>() {
+                for (float* row : f.taps)
+                    std::memset(row, 0, W * sizeof(float));
+            };
+            atLaneWidth(width, masks);
+            for (int32 s = 0; s < used; s++)
+                std::memset(&f.taps[laneTaps[s]][s], 0xFF, sizeof(float));
         }
     }
     if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateIn(f, group, count);
