@@ -579,10 +579,11 @@ int32 VstSamplerVoice::findLaneAnswer() const {
     const int32 channels = sampleChannels();
     // Read before the width, so that a change between the two is seen at the next block.
     const uint32 settings = laneSettings.load(std::memory_order_relaxed);
-    a = {renderRoutine, modRowCount, channels, laneWidth(), settings, findLaneKind()};
+    a = {modRowCount, channels, laneWidth(), settings, findLaneKind()};
     a.groupWidth = a.kind == kLaneAlone ? 0 : groupWidth(a.kind, channels);
     a.key = laneGroupKey(a.kind, channels, a.groupWidth);
     a.zoneChannels = zone->channelCount;
+    a.found = true;
     a.taps[0] = int8(svfTapOf(0));
     a.taps[1] = int8(channels > 1 ? svfTapOf(1) : -1);
     using V = VstSamplerVoice;

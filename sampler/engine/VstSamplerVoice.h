@@ -169,12 +169,14 @@ public:
     enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3, kLaneMultiMode = 4 };
     // Asked of every voice at every block: the answer is kept while what it was found from holds.
     int32 laneKind() const { return laneAnswerHolds() ? laneAnswer.kind : findLaneAnswer(); }
-    // Whether the kept lane answer still holds.
+    // Whether the kept lane answer still holds: the routine, rows, reader and zone it was found
+    // with change only where the answer is forgotten (note-on, setupFilter, giveBack); the zone's
+    // channels and the settings can change at any time. The zone's own count, not
+    // sampleChannels: the same count answers the same channels.
     bool laneAnswerHolds() const {
         const LaneAnswer& a = laneAnswer;
-        // The zone's own count, not sampleChannels: the same count answers the same channels.
-        return renderRoutine == a.routine && modRowCount == a.rows && streamReader && zone &&
-               zone->channelCount == a.zoneChannels && laneSettings.load(std::memory_order_relaxed) == a.settings;
+        return a.found && zone->channelCount == a.zoneChannels &&
+               laneSettings.load(std::memory_order_relaxed) == a.settings;
     }
     // laneKind, with the voice's sample channels and its group's width (groupWidth) where it has one.
     int32 laneGroup(int32& channels, int32& width) const {
@@ -541,10 +543,9 @@ private:
         int32 kind = -1;
     };
     mutable MemberAnswer memberAnswer;
-    // laneKind's last answer and the values that can change it during a note; the rest it reads
-    // is set at note-on or by setupFilter, which both forget it.
+    // laneKind's last answer and the values it was found from; the rest it reads is set at note-on
+    // or by setupFilter, which both forget it.
     struct LaneAnswer {
-        RenderRoutine routine = nullptr;
         int32 rows = -1;
         int32 channels = 0;
         int32 width = 0;
@@ -554,6 +555,8 @@ private:
         // laneGroupKey of kind, channels and groupWidth; the zone's channelCount it was found from.
         uint32 key = 0;
         int32 zoneChannels = 0;
+        // Found with a reader and a zone, and not forgotten since.
+        bool found = false;
         // svfTapOf of the first two channels, which only setupFilter changes: the filter outputs
         // lie apart from the state a block reads.
         int8 taps[2] = {-1, -1};
