@@ -1728,10 +1728,51 @@ inline void recordsFromRows(float* const* records, int32 h, const float (*rows)[
     _mm_storeu_ps(records[3] + h, r3);
 }
 
-// The state-variable filters' state of mono voices between their records and the group's rows,
-// four voices at a time as a transpose; the rest one by one.
-void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
+// The transpose of _MM_TRANSPOSE4_PS in each half of four AVX registers.
+__attribute__((target("avx2"))) inline void transposeHalves(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+    r0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    r1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    r2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    r3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+// svfStateIn's voices eight at a time in AVX registers, voices l and l + 4 in the halves of one;
+// answers the voices it took.
+__attribute__((target("avx2"))) int32 svfStateInEights(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
     int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        __m256 r[4];
+        for (int32 i = 0; i < 4; i++)
+            r[i] = _mm256_loadu2_m128(&group[l + i + 4]->svfState[0].notch, &group[l + i]->svfState[0].notch);
+        transposeHalves(r[0], r[1], r[2], r[3]);
+        for (int32 k = 0; k < 4; k++)
+            _mm256_storeu_ps(f.state[k] + l, r[k]);
+    }
+    _mm256_zeroupper();
+    return l;
+}
+
+__attribute__((target("avx2"))) int32 svfStateOutEights(const LaneFilter& f, VstSamplerVoice* const* group,
+                                                        int32 count) {
+    int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        __m256 r[4];
+        for (int32 k = 0; k < 4; k++)
+            r[k] = _mm256_loadu_ps(f.state[k] + l);
+        transposeHalves(r[0], r[1], r[2], r[3]);
+        for (int32 i = 0; i < 4; i++)
+            _mm256_storeu2_m128(&group[l + i + 4]->svfState[0].notch, &group[l + i]->svfState[0].notch, r[i]);
+    }
+    _mm256_zeroupper();
+    return l;
+}
+
+// The state-variable filters' state of mono voices between their records and the group's rows,
+// eight or four voices at a time as transposes; the rest one by one.
+void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
+    int32 l = useAvx2() ? svfStateInEights(f, group, count) : 0;
     for (; l + 4 <= count; l += 4) {
         const float* s[4];
         for (int32 i = 0; i < 4; i++)
@@ -1748,7 +1789,7 @@ void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
 }
 
 void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
-    int32 l = 0;
+    int32 l = useAvx2() ? svfStateOutEights(f, group, count) : 0;
     for (; l + 4 <= count; l += 4) {
         float* s[4];
         for (int32 i = 0; i < 4; i++)
