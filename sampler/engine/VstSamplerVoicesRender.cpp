@@ -153,8 +153,8 @@ inline void VstSamplerVoices::prefetchAhead() {
                                                                 int32 frames) {
     // A group's voices share their channel count and filter; each channel takes a lane. Mostly the
     // voice's kept answer holds and it joins the held group, leaving room after it: that takes no
-    // call, and so no frame.
-    const uint32 key = laneRendering ? v->keptLaneKey() : 0;
+    // call, and so no frame. Without lane rendering no group is held for it to join.
+    const uint32 key = v->keptLaneKey();
     if (key == heldKey && heldCount < heldJoinBelow) {
         heldVoices[heldCount++] = v;
         return;
@@ -174,10 +174,19 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
 
 Voice* VstSamplerVoices::renderWholeRun(Voice* voice, float** inputs, float** outputs, int32 frames) {
     // One loop over the run: a call through the table for each voice cost it the group's state
-    // read again from memory.
+    // read again from memory. A cold block's walk ahead in a loop of its own, which its voices'
+    // tests stay out of.
+    if (coldBlock) [[unlikely]] {
+        do {
+            Voice* next = voice->getNext();
+            renderColdVoice(static_cast<VstSamplerVoice*>(voice), inputs, outputs, frames);
+            voice = next;
+        } while (voice && voice->rendersWholeBlock());
+        return voice;
+    }
     do {
         Voice* next = voice->getNext();
-        VstSamplerVoices::renderWholeBlock(voice, inputs, outputs, frames);
+        joinOrHold(static_cast<VstSamplerVoice*>(voice), inputs, outputs, frames);
         voice = next;
     } while (voice && voice->rendersWholeBlock());
     return voice;
