@@ -1905,6 +1905,14 @@ int32 VstSamplerVoice::groupWidth(int32 kind, int32 channels) {
 
 namespace {
 
+// The members and shaped flags of a group that plays no family member.
+constexpr auto kNoMembers = [] {
+    std::array<int32, VstSamplerVoice::kLanes> a{};
+    a.fill(-1);
+    return a;
+}();
+constexpr std::array<bool, VstSamplerVoice::kLanes> kNoShapes{};
+
 // renderMember's test of the shaper, for a family member.
 bool shapedMember(const VstSamplerVoice& v, int32 member) {
     if (member < 0) return false;
@@ -1916,25 +1924,32 @@ bool shapedMember(const VstSamplerVoice& v, int32 member) {
 
 void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
                                   float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
-                                  float* const* controlRuns) {
+                                  float* const* controlRuns, bool anyMembers) {
     if (count <= 0 || frames <= 0) return;
     // A group's voices share their channel count; a stereo voice takes two lanes.
     const int32 used = count * channels;
     if (used > kLanes) return;
     const bool ladder = kind == kLaneLadder;
     // The caller has asked each voice its lane kind this block, so its lane answer holds.
-    int32 members[kLanes];
+    int32 memberOf[kLanes];
+    const int32* members = kNoMembers.data();
     bool anyMember = false;
     // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
     // renderMember's test, at every block.
-    bool shaped[kLanes] = {};
+    bool shapedOf[kLanes];
+    const bool* shaped = kNoShapes.data();
     bool shaping = false;
-    for (int32 l = 0; l < count; l++) {
-        members[l] = group[l]->laneAnswer.member;
-        if (members[l] < 0) continue;
-        anyMember = true;
-        shaped[l] = shapedMember(*group[l], members[l]);
-        shaping = shaping || shaped[l];
+    if (anyMembers) {
+        std::fill_n(shapedOf, count, false);
+        for (int32 l = 0; l < count; l++) {
+            memberOf[l] = group[l]->laneAnswer.member;
+            if (memberOf[l] < 0) continue;
+            anyMember = true;
+            shapedOf[l] = shapedMember(*group[l], memberOf[l]);
+            shaping = shaping || shapedOf[l];
+        }
+        members = memberOf;
+        shaped = shapedOf;
     }
     // The filters' own chunks take groupWidth's lanes: of one or two channels, without the
     // shaper.
@@ -1944,9 +1959,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 widest = wide ? groupWidth(kind, channels) : laneWidth();
     if (used > widest) {
         const int32 half = widest / channels;
-        renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns);
+        renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns, anyMember);
         renderLanes(group + half, count - half, kind, channels, outputs, frames, ampRuns + half, filterRuns + half,
-                    controlRuns + half);
+                    controlRuns + half, anyMember);
         return;
     }
     const auto form = [&]<int32 Form>() {

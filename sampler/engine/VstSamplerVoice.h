@@ -192,6 +192,8 @@ public:
     static constexpr uint32 laneGroupKey(int32 kind, int32 channels, int32 width) {
         return kind == kLaneAlone ? 0 : uint32(kind) | uint32(channels) << 8 | uint32(width) << 16;
     }
+    // The kept answer's memberLaneFilter, where it holds.
+    int32 keptLaneMember() const { return laneAnswer.member; }
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const { return zone && zone->channelCount > 0 ? zone->channelCount : 1; }
     // Renders the block of count such voices of one channel count side by side, one lane per
@@ -199,9 +201,11 @@ public:
     // into the outputs in the order given. The caller sets the denormal mode; ampRuns and
     // filterRuns are each voice's envelope buffers, controlRuns each voice's kLaneControlBlocks
     // blocks of scratch. kind and channels are the voices' laneKind and sampleChannels, which the
-    // caller has asked them this block.
+    // caller has asked them this block. Without anyMembers the caller knows that none plays a
+    // family member (keptLaneMember).
     static void renderLanes(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
-                            int32 frames, float* const* ampRuns, float* const* filterRuns, float* const* controlRuns);
+                            int32 frames, float* const* ampRuns, float* const* filterRuns, float* const* controlRuns,
+                            bool anyMembers = true);
     // renderLanes's group within the lanes, for its filter (Form: kLaneStateVariable, kLaneLadder,
     // kLaneUnfiltered, or kLaneMultiMode for every multimode kind) and Channels (1, 2, or 0 for
     // more): the tests of the group's kind and channels stay out of its voices' loops. members and

@@ -346,6 +346,8 @@ private:
     // more joins it and leaves room after it, so that the walk's join is one test.
     uint32 heldKey = 0;
     int32 heldJoinBelow = 0;
+    // The held voices' keptLaneMember, bitwise and-ed: negative while none plays a family member.
+    int32 heldMembers = -1;
     // The outputs moved on to the piece of the host block being rendered.
     float** pieceOutputs = nullptr;
     CmTLockFreeQueue<Edit> edits{kEditQueueSize};

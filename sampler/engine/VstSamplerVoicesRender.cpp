@@ -157,6 +157,7 @@ inline void VstSamplerVoices::prefetchAhead() {
     const uint32 key = v->keptLaneKey();
     if (key == heldKey && heldCount < heldJoinBelow) {
         heldVoices[heldCount++] = v;
+        heldMembers &= v->keptLaneMember();
         return;
     }
     holdOrRender(v, inputs, outputs, frames);
@@ -218,16 +219,18 @@ Voice* VstSamplerVoices::renderWholeRun(Voice* voice, float** inputs, float** ou
         heldJoinBelow = width / lanes - 1;
     }
     heldVoices[heldCount++] = v;
+    heldMembers &= v->keptLaneMember();
     if ((heldCount + 1) * lanes > width) renderHeldVoices(inputs, outputs, frames);
 }
 
 void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int32 frames) {
     if (heldCount == 0) return;
     VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
-                                 laneFilterRuns, laneControlRuns);
+                                 laneFilterRuns, laneControlRuns, heldMembers >= 0);
     heldCount = 0;
     heldKey = 0;
     heldJoinBelow = 0;
+    heldMembers = -1;
 }
 
 int32 VstSamplerVoices::outputChannelOf(int32 channel) const {
