@@ -152,12 +152,14 @@ inline void VstSamplerVoices::prefetchAhead() {
 [[gnu::always_inline]] inline void VstSamplerVoices::joinOrHold(VstSamplerVoice* v, float** inputs, float** outputs,
                                                                 int32 frames) {
     // A group's voices share their channel count and filter; each channel takes a lane. Mostly the
-    // voice's kept answer holds and it joins the held group, leaving room after it: that takes no
-    // call, and so no frame. Without lane rendering no group is held for it to join.
+    // voice's kept answer holds and it joins the held group: that takes no call, and so no frame,
+    // but where it fills the group. Without lane rendering no group is held for it to join.
     const uint32 key = v->keptLaneKey();
-    if (key == heldKey && heldCount < heldJoinBelow) {
+    if (key == heldKey && heldCount <= heldRoomAt) {
         heldVoices[heldCount++] = v;
         heldMembers &= v->keptLaneMember();
+        // A group without room for one more renders.
+        if (heldCount > heldRoomAt) renderHeldVoices(inputs, outputs, frames);
         return;
     }
     holdOrRender(v, inputs, outputs, frames);
@@ -215,8 +217,8 @@ Voice* VstSamplerVoices::renderWholeRun(Voice* voice, float** inputs, float** ou
         heldKind = kind;
         heldChannels = lanes;
         heldKey = VstSamplerVoice::laneGroupKey(kind, lanes, width);
-        // A voice joins while (heldCount + 2) * lanes <= width.
-        heldJoinBelow = width / lanes - 1;
+        // A voice takes a place while (heldCount + 1) * lanes <= width.
+        heldRoomAt = width / lanes - 1;
     }
     heldVoices[heldCount++] = v;
     heldMembers &= v->keptLaneMember();
@@ -229,7 +231,7 @@ void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int
                                  laneFilterRuns, laneControlRuns, heldMembers >= 0);
     heldCount = 0;
     heldKey = 0;
-    heldJoinBelow = 0;
+    heldRoomAt = -1;
     heldMembers = -1;
 }
 
