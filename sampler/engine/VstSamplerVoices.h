@@ -346,6 +346,8 @@ private:
     // more still takes a place in it (-1 while none is held), so that the walk's join is one test.
     uint32 heldKey = 0;
     int32 heldRoomAt = -1;
+    // VstSamplerVoice::laneSettingsNow as the last block found it.
+    uint32 laneSettingsSeen = 0;
     // The held voices' keptLaneMember, bitwise and-ed: negative while none plays a family member.
     int32 heldMembers = -1;
     // The outputs moved on to the piece of the host block being rendered.

@@ -104,6 +104,12 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
     blockTempo = sampler ? sampler->getTempo(nullptr) : 120.0;
     blockTempoKnown = true;
     prefetchPlaying();
+    // The lane settings once a block, before the walk, for its joins (keptLaneKey).
+    if (const uint32 settings = VstSamplerVoice::laneSettingsNow(); settings != laneSettingsSeen) [[unlikely]] {
+        laneSettingsSeen = settings;
+        for (Voice* voice = playingHead; voice; voice = voice->getNext())
+            static_cast<VstSamplerVoice*>(voice)->forgetLaneAnswer();
+    }
     Voicer::process(inputs, target, rendered);
     coldBlock = false;
     blockTempoKnown = false;
