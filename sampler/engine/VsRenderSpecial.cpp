@@ -1940,7 +1940,7 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const bool* shaped = kNoShapes.data();
     bool shaping = false;
     if (anyMembers) {
-        std::fill_n(shapedOf, count, false);
+        std::memset(shapedOf, 0, sizeof shapedOf);
         for (int32 l = 0; l < count; l++) {
             memberOf[l] = group[l]->laneAnswer.member;
             if (memberOf[l] < 0) continue;
