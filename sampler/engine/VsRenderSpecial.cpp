@@ -580,8 +580,11 @@ int32 VstSamplerVoice::findLaneAnswer() const {
     const int32 channels = sampleChannels();
     // Read before the width, so that a change between the two is seen at the next block.
     const uint32 settings = laneSettings.load(std::memory_order_relaxed);
-    a = {renderRoutine, modRowCount, channels, laneWidth(), settings, findLaneKind()};
+    a = {modRowCount, channels, laneWidth(), settings, findLaneKind()};
     a.groupWidth = a.kind == kLaneAlone ? 0 : groupWidth(a.kind, channels);
+    a.key = laneGroupKey(a.kind, channels, a.groupWidth);
+    a.zoneChannels = zone->channelCount;
+    a.found = true;
     a.taps[0] = int8(svfTapOf(0));
     a.taps[1] = int8(channels > 1 ? svfTapOf(1) : -1);
     using V = VstSamplerVoice;
@@ -1753,10 +1756,51 @@ inline void recordsFromRows(float* const* records, int32 h, const float (*rows)[
     _mm_storeu_ps(records[3] + h, r3);
 }
 
-// The state-variable filters' state of mono voices between their records and the group's rows,
-// four voices at a time as a transpose; the rest one by one.
-void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
+// The transpose of _MM_TRANSPOSE4_PS in each half of four AVX registers.
+__attribute__((target("avx2"))) inline void transposeHalves(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+    r0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    r1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    r2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    r3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+// svfStateIn's voices eight at a time in AVX registers, voices l and l + 4 in the halves of one;
+// answers the voices it took.
+__attribute__((target("avx2"))) int32 svfStateInEights(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
     int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        __m256 r[4];
+        for (int32 i = 0; i < 4; i++)
+            r[i] = _mm256_loadu2_m128(&group[l + i + 4]->svfState[0].notch, &group[l + i]->svfState[0].notch);
+        transposeHalves(r[0], r[1], r[2], r[3]);
+        for (int32 k = 0; k < 4; k++)
+            _mm256_storeu_ps(f.state[k] + l, r[k]);
+    }
+    _mm256_zeroupper();
+    return l;
+}
+
+__attribute__((target("avx2"))) int32 svfStateOutEights(const LaneFilter& f, VstSamplerVoice* const* group,
+                                                        int32 count) {
+    int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        __m256 r[4];
+        for (int32 k = 0; k < 4; k++)
+            r[k] = _mm256_loadu_ps(f.state[k] + l);
+        transposeHalves(r[0], r[1], r[2], r[3]);
+        for (int32 i = 0; i < 4; i++)
+            _mm256_storeu2_m128(&group[l + i + 4]->svfState[0].notch, &group[l + i]->svfState[0].notch, r[i]);
+    }
+    _mm256_zeroupper();
+    return l;
+}
+
+// The state-variable filters' state of mono voices between their records and the group's rows,
+// eight or four voices at a time as transposes; the rest one by one.
+void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
+    int32 l = useAvx2() ? svfStateInEights(f, group, count) : 0;
     for (; l + 4 <= count; l += 4) {
         const float* s[4];
         for (int32 i = 0; i < 4; i++)
@@ -1773,7 +1817,7 @@ void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
 }
 
 void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
-    int32 l = 0;
+    int32 l = useAvx2() ? svfStateOutEights(f, group, count) : 0;
     for (; l + 4 <= count; l += 4) {
         float* s[4];
         for (int32 i = 0; i < 4; i++)
@@ -1889,6 +1933,14 @@ int32 VstSamplerVoice::groupWidth(int32 kind, int32 channels) {
 
 namespace {
 
+// The members and shaped flags of a group that plays no family member.
+constexpr auto kNoMembers = [] {
+    std::array<int32, VstSamplerVoice::kLanes> a{};
+    a.fill(-1);
+    return a;
+}();
+constexpr std::array<bool, VstSamplerVoice::kLanes> kNoShapes{};
+
 // renderMember's test of the shaper, for a family member.
 bool shapedMember(const VstSamplerVoice& v, int32 member) {
     if (member < 0) return false;
@@ -1900,25 +1952,32 @@ bool shapedMember(const VstSamplerVoice& v, int32 member) {
 
 void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
                                   float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
-                                  float* const* controlRuns) {
+                                  float* const* controlRuns, bool anyMembers) {
     if (count <= 0 || frames <= 0) return;
     // A group's voices share their channel count; a stereo voice takes two lanes.
     const int32 used = count * channels;
     if (used > kLanes) return;
     const bool ladder = kind == kLaneLadder;
     // The caller has asked each voice its lane kind this block, so its lane answer holds.
-    int32 members[kLanes];
+    int32 memberOf[kLanes];
+    const int32* members = kNoMembers.data();
     bool anyMember = false;
     // The family's members with the shaper: their chunks are interpolated, shaped, then filtered.
     // renderMember's test, at every block.
-    bool shaped[kLanes] = {};
+    bool shapedOf[kLanes];
+    const bool* shaped = kNoShapes.data();
     bool shaping = false;
-    for (int32 l = 0; l < count; l++) {
-        members[l] = group[l]->laneAnswer.member;
-        if (members[l] < 0) continue;
-        anyMember = true;
-        shaped[l] = shapedMember(*group[l], members[l]);
-        shaping = shaping || shaped[l];
+    if (anyMembers) {
+        std::memset(shapedOf, 0, sizeof shapedOf);
+        for (int32 l = 0; l < count; l++) {
+            memberOf[l] = group[l]->laneAnswer.member;
+            if (memberOf[l] < 0) continue;
+            anyMember = true;
+            shapedOf[l] = shapedMember(*group[l], memberOf[l]);
+            shaping = shaping || shapedOf[l];
+        }
+        members = memberOf;
+        shaped = shapedOf;
     }
     // The filters' own chunks take groupWidth's lanes: of one or two channels, without the
     // shaper.
@@ -1928,9 +1987,9 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 widest = wide ? groupWidth(kind, channels) : laneWidth();
     if (used > widest) {
         const int32 half = widest / channels;
-        renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns);
+        renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns, anyMember);
         renderLanes(group + half, count - half, kind, channels, outputs, frames, ampRuns + half, filterRuns + half,
-                    controlRuns + half);
+                    controlRuns + half, anyMember);
         return;
     }
     const auto form = [&]<int32 Form>() {
@@ -1995,11 +2054,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 std::memset(row, 0, W * sizeof(float));
         };
         atLaneWidth(width, clear);
-    } else if (!unfiltered) {
+    } else if (!unfiltered && !full) {
+        // The taps' masks only where the lanes' taps differ, after the voices' loop.
         const auto clear = [&]<int32 W>() {
-            for (float* row : f.taps)
-                std::memset(row, 0, W * sizeof(float));
-            if (full) return;
             for (float* row : f.state)
                 std::memset(row, 0, W * sizeof(float));
             for (float* row : {f.cutoff, f.damping})
@@ -2014,6 +2071,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // A multichannel voice's multimode filters, one for each of its first channels.
     const int32 filters = multi ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
     int32 tap = -2;
+    // Each lane's tap of the state-variable filter, and the set of them.
+    int8 laneTaps[kLanes];
+    uint32 tapSet = 0;
     // The members' LFOs run first, the whole group's side by side, each voice's into its lane's
     // sources, which its stages then read as the voicer's own.
     VstSamplerVoices& vr = *group[0]->voices;
@@ -2173,9 +2233,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     }
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
-                    const int32 t = v.laneTap(c);
-                    std::memset(&f.taps[t][s], 0xFF, sizeof(float));
-                    tap = tap == -2 || tap == t ? t : -1;
+                    // The voice's lane answer holds this block (renderLanes).
+                    const int32 t = c < 2 ? v.laneAnswer.taps[c] : v.laneTap(c);
+                    laneTaps[s] = int8(t);
+                    tapSet |= 1u << t;
                 });
         }
         // The controls run now, while the voicer's shared runs hold this voice's sources. A
@@ -2248,6 +2309,19 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             lanes[l].step = v.modFlags & VstSample::kFeaturePitch
                                 ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
                                 : v.increment;
+        }
+    }
+    if (!ladder && !multiMode && !unfiltered) {
+        // One tap for the group picks its chunks, which read no masks; else each lane's mask.
+        tap = std::has_single_bit(tapSet) ? std::countr_zero(tapSet) : -1;
+        if (tap < 0) {
+            const auto masks = [&]<int32 W>() {
+                for (float* row : f.taps)
+                    std::memset(row, 0, W * sizeof(float));
+            };
+            atLaneWidth(width, masks);
+            for (int32 s = 0; s < used; s++)
+                std::memset(&f.taps[laneTaps[s]][s], 0xFF, sizeof(float));
         }
     }
     if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateIn(f, group, count);

@@ -221,6 +221,8 @@ void VstSamplerVoice::giveBack() {
         stream = nullptr;
         streamReader = nullptr;
     }
+    // The lane answer was found with the reader (and the zone, which reset gives back after this).
+    laneAnswer.found = false;
     if (groupEntry) {
         if (voiceGroup) voiceGroup->removeNode(groupEntry);
         groupEntry = nullptr;

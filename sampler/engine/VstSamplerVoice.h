@@ -169,11 +169,14 @@ public:
     enum : int32 { kLaneAlone = 0, kLaneStateVariable = 1, kLaneLadder = 2, kLaneUnfiltered = 3, kLaneMultiMode = 4 };
     // Asked of every voice at every block: the answer is kept while what it was found from holds.
     int32 laneKind() const { return laneAnswerHolds() ? laneAnswer.kind : findLaneAnswer(); }
-    // Whether the kept lane answer still holds.
+    // Whether the kept lane answer still holds: the routine, rows, reader and zone it was found
+    // with change only where the answer is forgotten (note-on, setupFilter, giveBack); the zone's
+    // channels and the settings can change at any time. The zone's own count, not
+    // sampleChannels: the same count answers the same channels.
     bool laneAnswerHolds() const {
         const LaneAnswer& a = laneAnswer;
-        return renderRoutine == a.routine && modRowCount == a.rows && streamReader && zone &&
-               sampleChannels() == a.channels && laneSettings.load(std::memory_order_relaxed) == a.settings;
+        return a.found && zone->channelCount == a.zoneChannels &&
+               laneSettings.load(std::memory_order_relaxed) == a.settings;
     }
     // laneKind, with the voice's sample channels and its group's width (groupWidth) where it has one.
     int32 laneGroup(int32& channels, int32& width) const {
@@ -182,12 +185,22 @@ public:
         width = laneAnswer.groupWidth;
         return kind;
     }
-    // laneGroup where the kept answer holds, without asking again: else kLaneAlone.
-    int32 keptLaneGroup(int32& channels, int32& width) const {
-        channels = laneAnswer.channels;
-        width = laneAnswer.groupWidth;
-        return laneAnswerHolds() ? laneAnswer.kind : kLaneAlone;
+    // The kept answer's group key (laneGroupKey) where it holds, without asking again: else 0.
+    // The walk's, which leaves the settings to the voicer's look at laneSettingsNow once a block
+    // (a change forgets every playing voice's answer).
+    uint32 keptLaneKey() const {
+        return laneAnswer.found && zone->channelCount == laneAnswer.zoneChannels ? laneAnswer.key : 0;
     }
+    // What allowAvx and allowAvx512 last set.
+    static uint32 laneSettingsNow() { return laneSettings.load(std::memory_order_relaxed); }
+    void forgetLaneAnswer() { laneAnswer.found = false; }
+    // A lane kind, channel count and group width as one word, which voices that can share a group
+    // share; 0 for kLaneAlone.
+    static constexpr uint32 laneGroupKey(int32 kind, int32 channels, int32 width) {
+        return kind == kLaneAlone ? 0 : uint32(kind) | uint32(channels) << 8 | uint32(width) << 16;
+    }
+    // The kept answer's memberLaneFilter, where it holds.
+    int32 keptLaneMember() const { return laneAnswer.member; }
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const { return zone && zone->channelCount > 0 ? zone->channelCount : 1; }
     // Renders the block of count such voices of one channel count side by side, one lane per
@@ -195,9 +208,11 @@ public:
     // into the outputs in the order given. The caller sets the denormal mode; ampRuns and
     // filterRuns are each voice's envelope buffers, controlRuns each voice's kLaneControlBlocks
     // blocks of scratch. kind and channels are the voices' laneKind and sampleChannels, which the
-    // caller has asked them this block.
+    // caller has asked them this block. Without anyMembers the caller knows that none plays a
+    // family member (keptLaneMember).
     static void renderLanes(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
-                            int32 frames, float* const* ampRuns, float* const* filterRuns, float* const* controlRuns);
+                            int32 frames, float* const* ampRuns, float* const* filterRuns, float* const* controlRuns,
+                            bool anyMembers = true);
     // renderLanes's group within the lanes, for its filter (Form: kLaneStateVariable, kLaneLadder,
     // kLaneUnfiltered, or kLaneMultiMode for every multimode kind) and Channels (1, 2, or 0 for
     // more): the tests of the group's kind and channels stay out of its voices' loops. members and
@@ -564,16 +579,20 @@ private:
         int32 kind = -1;
     };
     mutable MemberAnswer memberAnswer;
-    // laneKind's last answer and the values that can change it during a note; the rest it reads
-    // is set at note-on or by setupFilter, which both forget it.
+    // laneKind's last answer and the values it was found from; the rest it reads is set at note-on
+    // or by setupFilter, which both forget it.
     struct LaneAnswer {
-        RenderRoutine routine = nullptr;
         int32 rows = -1;
         int32 channels = 0;
         int32 width = 0;
         uint32 settings = 0;
         int32 kind = 0;
         int32 groupWidth = 0;
+        // laneGroupKey of kind, channels and groupWidth; the zone's channelCount it was found from.
+        uint32 key = 0;
+        int32 zoneChannels = 0;
+        // Found with a reader and a zone, and not forgotten since.
+        bool found = false;
         // svfTapOf of the first two channels, which only setupFilter changes: the filter outputs
         // lie apart from the state a block reads.
         int8 taps[2] = {-1, -1};

@@ -342,6 +342,14 @@ private:
     // The held group's lane kind and channel count, as its first voice answered them.
     int32 heldKind = 0;
     int32 heldChannels = 0;
+    // The held group's laneGroupKey, 0 while none is held, and the most voices it holds where one
+    // more still takes a place in it (-1 while none is held), so that the walk's join is one test.
+    uint32 heldKey = 0;
+    int32 heldRoomAt = -1;
+    // VstSamplerVoice::laneSettingsNow as the last block found it.
+    uint32 laneSettingsSeen = 0;
+    // The held voices' keptLaneMember, bitwise and-ed: negative while none plays a family member.
+    int32 heldMembers = -1;
     // The outputs moved on to the piece of the host block being rendered.
     float** pieceOutputs = nullptr;
     CmTLockFreeQueue<Edit> edits{kEditQueueSize};

@@ -104,6 +104,12 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
     blockTempo = sampler ? sampler->getTempo(nullptr) : 120.0;
     blockTempoKnown = true;
     prefetchPlaying();
+    // The lane settings once a block, before the walk, for its joins (keptLaneKey).
+    if (const uint32 settings = VstSamplerVoice::laneSettingsNow(); settings != laneSettingsSeen) [[unlikely]] {
+        laneSettingsSeen = settings;
+        for (Voice* voice = playingHead; voice; voice = voice->getNext())
+            static_cast<VstSamplerVoice*>(voice)->forgetLaneAnswer();
+    }
     Voicer::process(inputs, target, rendered);
     coldBlock = false;
     blockTempoKnown = false;
@@ -152,14 +158,14 @@ inline void VstSamplerVoices::prefetchAhead() {
 [[gnu::always_inline]] inline void VstSamplerVoices::joinOrHold(VstSamplerVoice* v, float** inputs, float** outputs,
                                                                 int32 frames) {
     // A group's voices share their channel count and filter; each channel takes a lane. Mostly the
-    // voice's kept answer holds and it joins the held group, leaving room after it: that takes no
-    // call, and so no frame.
-    int32 lanes = 0;
-    int32 width = 0;
-    const int32 kind = laneRendering ? v->keptLaneGroup(lanes, width) : VstSamplerVoice::kLaneAlone;
-    if (kind != VstSamplerVoice::kLaneAlone && heldCount > 0 && heldChannels == lanes && heldKind == kind &&
-        (heldCount + 2) * lanes <= width) {
+    // voice's kept answer holds and it joins the held group: that takes no call, and so no frame,
+    // but where it fills the group. Without lane rendering no group is held for it to join.
+    const uint32 key = v->keptLaneKey();
+    if (key == heldKey && heldCount <= heldRoomAt) {
         heldVoices[heldCount++] = v;
+        heldMembers &= v->keptLaneMember();
+        // A group without room for one more renders.
+        if (heldCount > heldRoomAt) renderHeldVoices(inputs, outputs, frames);
         return;
     }
     holdOrRender(v, inputs, outputs, frames);
@@ -177,10 +183,19 @@ void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** ou
 
 Voice* VstSamplerVoices::renderWholeRun(Voice* voice, float** inputs, float** outputs, int32 frames) {
     // One loop over the run: a call through the table for each voice cost it the group's state
-    // read again from memory.
+    // read again from memory. A cold block's walk ahead in a loop of its own, which its voices'
+    // tests stay out of.
+    if (coldBlock) [[unlikely]] {
+        do {
+            Voice* next = voice->getNext();
+            renderColdVoice(static_cast<VstSamplerVoice*>(voice), inputs, outputs, frames);
+            voice = next;
+        } while (voice && voice->rendersWholeBlock());
+        return voice;
+    }
     do {
         Voice* next = voice->getNext();
-        VstSamplerVoices::renderWholeBlock(voice, inputs, outputs, frames);
+        joinOrHold(static_cast<VstSamplerVoice*>(voice), inputs, outputs, frames);
         voice = next;
     } while (voice && voice->rendersWholeBlock());
     return voice;
@@ -207,16 +222,23 @@ Voice* VstSamplerVoices::renderWholeRun(Voice* voice, float** inputs, float** ou
     if (heldCount == 0) {
         heldKind = kind;
         heldChannels = lanes;
+        heldKey = VstSamplerVoice::laneGroupKey(kind, lanes, width);
+        // A voice takes a place while (heldCount + 1) * lanes <= width.
+        heldRoomAt = width / lanes - 1;
     }
     heldVoices[heldCount++] = v;
+    heldMembers &= v->keptLaneMember();
     if ((heldCount + 1) * lanes > width) renderHeldVoices(inputs, outputs, frames);
 }
 
 void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int32 frames) {
     if (heldCount == 0) return;
     VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
-                                 laneFilterRuns, laneControlRuns);
+                                 laneFilterRuns, laneControlRuns, heldMembers >= 0);
     heldCount = 0;
+    heldKey = 0;
+    heldRoomAt = -1;
+    heldMembers = -1;
 }
 
 int32 VstSamplerVoices::outputChannelOf(int32 channel) const {
