@@ -319,6 +319,23 @@ template <int32 N>
     __m256d lo = _mm256_add_pd(_mm256_set1_pd(at), _mm256_mul_pd(step, _mm256_setr_pd(0.0, 1.0, 2.0, 3.0)));
     __m256d hi = _mm256_add_pd(_mm256_set1_pd(at), _mm256_mul_pd(step, _mm256_setr_pd(4.0, 5.0, 6.0, 7.0)));
     const int32 whole = N > 0 ? 8 * N : count & ~7;
+    // A chunk's first index lies at most eight past the chunk's before, and its entries within
+    // eight of it: where the run's first index lies far enough from the table's end, no chunk
+    // wraps, and each one's entries start its first index less the same multiple of the table.
+    const uint32 from = uint32(_mm_cvtsi128_si32(_mm256_cvttpd_epi32(lo)));
+    if ((from & (kLfoTableSize - 1)) + uint32(whole) <= kLfoTableSize) [[likely]] {
+        const uint32 cycle = from & ~uint32(kLfoTableSize - 1);
+        for (int32 i = 0; i < whole; i += 8) {
+            const __m128i first = _mm256_cvttpd_epi32(lo);
+            const __m256i q = _mm256_set_m128i(_mm256_cvttpd_epi32(hi), first);
+            const __m256 entries = _mm256_loadu_ps(table + (uint32(_mm_cvtsi128_si32(first)) - cycle));
+            _mm256_storeu_ps(out + i,
+                             _mm256_permutevar8x32_ps(entries, _mm256_sub_epi32(q, _mm256_broadcastd_epi32(first))));
+            lo = _mm256_add_pd(lo, chunk);
+            hi = _mm256_add_pd(hi, chunk);
+        }
+        return whole;
+    }
     for (int32 i = 0; i < whole; i += 8) {
         const __m128i first = _mm256_cvttpd_epi32(lo);
         const __m256i q = _mm256_set_m128i(_mm256_cvttpd_epi32(hi), first);
@@ -367,6 +384,23 @@ evenSixteens(const float* table, double at, double d, float* out, int32 count) {
     __m512d hi = _mm512_add_pd(_mm512_set1_pd(at),
                                _mm512_mul_pd(step, _mm512_setr_pd(8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0)));
     const int32 whole = N > 0 ? 16 * N : count & ~15;
+    // evenEights's run that no chunk wraps, sixteen frames a chunk.
+    const uint32 from = uint32(_mm_cvtsi128_si32(_mm256_castsi256_si128(_mm512_maskz_cvttpd_epi32(0xFF, lo))));
+    if ((from & (kLfoTableSize - 1)) + uint32(whole) <= kLfoTableSize) [[likely]] {
+        const uint32 cycle = from & ~uint32(kLfoTableSize - 1);
+        for (int32 i = 0; i < whole; i += 16) {
+            const __m256i low = _mm512_maskz_cvttpd_epi32(0xFF, lo);
+            const __m512i q =
+                _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(low), _mm512_maskz_cvttpd_epi32(0xFF, hi), 1);
+            const __m128i first = _mm256_castsi256_si128(low);
+            const __m512 entries = _mm512_loadu_ps(table + (uint32(_mm_cvtsi128_si32(first)) - cycle));
+            _mm512_storeu_ps(
+                out + i, VsSimd16::permute(_mm512_sub_epi32(q, _mm512_maskz_broadcastd_epi32(0xFFFF, first)), entries));
+            lo = _mm512_add_pd(lo, chunk);
+            hi = _mm512_add_pd(hi, chunk);
+        }
+        return whole;
+    }
     for (int32 i = 0; i < whole; i += 16) {
         const __m256i low = _mm512_maskz_cvttpd_epi32(0xFF, lo);
         const __m512i q =
