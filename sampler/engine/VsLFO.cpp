@@ -308,38 +308,50 @@ runEightWide(const float* const* tables, double* phases, const double* steps, fl
 
 namespace {
 
-// Eight frames whose entries wrap around the table, one by one.
-__attribute__((target("avx2"), noinline)) void wrappedEight(const float* table, __m256i q, float* out) {
-    alignas(32) int32 at8[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at8), _mm256_and_si256(q, _mm256_set1_epi32(kLfoTableSize - 1)));
-    for (int32 k = 0; k < 8; k++)
-        out[k] = table[at8[k]];
-}
-
 // evenRunAvx2's whole eights of frames, N of them where N is not 0 (the usual blocks', whose
 // loop then unrolls whole); answers the frames they took.
 template <int32 N>
 [[gnu::always_inline]] inline __attribute__((target("avx2"))) int32 evenEights(const float* table, double at, double d,
                                                                                float* out, int32 count) {
     const __m256d step = _mm256_set1_pd(d);
-    const __m256d stepLo = _mm256_mul_pd(step, _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
-    const __m256d stepHi = _mm256_mul_pd(step, _mm256_setr_pd(4.0, 5.0, 6.0, 7.0));
     const __m256d chunk = _mm256_set1_pd(8.0 * d);
-    __m256d base = _mm256_set1_pd(at);
+    // Frames 0..3 and 4..7 of each chunk: adding the chunk's step to them is exact too.
+    __m256d lo = _mm256_add_pd(_mm256_set1_pd(at), _mm256_mul_pd(step, _mm256_setr_pd(0.0, 1.0, 2.0, 3.0)));
+    __m256d hi = _mm256_add_pd(_mm256_set1_pd(at), _mm256_mul_pd(step, _mm256_setr_pd(4.0, 5.0, 6.0, 7.0)));
     const int32 whole = N > 0 ? 8 * N : count & ~7;
+    // A chunk's first index lies at most eight past the chunk's before, and its entries within
+    // eight of it: where the run's first index lies far enough from the table's end, no chunk
+    // wraps, and each one's entries start its first index less the same multiple of the table.
+    const uint32 from = uint32(_mm_cvtsi128_si32(_mm256_cvttpd_epi32(lo)));
+    if ((from & (kLfoTableSize - 1)) + uint32(whole) <= kLfoTableSize) [[likely]] {
+        const uint32 cycle = from & ~uint32(kLfoTableSize - 1);
+        for (int32 i = 0; i < whole; i += 8) {
+            const __m128i first = _mm256_cvttpd_epi32(lo);
+            const __m256i q = _mm256_set_m128i(_mm256_cvttpd_epi32(hi), first);
+            const __m256 entries = _mm256_loadu_ps(table + (uint32(_mm_cvtsi128_si32(first)) - cycle));
+            _mm256_storeu_ps(out + i,
+                             _mm256_permutevar8x32_ps(entries, _mm256_sub_epi32(q, _mm256_broadcastd_epi32(first))));
+            lo = _mm256_add_pd(lo, chunk);
+            hi = _mm256_add_pd(hi, chunk);
+        }
+        return whole;
+    }
     for (int32 i = 0; i < whole; i += 8) {
-        const __m128i lo = _mm256_cvttpd_epi32(_mm256_add_pd(base, stepLo));
-        const __m128i hi = _mm256_cvttpd_epi32(_mm256_add_pd(base, stepHi));
-        base = _mm256_add_pd(base, chunk);
-        const __m256i q = _mm256_set_m128i(hi, lo);
-        const uint32 start = uint32(_mm_cvtsi128_si32(lo)) & (kLfoTableSize - 1);
+        const __m128i first = _mm256_cvttpd_epi32(lo);
+        const __m256i q = _mm256_set_m128i(_mm256_cvttpd_epi32(hi), first);
+        const uint32 start = uint32(_mm_cvtsi128_si32(first)) & (kLfoTableSize - 1);
         if (start <= kLfoTableSize - 8) [[likely]] {
             const __m256 entries = _mm256_loadu_ps(table + start);
             _mm256_storeu_ps(out + i,
-                             _mm256_permutevar8x32_ps(entries, _mm256_sub_epi32(q, _mm256_broadcastd_epi32(lo))));
+                             _mm256_permutevar8x32_ps(entries, _mm256_sub_epi32(q, _mm256_broadcastd_epi32(first))));
         } else {
-            wrappedEight(table, q, out + i);
+            // Entries that wrap around the table, gathered: a call here would have every run set up
+            // an aligned frame for the registers it keeps across it.
+            _mm256_storeu_ps(out + i,
+                             _mm256_i32gather_ps(table, _mm256_and_si256(q, _mm256_set1_epi32(kLfoTableSize - 1)), 4));
         }
+        lo = _mm256_add_pd(lo, chunk);
+        hi = _mm256_add_pd(hi, chunk);
     }
     return whole;
 }
@@ -361,38 +373,51 @@ bool VsLFO::evenRunAvx2(const float* table, double at, double d, float* out, int
 
 namespace {
 
-// wrappedEight of sixteen frames.
-__attribute__((target("avx2,avx512f"), noinline)) void wrappedSixteen(const float* table, __m512i q, float* out) {
-    alignas(64) int32 at16[16];
-    _mm512_store_si512(at16, _mm512_and_si512(q, _mm512_set1_epi32(kLfoTableSize - 1)));
-    for (int32 k = 0; k < 16; k++)
-        out[k] = table[at16[k]];
-}
-
 // evenEights sixteen frames at a time, in AVX-512 registers.
 template <int32 N>
 [[gnu::always_inline]] inline __attribute__((target("avx2,avx512f,avx512vl"))) int32
 evenSixteens(const float* table, double at, double d, float* out, int32 count) {
     const __m512d step = _mm512_set1_pd(d);
-    const __m512d stepLo = _mm512_mul_pd(step, _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0));
-    const __m512d stepHi = _mm512_mul_pd(step, _mm512_setr_pd(8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0));
     const __m512d chunk = _mm512_set1_pd(16.0 * d);
-    __m512d base = _mm512_set1_pd(at);
+    __m512d lo =
+        _mm512_add_pd(_mm512_set1_pd(at), _mm512_mul_pd(step, _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0)));
+    __m512d hi = _mm512_add_pd(_mm512_set1_pd(at),
+                               _mm512_mul_pd(step, _mm512_setr_pd(8.0, 9.0, 10.0, 11.0, 12.0, 13.0, 14.0, 15.0)));
     const int32 whole = N > 0 ? 16 * N : count & ~15;
+    // evenEights's run that no chunk wraps, sixteen frames a chunk.
+    const uint32 from = uint32(_mm_cvtsi128_si32(_mm256_castsi256_si128(_mm512_maskz_cvttpd_epi32(0xFF, lo))));
+    if ((from & (kLfoTableSize - 1)) + uint32(whole) <= kLfoTableSize) [[likely]] {
+        const uint32 cycle = from & ~uint32(kLfoTableSize - 1);
+        for (int32 i = 0; i < whole; i += 16) {
+            const __m256i low = _mm512_maskz_cvttpd_epi32(0xFF, lo);
+            const __m512i q =
+                _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(low), _mm512_maskz_cvttpd_epi32(0xFF, hi), 1);
+            const __m128i first = _mm256_castsi256_si128(low);
+            const __m512 entries = _mm512_loadu_ps(table + (uint32(_mm_cvtsi128_si32(first)) - cycle));
+            _mm512_storeu_ps(
+                out + i, VsSimd16::permute(_mm512_sub_epi32(q, _mm512_maskz_broadcastd_epi32(0xFFFF, first)), entries));
+            lo = _mm512_add_pd(lo, chunk);
+            hi = _mm512_add_pd(hi, chunk);
+        }
+        return whole;
+    }
     for (int32 i = 0; i < whole; i += 16) {
-        const __m256i lo = _mm512_maskz_cvttpd_epi32(0xFF, _mm512_add_pd(base, stepLo));
-        const __m256i hi = _mm512_maskz_cvttpd_epi32(0xFF, _mm512_add_pd(base, stepHi));
-        base = _mm512_add_pd(base, chunk);
-        const __m512i q = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
-        const __m128i first = _mm256_castsi256_si128(lo);
+        const __m256i low = _mm512_maskz_cvttpd_epi32(0xFF, lo);
+        const __m512i q =
+            _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(low), _mm512_maskz_cvttpd_epi32(0xFF, hi), 1);
+        const __m128i first = _mm256_castsi256_si128(low);
         const uint32 start = uint32(_mm_cvtsi128_si32(first)) & (kLfoTableSize - 1);
         if (start <= kLfoTableSize - 16) [[likely]] {
             const __m512 entries = _mm512_loadu_ps(table + start);
             _mm512_storeu_ps(
                 out + i, VsSimd16::permute(_mm512_sub_epi32(q, _mm512_maskz_broadcastd_epi32(0xFFFF, first)), entries));
         } else {
-            wrappedSixteen(table, q, out + i);
+            _mm512_storeu_ps(
+                out + i, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF,
+                                                  _mm512_and_si512(q, _mm512_set1_epi32(kLfoTableSize - 1)), table, 4));
         }
+        lo = _mm512_add_pd(lo, chunk);
+        hi = _mm512_add_pd(hi, chunk);
     }
     return whole;
 }
@@ -567,7 +592,7 @@ void VsLFO::processMany(VsLFO* const* lfos, float* const* outs, int32 n, int32 c
         if (lfo.keepFirst >= 0) {
             lfo.runFrom = lfo.phase;
             if (double d; evenSteps(lfo.phase, lfo.phaseStep, count, d)) {
-                lfo.evenKeptRun(outs[i], count, d);
+                lfo.evenKeptRun(outs[i], count, d, lfo.keepFirst, lfo.keepEvery);
                 continue;
             }
             keptTables[k] = lfo.waveTable;

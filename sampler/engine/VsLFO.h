@@ -92,7 +92,12 @@ public:
     // plainRun but a whole run (where a kernel takes it), which it leaves to evenRun, its phase
     // already moved on: a voice runs its kernels once its other work of the block is done.
     PlainPart plainPart(float* out, int32 count, bool kernel) {
-        if (count <= 0) return kPlainMany;
+        return count <= 0 ? kPlainMany : keptPart(out, count, kernel, keepFirst, keepEvery);
+    }
+    // keepFrames(first, every), then plainPart of a run of count > 0 frames: the kept frames
+    // taken in registers, not back from the object.
+    PlainPart keptPart(float* out, int32 count, bool kernel, int32 first, int32 every) {
+        keepFrames(first, every);
         const double at = phase;
         double d = evenStep;
         double end = at + double(count) * d;
@@ -108,13 +113,12 @@ public:
             keepEven(at, d, whole);
             end = at + double(count) * d;
         }
-        if (keepFirst >= 0) {
-            runFrom = at;
-            evenKeptRun(out, count, d);
+        runFrom = at;
+        if (first >= 0) {
+            evenKeptRun(out, count, d, first, every);
             return kPlainDone;
         }
         if (!whole || !kernel) return kPlainMany;
-        runFrom = at;
         phase = end;
         return kPlainWhole;
     }
@@ -182,10 +186,10 @@ private:
     // No kept answer: no phase lies at or above infinity.
     void dropEven() { evenLow = HUGE_VAL; }
     // The kept frames of a run whose steps are even by d, read at their phases at + f x d.
-    void evenKeptRun(float* out, int32 count, double d) {
+    void evenKeptRun(float* out, int32 count, double d, int32 first, int32 every) {
         const double at = phase;
         const float* table = waveTable;
-        for (int32 f = keepFirst; f < count; f += keepEvery)
+        for (int32 f = first; f < count; f += every)
             out[f] = table[int64(at + double(f) * d) & (kLfoTableSize - 1)];
         out[count - 1] = table[int64(at + double(count - 1) * d) & (kLfoTableSize - 1)];
         phase = at + double(count) * d;

@@ -23,6 +23,18 @@ void VstSamplerVoice::applyRowsBlock() {
         *modDest[r] += (2.0f * *modAmount[r] - 1.0f) * *modSource[r];
 }
 
+// Inline in its callers: most blocks end at the test of a rate that holds.
+template <class Tempo>
+[[gnu::always_inline]] inline void VstSamplerVoice::lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale,
+                                                            Tempo tempo) {
+    VstSamplerVoices& vr = *voices;
+    // The voice's LFOs are VsLFOs themselves. A sync of -0 or +0 runs free.
+    if (std::bit_cast<uint32>(sync) << 1 != 0)
+        lfo.setPlainRate(1.0 - frequency, tempo(), vr.sampleRate * vr.activeRenderRate);
+    else
+        lfo.setPlainRate(frequency * freeScale * vr.speedFactor, 0.0, 0.0);
+}
+
 void VstSamplerVoice::renderOtherSources(double tempo, int32 frames) {
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
@@ -32,8 +44,8 @@ void VstSamplerVoice::renderOtherSources(double tempo, int32 frames) {
     if (vr.lfosAhead == this) {
         // A group ran them, with other voices' LFOs.
     } else if ((modFlags & kBothLfos) == kBothLfos) {
-        lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
-        lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
+        lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, [tempo] { return tempo; });
+        lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, [tempo] { return tempo; });
         VsLFO::processPair(lfo1, runs + frames, lfo2, runs + 2 * frames, frames);
     } else if (modFlags & VstSample::kFeatureLfo1) {
         renderLfo(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo, runs + frames, frames);
@@ -55,8 +67,20 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
     prefetchForWrite(std::assume_aligned<64>(&columnPlan), kHeldPlanBytes);
     const VstSample& z = *zone;
     if (!(modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2))) return false;
-    // renderBlockSources's tempo, which an LFO always asks for.
-    const double tempo = getTempo();
+    // renderBlockSources's tempo, which only a synced rate reads.
+    const auto tempo = [this] { return getTempo(); };
+    if (frames <= 0) [[unlikely]] {
+        // processMany's run of no frames keeps none.
+        if (modFlags & VstSample::kFeatureLfo1) {
+            lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
+            lfo1.keepFrames(-1, kRefreshEvery);
+        }
+        if (modFlags & VstSample::kFeatureLfo2) {
+            lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
+            lfo2.keepFrames(-1, kRefreshEvery);
+        }
+        return true;
+    }
     // Where the voice's plan reads an LFO's run only at the refreshes and the last frame, the run
     // keeps those frames alone: memberColumnControls writes it whole when the block takes another
     // way. A first block starts the refreshes' count again, and reads the first frame.
@@ -76,8 +100,8 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
     bool whole2 = false;
     if (modFlags & VstSample::kFeatureLfo1) {
         lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
-        lfo1.keepFrames(kept & 1 ? first : -1, kRefreshEvery);
-        const VsLFO::PlainPart part = lfo1.plainPart(sources + frames, frames, kernel);
+        const VsLFO::PlainPart part =
+            lfo1.keptPart(sources + frames, frames, kernel, kept & 1 ? first : -1, kRefreshEvery);
         if (part == VsLFO::kPlainMany) {
             lfos[n] = &lfo1;
             outs[n++] = sources + frames;
@@ -86,8 +110,8 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
     }
     if (modFlags & VstSample::kFeatureLfo2) {
         lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
-        lfo2.keepFrames(kept & 2 ? first : -1, kRefreshEvery);
-        const VsLFO::PlainPart part = lfo2.plainPart(sources + 2 * frames, frames, kernel);
+        const VsLFO::PlainPart part =
+            lfo2.keptPart(sources + 2 * frames, frames, kernel, kept & 2 ? first : -1, kRefreshEvery);
         if (part == VsLFO::kPlainMany) {
             lfos[n] = &lfo2;
             outs[n++] = sources + 2 * frames;
@@ -101,19 +125,8 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
 
 void VstSamplerVoice::renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run,
                                 int32 frames) {
-    lfoRate(lfo, frequency, sync, freeScale, tempo);
+    lfoRate(lfo, frequency, sync, freeScale, [tempo] { return tempo; });
     lfo.process(run, frames);
-}
-
-// Inline in its callers: most blocks end at the test of a rate that holds.
-[[gnu::always_inline]] inline void VstSamplerVoice::lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale,
-                                                            double tempo) {
-    VstSamplerVoices& vr = *voices;
-    // The voice's LFOs are VsLFOs themselves. A sync of -0 or +0 runs free.
-    if (std::bit_cast<uint32>(sync) << 1 != 0)
-        lfo.setPlainRate(1.0 - frequency, tempo, vr.sampleRate * vr.activeRenderRate);
-    else
-        lfo.setPlainRate(frequency * freeScale * vr.speedFactor, 0.0, 0.0);
 }
 
 void VstSamplerVoice::renderStepEnvelope(double tempo, int32 frames) {

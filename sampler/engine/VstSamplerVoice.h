@@ -366,8 +366,9 @@ public:
     // a run of kept frames runs here instead where it can. Answers whether the voice has LFOs.
     bool blockLfos(VsLFO** lfos, float** outs, int32& n, float* sources, int32 frames);
     void renderLfo(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo, float* run, int32 frames);
-    // The LFO's rate for the block: free in Hz, or synced to the tempo.
-    void lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, double tempo);
+    // The LFO's rate for the block: free in Hz, or synced to the tempo, which only a synced rate
+    // asks tempo() for.
+    template <class Tempo> void lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, Tempo tempo);
     void renderStepEnvelope(double tempo, int32 frames);
     void renderFilterEnvelope(double tempo, int32 frames);
     // renderFilterEnvelope where the column plan reads only the refreshes' and the last frame of

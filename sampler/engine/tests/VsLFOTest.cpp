@@ -434,9 +434,10 @@ TEST_F(VsLFOTest, PlainWholeRunsAreThoseOfProcess) {
     // Block after block, so phases pass binades and the table's end: steps below one entry a frame
     // and at it, one beyond it and a negative one (which plainRun leaves to processMany), a phase
     // that leaves int32's range and one that rises through 0, and a step of one entry from the
-    // eighth and the sixteenth entry before the table's end. Runs of every length around the
-    // kernels' eight and sixteen. The sawtooth, and the table whose neighbour in memory starts
-    // at another value than its own first entry: a read past a table's end shows.
+    // eighth and the sixteenth entry before the table's end, and from a run's length before it
+    // less four (only its last chunk wraps). Runs of every length around the kernels' eight and
+    // sixteen. The sawtooth, and the table whose neighbour in memory starts at another value than
+    // its own first entry: a read past a table's end shows.
     struct Setting {
         double rate;
         double start;
@@ -451,7 +452,8 @@ TEST_F(VsLFOTest, PlainWholeRunsAreThoseOfProcess) {
                                 {0.3, 2147483000.0},
                                 {9.0, -3000.0},
                                 {44100.0 / 4096, 12281.5},
-                                {44100.0 / 4096, 12273.5}};
+                                {44100.0 / 4096, 12273.5},
+                                {44100.0 / 4096, 12260.5}};
     const int32 counts[] = {32, 7, 256, 1, 64, 333, 16, 40, 8, 31};
     for (const int32 width : {4, 8, 16}) {
         int32 taken = 0;

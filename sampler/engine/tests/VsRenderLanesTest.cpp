@@ -49,6 +49,8 @@ struct ZoneSpec {
     // Up to four rows; more than two, or one from "LFO 2", take the zone to the family's members.
     std::vector<RowSpec> rows;
     float lfo1Frequency = 0.5f;
+    // Not 0: both LFOs synced to the tempo.
+    float lfoSync = 0.0f;
     float amounts[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     // The level of every aux send; above 0 the voice renders through the sends routine.
     float send = 0.0f;
@@ -218,6 +220,8 @@ protected:
             z->glide = spec.glide;
             z->updatePlaybackFeatures();
             z->lfo1Frequency = spec.lfo1Frequency;
+            z->lfo1Sync = spec.lfoSync;
+            z->lfo2Sync = spec.lfoSync;
             for (const auto& [quick, which] : {std::pair{spec.quickEnvelope, VstSample::kEnvelopeDca},
                                                std::pair{spec.quickFilterEnvelope, VstSample::kEnvelopeDcf}}) {
                 if (!quick) continue;
@@ -1452,6 +1456,24 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         for (int32 i = 0; i < 12; i++)
             s.notes.push_back({i % 2, 0, 100 + 2 * i, 80 + 4 * i, 0, -1});
         cases.push_back({"steps at their limit", s});
+    }
+    // LFOs synced to the tempo, which a group's voices ask for only for a synced rate: LFO 1 to
+    // pitch and LFO 2 to cutoff, one zone's LFOs free among the synced ones.
+    {
+        Scenario s;
+        s.block = 32;
+        for (int32 k = 0; k < 4; k++) {
+            ZoneSpec z = cycledZone(k % 2 ? 2 : 1, 1);
+            z.rows = {{SP::kSourceLfo1, 22, SP::kDestinationPitch}, {SP::kSourceLfo2, 23, 1}};
+            z.lfo1Frequency = 0.2f + 0.2f * float(k);
+            z.lfoSync = k == 3 ? 0.0f : 1.0f;
+            z.amounts[0] = 0.7f;
+            z.amounts[1] = 0.8f;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 16; i++)
+            s.notes.push_back({i % 4, i % 8, 40 + i, 30 + 5 * i, 0, -1});
+        cases.push_back({"synced LFOs", s});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
