@@ -11,6 +11,7 @@
 #include <bit>
 #include <limits>
 #include <utility>
+#include <xmmintrin.h>
 
 namespace vslanes {
 
@@ -218,6 +219,15 @@ inline void settleLaneWindow(VstSamplerVoice* voice, LaneReads& r, int32 s, int3
         voice->windowFront += samples;
 }
 
+// The lanes of W whose shift reached their window's length, one bit each: settleLaneWindow's
+// test for a whole group at once (lanes past the voices never move). Mostly none.
+template <int32 W> inline uint32 movedLanes(const LaneReads& r) {
+    uint32 moved = 0;
+    for (int32 s = 0; s < W; s += 4)
+        moved |= uint32(_mm_movemask_ps(_mm_cmpge_ps(_mm_load_ps(r.shift + s), _mm_load_ps(r.length + s)))) << s;
+    return moved;
+}
+
 // f(l, s) for each lane s of each of count voices of channels lanes, voice after voice: a division
 // by the channel count at every lane costs more than most lanes' work.
 template <class F> [[gnu::always_inline]] inline void forLanes(int32 count, int32 channels, const F& f) {
@@ -302,11 +312,12 @@ template <class F>
     }
     r.storing = storing;
     if (storing) plat::lightFence();
+    // A voice's windows are taken once its reads begin; the loop that takes them calls nothing.
+    for (int32 l = 0; l < count; l++)
+        lanes[l].voice->beginLaneReads(storing, channels);
     int32 stored = 0;
-    // A voice's windows are taken once its reads begin.
     for (int32 l = 0; l < count; l++) {
-        VstSamplerVoice* voice = lanes[l].voice;
-        voice->beginLaneReads(storing, channels);
+        const VstSamplerVoice* voice = lanes[l].voice;
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) {
                 takeLaneWindow(r, l * channels + c, voice);

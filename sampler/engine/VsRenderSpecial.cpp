@@ -2245,8 +2245,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             reads.length[s] = v.windowLength;
             reads.offset[s] = v.denormalOffset;
             stepStore[s] = lanes[l].step;
-            anyMoves = anyMoves || lanes[l].stepMoves;
-            stepsFromRuns = stepsFromRuns && lanes[l].stepMoves;
+            anyMoves |= lanes[l].stepMoves;
+            stepsFromRuns &= lanes[l].stepMoves;
         });
     for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;
@@ -2363,10 +2363,17 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // The outputs each voice of one or two channels feeds, both as one word, marked where they
     // differ from the last voice's (marking one again changes nothing).
     uint64 marked = ~uint64(0);
+    // The voices' lanes' moves, before anything reads their windows again: a voice's first lane
+    // tells.
+    uint32 moved = 0;
+    atLaneWidth(width, [&]<int32 W>() { moved = movedLanes<W>(reads); });
+    if (channels == 2) moved &= 0x55555555u;
+    for (; moved; moved &= moved - 1) {
+        const int32 s = std::countr_zero(moved);
+        if (s % channels == 0) settleLaneWindow(group[s / channels], reads, s, channels, false);
+    }
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
-        // Its lanes' moves, before anything reads its window again.
-        settleLaneWindow(&v, reads, l * channels, channels, false);
         if (multiMode) {
             for (int32 c = 0; c < channels && c < kMultiModeFilterCount; c++) {
                 const int32 s = l * channels + c;
