@@ -2239,10 +2239,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     bool anyMoves = false, stepsFromRuns = used == width;
     alignas(64) float stepStore[kLaneChunk * kLanes];
     startLaneWindows(
-        reads, lanes, count, channels, used, [&](int32 l, int32 s) __attribute__((always_inline)) {
+        reads, lanes, count, channels, used, width, [&](int32 l, int32 s) __attribute__((always_inline)) {
             const VstSamplerVoice& v = *lanes[l].voice;
             reads.position[s] = v.readPosition;
-            reads.length[s] = v.windowLength;
             reads.offset[s] = v.denormalOffset;
             stepStore[s] = lanes[l].step;
             anyMoves |= lanes[l].stepMoves;
@@ -2250,7 +2249,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         });
     for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;
-        reads.length[s] = std::numeric_limits<float>::infinity();
         reads.offset[s] = 0.0f;
         stepStore[s] = 0.0f;
     }
