@@ -9,6 +9,7 @@
 #include "sampler/engine/VsRenderFamily.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <emmintrin.h>
@@ -356,6 +357,12 @@ template <class F>
 inline int32 laneChanges(const SvfLane* lanes, int32 count, LaneChange* changes) {
     int32 changeCount = 0;
     for (int32 l = 0; l < count; l++) {
+        // Mostly no refresh changes a lane's coefficients: both flags in one test (a chunk's
+        // refreshes clear those past theirs).
+        static_assert(sizeof(SvfLane::refreshChanges) == sizeof(uint16));
+        uint16 changed;
+        std::memcpy(&changed, lanes[l].refreshChanges, sizeof changed);
+        if (!changed) continue;
         for (int32 c = 0; c < lanes[l].refreshCount; c++) {
             if (!lanes[l].refreshChanges[c]) continue;
             LaneChange change{lanes[l].refreshAt[c], l, lanes[l].refreshCutoff[c], lanes[l].refreshDamping[c],

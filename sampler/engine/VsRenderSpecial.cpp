@@ -868,6 +868,8 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
 // of the group has controls. Inline: out of line its call was a share of a short block's work.
 template <bool Controlled> [[gnu::always_inline]] inline void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.refreshCount = 0;
+    // laneChanges tests both flags at once.
+    l.refreshChanges[0] = l.refreshChanges[1] = false;
     const int32 first = VstSamplerVoice::firstRefresh(l.counter);
     // Most chunks of a short block have none.
     if (first >= count) {
