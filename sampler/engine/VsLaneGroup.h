@@ -9,8 +9,10 @@
 #include "sampler/engine/VsRenderFamily.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <utility>
+#include <emmintrin.h>
 
 namespace vslanes {
 
@@ -99,7 +101,7 @@ struct LaneFilter {
 using LaneRun = float (*)[kLanes];
 
 // What a group's frame loop reads of its lanes: their windows, read positions and steps, window
-// lengths and denormal offsets, one lane each; lanes past the group's voices read silence.
+// lengths and denormal offsets, one lane each; lanes past the group's voices up to its width read silence.
 struct LaneReads {
     const float* window[kLanes];
     // A lane reading its voice's stored 16-bit frames in place reads them here (window16), null
@@ -218,6 +220,15 @@ inline void settleLaneWindow(VstSamplerVoice* voice, LaneReads& r, int32 s, int3
         voice->windowFront += samples;
 }
 
+// The lanes of W whose shift reached their window's length, one bit each: settleLaneWindow's
+// test for a whole group at once (lanes past the voices never move). Mostly none.
+template <int32 W> inline uint32 movedLanes(const LaneReads& r) {
+    uint32 moved = 0;
+    for (int32 s = 0; s < W; s += 4)
+        moved |= uint32(_mm_movemask_ps(_mm_cmpge_ps(_mm_load_ps(r.shift + s), _mm_load_ps(r.length + s)))) << s;
+    return moved;
+}
+
 // f(l, s) for each lane s of each of count voices of channels lanes, voice after voice: a division
 // by the channel count at every lane costs more than most lanes' work.
 template <class F> [[gnu::always_inline]] inline void forLanes(int32 count, int32 channels, const F& f) {
@@ -278,11 +289,11 @@ template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads&
     }
 }
 
-// The lanes' windows at a block's start: used lanes their voices', the rest silence of both kinds;
-// f(l, s) sets up each used lane s of voice l beside its window.
+// The lanes' windows at a block's start: used lanes their voices', the rest of the width's
+// silence of both kinds; f(l, s) sets up each used lane s of voice l beside its window.
 template <class F>
 [[gnu::always_inline]] inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels,
-                                                    int32 used, const F& f) {
+                                                    int32 used, int32 width, const F& f) {
     alignas(16) static const float silence[8] = {};
     alignas(16) static const int16 silence16[8] = {};
     // Whether every voice can store, its readers of stored frames marked on the way: one fence then
@@ -302,25 +313,42 @@ template <class F>
     }
     r.storing = storing;
     if (storing) plat::lightFence();
+    // A voice's windows are taken once its reads begin; the loop that takes them calls nothing.
+    for (int32 l = 0; l < count; l++)
+        lanes[l].voice->beginLaneReads(storing, channels);
     int32 stored = 0;
-    // A voice's windows are taken once its reads begin.
+    alignas(16) int32 ahead[kLanes];
     for (int32 l = 0; l < count; l++) {
-        VstSamplerVoice* voice = lanes[l].voice;
-        voice->beginLaneReads(storing, channels);
+        const VstSamplerVoice* voice = lanes[l].voice;
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) {
-                takeLaneWindow(r, l * channels + c, voice);
+                const int32 s = l * channels + c;
+                r.window[s] = voice->windowFront;
+                r.window16[s] = voice->window16;
+                r.shift[s] = 0.0f;
+                r.length[s] = voice->windowLength;
+                ahead[s] = voice->windowAhead;
                 stored += voice->window16 != nullptr;
-                f(l, l * channels + c);
+                f(l, s);
             });
     }
+    // takeLaneWindow's limits, four lanes at a time.
+    int32 s = 0;
+    for (; s + 4 <= used; s += 4) {
+        const __m128i windows =
+            _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ahead + s)), _mm_set1_epi32(1));
+        _mm_store_ps(r.limit + s, _mm_mul_ps(_mm_cvtepi32_ps(windows), _mm_load_ps(r.length + s)));
+    }
+    for (; s < used; s++)
+        r.limit[s] = float(ahead[s] + 1) * r.length[s];
     r.stored = stored;
     r.converted = used - stored;
     r.used = used;
-    for (int32 s = used; s < kLanes; s++) {
+    for (s = used; s < width; s++) {
         r.window[s] = silence;
         r.window16[s] = silence16;
         r.shift[s] = 0.0f;
+        r.length[s] = std::numeric_limits<float>::infinity();
         r.limit[s] = std::numeric_limits<float>::infinity();
     }
 }
@@ -329,6 +357,12 @@ template <class F>
 inline int32 laneChanges(const SvfLane* lanes, int32 count, LaneChange* changes) {
     int32 changeCount = 0;
     for (int32 l = 0; l < count; l++) {
+        // Mostly no refresh changes a lane's coefficients: both flags in one test (a chunk's
+        // refreshes clear those past theirs).
+        static_assert(sizeof(SvfLane::refreshChanges) == sizeof(uint16));
+        uint16 changed;
+        std::memcpy(&changed, lanes[l].refreshChanges, sizeof changed);
+        if (!changed) continue;
         for (int32 c = 0; c < lanes[l].refreshCount; c++) {
             if (!lanes[l].refreshChanges[c]) continue;
             LaneChange change{lanes[l].refreshAt[c], l, lanes[l].refreshCutoff[c], lanes[l].refreshDamping[c],

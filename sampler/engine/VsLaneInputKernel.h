@@ -73,12 +73,14 @@ inline __attribute__((always_inline)) void plainChunk(LaneReads& r, SvfLane* lan
     const F length = V::load(r.length);
     const F offset = V::load(r.offset);
     F p = V::load(r.position);
+    // Apart from the reads a refill's call may move, as laneChunk's.
+    const LaneReads::StepRows steps = r.step;
     for (int32 k = 0; k < frames; k++) {
         moveLanes<V, C>(lanes, r, p, length);
         F x;
         laneInput<V, Sum, Quality, C>(r, p, offset, x);
         V::store(y[k], x);
-        p = V::add(p, V::load(r.step[k]));
+        p = V::add(p, V::load(steps[k]));
     }
     V::store(r.position, p);
 }

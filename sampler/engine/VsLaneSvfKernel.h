@@ -146,6 +146,8 @@ inline __attribute__((always_inline)) void laneChunk(LaneFilter& f, LaneReads& r
     const F length = V::load(r.length);
     const F offset = V::load(r.offset);
     F p = V::load(r.position);
+    // Apart from the reads a refill's call may move: else each frame loads the rows' place again.
+    const LaneReads::StepRows steps = r.step;
     int32 next = 0;
     // Frames between coefficient changes run without looking for one.
     for (int32 k = 0; k < frames;) {
@@ -160,7 +162,7 @@ inline __attribute__((always_inline)) void laneChunk(LaneFilter& f, LaneReads& r
             laneInput<V, Sum, Quality, C>(r, p, offset, x);
             filterStep<V, Tap>(t, taps, x, cutoff, damping, out);
             V::store(y[k], out);
-            p = V::add(p, V::load(r.step[k]));
+            p = V::add(p, V::load(steps[k]));
         }
     }
     t.store(f);

@@ -899,6 +899,8 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
 // of the group has controls. Inline: out of line its call was a share of a short block's work.
 template <bool Controlled> [[gnu::always_inline]] inline void laneRefreshes(SvfLane& l, int32 from, int32 count) {
     l.refreshCount = 0;
+    // laneChanges tests both flags at once.
+    l.refreshChanges[0] = l.refreshChanges[1] = false;
     const int32 first = VstSamplerVoice::firstRefresh(l.counter);
     // Most chunks of a short block have none.
     if (first >= count) {
@@ -2341,18 +2343,16 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     bool anyMoves = false, stepsFromRuns = used == width;
     alignas(64) float stepStore[kLaneChunk * kLanes];
     startLaneWindows(
-        reads, lanes, count, channels, used, [&](int32 l, int32 s) __attribute__((always_inline)) {
+        reads, lanes, count, channels, used, width, [&](int32 l, int32 s) __attribute__((always_inline)) {
             const VstSamplerVoice& v = *lanes[l].voice;
             reads.position[s] = v.readPosition;
-            reads.length[s] = v.windowLength;
             reads.offset[s] = v.denormalOffset;
             stepStore[s] = lanes[l].step;
-            anyMoves = anyMoves || lanes[l].stepMoves;
-            stepsFromRuns = stepsFromRuns && lanes[l].stepMoves;
+            anyMoves |= lanes[l].stepMoves;
+            stepsFromRuns &= lanes[l].stepMoves;
         });
     for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;
-        reads.length[s] = std::numeric_limits<float>::infinity();
         reads.offset[s] = 0.0f;
         stepStore[s] = 0.0f;
     }
@@ -2465,10 +2465,17 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // The outputs each voice of one or two channels feeds, both as one word, marked where they
     // differ from the last voice's (marking one again changes nothing).
     uint64 marked = ~uint64(0);
+    // The voices' lanes' moves, before anything reads their windows again: a voice's first lane
+    // tells.
+    uint32 moved = 0;
+    atLaneWidth(width, [&]<int32 W>() { moved = movedLanes<W>(reads); });
+    if (channels == 2) moved &= 0x55555555u;
+    for (; moved; moved &= moved - 1) {
+        const int32 s = std::countr_zero(moved);
+        if (s % channels == 0) settleLaneWindow(group[s / channels], reads, s, channels, false);
+    }
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
-        // Its lanes' moves, before anything reads its window again.
-        settleLaneWindow(&v, reads, l * channels, channels, false);
         if (multiMode) {
             for (int32 c = 0; c < channels && c < kMultiModeFilterCount; c++) {
                 const int32 s = l * channels + c;
