@@ -376,6 +376,7 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
     // Pitch, rate, increment, and the filter's and shaper's block values.
+    blockEdits = 0;
     blockPitch = float(double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader));
     rateFactor = float(vr.speedFactor * z.getRateRatio());
     // A member whose pitch moves reads no increment but through stepAtPitch, which tests its pitch.

@@ -150,12 +150,19 @@ template <int32 Routine>
     if (r.stage == kStageFewRows && (voiceFlags & flagFilterEnvelope)) renderFilterEnvelope(tempo, frames);
     const bool held =
         (voiceFlags & flagAmpEnvelope) && ampEnvelopeBlock(tempo, frames, r.stage != kStageFewRows, mayHold);
+    // A plain block's values hold while no edit came since they were worked out: the stored
+    // frames' reader plays without a pitch offset, and the voice's own inputs forget them.
+    const bool plain = r.stage == kStageFewRows && modRowCount == 0 && mayHold;
+    const uint64 edits = VstSampleParameters::editGeneration();
+    if (plain && blockEdits == edits && window16 && !gainsStale) [[likely]]
+        return held;
     baseGains();
     if (r.stage == kStageVolumeRow || rows) refreshAmounts();
     if (rows && (modFlags & VstSample::kFeatureLfo1))
         renderLfo(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo, vr.modulationBuffers + frames, frames);
     if (rows && (modFlags & VstSample::kFeatureStepEnvelope)) renderStepEnvelope(tempo, frames);
-    double p = double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader);
+    const double offset = stream->getReaderPitchOffset(streamReader);
+    double p = double(pitch) + vr.masterTune + offset;
     if constexpr (r.stage != kStageFewRows) p += double(kWheelOctaves) * pitchBend;
     blockPitch = float(p);
     rateFactor = float(vr.speedFactor * z.getRateRatio());
@@ -165,6 +172,7 @@ template <int32 Routine>
         // In single precision: 2x - 1 of a float is exact in double, so both round it once alike.
         filterEnvAmount = 2.0f * z.dcfAmount - 1.0f;
     }
+    blockEdits = plain && window16 && std::bit_cast<uint64>(offset) == 0 ? edits : 0;
     return held;
 }
 

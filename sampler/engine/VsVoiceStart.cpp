@@ -61,6 +61,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     amplitude = 1.0;
     levelFactor = 1.0f;
     gainsStale = true;
+    blockEdits = 0;
     renderedFrames = 0;
     laneAnswer = {};
     voiceFlags = (voiceFlags & ~uint32(flagRendering | flagStopping | flagReleasePending)) | flagFirstBlock;

@@ -569,6 +569,10 @@ public:
         float targetLeft = 0.0f, targetRight = 0.0f;
     };
     PlainKept plainKept;
+    // The edit generation (VstSampleParameters::editGeneration) at which a plain block's values
+    // were worked out: base gains, pitch, rate, increment and filter amounts. 0 where they were
+    // not, or where an input of the voice's own (its pitch, a start) changed since.
+    uint64 blockEdits = 0;
 
 private:
     // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the

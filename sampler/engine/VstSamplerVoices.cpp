@@ -688,6 +688,7 @@ void VstSamplerVoices::updateZonePitch(VstSample* zone) {
         auto* v = static_cast<VstSamplerVoice*>(voice);
         if (v->getState() == Voice::kPlaying && v->zone == zone) v->computePitch();
     }
+    VstSampleParameters::noteEdit();
 }
 
 void VstSamplerVoices::updateZoneFilter(VstSample* zone) {

@@ -49,6 +49,7 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
     if (renderRate != activeRenderRate) {
         activeRenderRate = renderRate;
         cutoffRateComp = renderRateInverse;
+        VstSampleParameters::noteEdit();
         if (activeRenderRate < 1.0 && resampleBuffer) {
             for (int32 j = 0; j < outputChannels; j++)
                 resampleHistory[j][0] = 0.0f;
@@ -59,6 +60,8 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
             sampler->getSamplesPool()->waitForStreamer(int32(1000.0 * samplePeriod * frames) + 1);
         if (sampler && sampler->fullQualityExport) {
             activeRenderRate = 1.0;
+            // Asked at every block: a change alone moves the voices' block values.
+            if (cutoffRateComp != 1.0) VstSampleParameters::noteEdit();
             cutoffRateComp = 1.0;
             if (effectsRenderRate != 1.0) {
                 sampler->setEffectsSampleRate(sampleRate);
@@ -94,6 +97,7 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
                 outputUsed[j] = 0;
             }
             const double step = double(m) / double(frames);
+            if (speedFactor != 1.0 / step) VstSampleParameters::noteEdit();
             speedFactor = 1.0 / step;
             for (Voice* voice = playingHead; voice; voice = voice->getNext()) {
                 if (voice->getStartOffset() != 0) voice->setStartOffset(int32(voice->getStartOffset() * step));
@@ -325,6 +329,7 @@ void VstSamplerVoices::renderEffects(float** target, int32 frames) {
 }
 
 void VstSamplerVoices::resampleInto(float** outputs, int32 frames, int32 rendered) {
+    if (speedFactor != 1.0) VstSampleParameters::noteEdit();
     speedFactor = 1.0;
     const double step = double(rendered) / double(frames);
     for (int32 j = 0; j < outputChannels; j++) {

@@ -74,6 +74,7 @@ void VstSample::getName(char* text) const {
 void VstSample::setSampleRate(double rate) {
     engineSampleRate = rate;
     rateRatio = stream && rate > 0.0 ? double(float(stream->getSampleRate())) / rate : 1.0;
+    noteEdit();
 }
 
 VsVoiceGroup* VstSample::getVoiceGroup() const {
@@ -276,6 +277,7 @@ void VstSample::closeStream() {
         stream->release();
     stream = nullptr;
     rateRatio = 1.0;
+    noteEdit();
 }
 
 void VstSample::setLoadWhole(bool on) {

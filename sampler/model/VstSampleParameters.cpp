@@ -990,6 +990,7 @@ void VstSampleParameters::setParameter(uint32 index, float x) {
         rebuildActiveRows();
         break;
     }
+    noteEdit();
 }
 
 // --- display
@@ -1197,6 +1198,7 @@ void VstSampleParameters::updateEffectiveGain() {
     double gain = volumeGain * double(dcaAmount);
     if (boost > 0.0f) gain *= double(boost) * 64.0 + 1.0;
     effectiveGain = float(gain);
+    noteEdit();
 }
 
 bool VstSampleParameters::setFatness(float value) {

@@ -4,6 +4,8 @@
 #include "sampler/model/VstSampleLoop.h"
 #include "sampler/plugin/VstPlugObject.h"
 
+#include <atomic>
+
 class MultiPointEnvelope;
 class VsVoiceGroup;
 class XFadeEnvelope;
@@ -16,7 +18,8 @@ class XFadeEnvelope;
 //
 // Fields are public for the zone's chunk and region readers; whoever writes volume, DCA amount,
 // boost, fatness or the modulation rows directly calls updateEffectiveGain, setFatness or
-// rebuildActiveRows afterwards.
+// rebuildActiveRows afterwards, and whoever writes any field of a zone that may be playing calls
+// noteEdit.
 class VstSampleParameters : public VstPlugObject {
 public:
     CM_DECLARE_CLASS(VstSampleParameters, VstPlugObject)
@@ -112,6 +115,13 @@ public:
     // without a parser and for a text that holds no number or note; a null text answers true and
     // leaves the value as it is.
     bool string2parameter(uint32 index, const char* text, float* value) const;
+
+    // Moves on after every edit of a value that playing voices work their block values out from:
+    // a zone's fields, the master volume and tune, the voicer's render rate. A voice that finds it
+    // where it was when it worked them out keeps them. Written after the values, so that a reader
+    // that takes it before them sees them at least as new.
+    static uint64 editGeneration() { return edits.load(std::memory_order_acquire); }
+    static void noteEdit() { edits.fetch_add(1, std::memory_order_release); }
 
     // --- derived data
     // volume gain x DCA amount, x (64 x boost + 1) while boost is above 0.
@@ -248,6 +258,8 @@ public:
     struct Row;
 
 private:
+    // 0 stays for a voice that knows no generation.
+    static inline std::atomic<uint64> edits{1};
     void setFlag(uint32 flag, bool on);
     // The envelope point a Point or Sustain row's k-th index addresses; false when a sustain point
     // lies outside the table or there is no envelope.

@@ -145,6 +145,7 @@ void VstSampler::createEngine() {
     sendEffectsUsed = partEffectsUsed = insertEffectsUsed = false;
     volumeSensitivity = 0.0f;
     masterVolume = 1.0;
+    VstSampleParameters::noteEdit();
     hasHostTime = false;
     keyQueue.clear();
 

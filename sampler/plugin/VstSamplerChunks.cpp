@@ -424,6 +424,7 @@ bool VstSampler::readGlobalChunk(VstFileStream* stream, bool skip) {
     if (!ok) return false;
     voices->masterTune = outside(tune, 1e-5, 1.0) ? 0.0 : (tune - 0.5) / 3.0;
     masterVolume = outside(volume, 1e-5, 2.0) ? 1.0 : volume;
+    VstSampleParameters::noteEdit();
     if (outside(preload, 0.1, 60.0)) preload = 0.1;
     buffers = std::clamp(buffers, VstSamplesPool::kMinVoiceBuffers, VstSamplesPool::kMaxVoiceBuffers);
     if (pool) {

@@ -96,9 +96,11 @@ void VstSampler::setParameter(VstInt32 index, float value) {
         });
     } else if (index == 0) {
         masterVolume = double(value) * 2.0;
+        VstSampleParameters::noteEdit();
     } else if (index == 1) {
         if (value > 0.4975f && value < 0.5025f) value = 0.5f;
         if (voices) voices->masterTune = (double(value) - 0.5) / 3.0;
+        VstSampleParameters::noteEdit();
     } else if (index == 2) {
         volumeSensitivity = value;
     }

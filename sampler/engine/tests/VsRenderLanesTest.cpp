@@ -100,6 +100,18 @@ struct BendSpec {
 // A zone's setting moved before a block, as an edit between blocks moves it: amounts 0 to 3, 4
 // the pan, 5 the gain, 6 the filter envelope's depth; 7 the master volume and 8 the master tune,
 // which are the engine's.
+// A ZoneEdit's setting: below 4 a mod value; 4 to 8 the zone's pan, gain and filter envelope
+// depth, the master volume and tune written as fields; from kEditVelocityAmount on through their
+// setters (the value normalized, but the zone's rate in hertz and its volume as a factor).
+enum : int32 {
+    kEditVelocityAmount = 9,
+    kEditTuneFine,
+    kEditZoneRate,
+    kEditZoneVolume,
+    kEditMasterVolume,
+    kEditMasterTune,
+};
+
 struct ZoneEdit {
     int32 zone, block, setting;
     float value;
@@ -283,9 +295,30 @@ protected:
                     v->Voicer::noteOff(note.part, note.key, note.releaseFrame - from, false);
             for (const BendSpec& bend : s.bends)
                 if (bend.block == b) v->Voicer::pitchBend(bend.part, bend.value & 127, bend.value >> 7);
+            bool fieldsWritten = false;
             for (const ZoneEdit& edit : s.edits) {
                 if (edit.block != b) continue;
                 VstSample& z = *zones[size_t(edit.zone)];
+                // Through the setters, which announce their edits themselves.
+                if (edit.setting >= kEditVelocityAmount) {
+                    if (edit.setting == kEditVelocityAmount) {
+                        z.setParameter(3, edit.value);
+                    } else if (edit.setting == kEditTuneFine) {
+                        z.setParameter(17, edit.value);
+                        v->updateZonePitch(&z);
+                    } else if (edit.setting == kEditZoneRate) {
+                        z.setSampleRate(edit.value);
+                    } else if (edit.setting == kEditZoneVolume) {
+                        z.volumeGain = edit.value;
+                        z.updateEffectiveGain();
+                    } else if (edit.setting == kEditMasterVolume) {
+                        fresh.setParameter(0, edit.value);
+                    } else {
+                        fresh.setParameter(1, edit.value);
+                    }
+                    continue;
+                }
+                fieldsWritten = true;
                 if (edit.setting == 4)
                     z.pan = edit.value;
                 else if (edit.setting == 5)
@@ -299,6 +332,8 @@ protected:
                 else
                     z.modValues[edit.setting] = edit.value;
             }
+            // As every writer of the zone's fields does after them.
+            if (fieldsWritten) VstSampleParameters::noteEdit();
             for (const StreamHold& hold : s.holds) {
                 for (VstSample* z : zones) {
                     AFileStream* stream = z->getStream();
@@ -1395,6 +1430,37 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         s.edits = {{0, 1, 6, 0.3f}, {1, 4, 7, 0.5f}, {0, 5, 8, 0.25f}, {0, 5, 4, 0.9f}, {1, 5, 5, 1.4f}};
         s.bends = {{0, 4, 0x3000}, {1, 5, 0x0800}};
         cases.push_back({channels == 1 ? "plain lanes' kept values, mono" : "plain lanes' kept values, stereo", s});
+    }
+    // Voices without controls that read their loops' stored frames in place keep their whole block
+    // values while no edit comes: short blocks after the first two, in each of which one writer
+    // moves them (another would hide it).
+    for (const int32 channels : {1, 2}) {
+        Scenario s;
+        s.block = 32;
+        for (int32 k = 0; k < 2; k++) {
+            ZoneSpec z = cycledZone(2, channels);
+            z.ampEnvelope = true;
+            z.quickEnvelope = true;
+            z.filterEnvelope = k == 0;
+            z.quickFilterEnvelope = true;
+            z.dcfAmount = 0.8f;
+            z.voiceGroup = -1;
+            z.frames = 2000 + 500 * k;
+            z.loopStart = 150 + 100 * k;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back({i % 2, i % 3, 80 + 3 * i, 30 + 5 * i, 0, i % 4 == 3 ? 100 + i : -1});
+        if (channels == 1) {
+            s.edits = {{0, 2, kEditVelocityAmount, 0.2f},
+                       {1, 3, kEditZoneRate, 48000.0f},
+                       {0, 4, kEditMasterVolume, 0.3f},
+                       {0, 5, kEditMasterTune, 0.6f}};
+        } else {
+            s.edits = {{0, 2, kEditTuneFine, 0.7f}, {1, 3, 4, 0.7f}, {0, 4, kEditZoneVolume, 0.6f}};
+            s.rates = {1.0, 1.0, 1.0, 1.0, 1.0, 0.5};
+        }
+        cases.push_back({channels == 1 ? "plain lanes' block values, mono" : "plain lanes' block values, stereo", s});
     }
     // Stereo members' notes end and leave their voices to notes whose rows read the output, which
     // at their first frame is the last one the voice's note before left.

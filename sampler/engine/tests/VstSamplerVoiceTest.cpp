@@ -224,6 +224,8 @@ TEST_F(VstSamplerVoiceTest, AHeldVoicesBaseGainsFollowEveryEditOfWhatTheyAreMade
         SCOPED_TRACE(edit.what);
         const std::pair before(held->baseGainLeft, held->baseGainRight);
         edit.apply(held);
+        // As every writer of the fields does after them.
+        VstSampleParameters::noteEdit();
         render(64);
         // A voice started now works its gains out from the same inputs afresh.
         VstSamplerVoice* fresh = start(0, 62, zone);
