@@ -1730,16 +1730,19 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
     }
     if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
     if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
-    v.modValues[V::kSlotVolume2] = 1.0f;
-    v.modValues[V::kSlotVolume] = 1.0f;
+    // The pairs that lie side by side in both records as one word each: every voice of every block.
+    // The voice's gainLeftNow and gainRightNow, cutoffCoeff and dampingCoeff are declared in pairs.
+    static_assert(V::kSlotVolume2 == V::kSlotVolume + 1 && V::kSlotGainRight == V::kSlotGainLeft + 1);
+    static_assert(offsetof(SvfLane, slewRight) == offsetof(SvfLane, slewLeft) + sizeof(float) &&
+                  offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float) &&
+                  offsetof(SvfLane, damping) == offsetof(SvfLane, cutoff) + sizeof(float));
+    constexpr float kUnity[2] = {1.0f, 1.0f};
+    std::memcpy(&v.modValues[V::kSlotVolume], kUnity, sizeof kUnity);
     v.volumeProduct = 1.0f;
-    v.modValues[V::kSlotGainLeft] = l.slewLeft;
-    v.modValues[V::kSlotGainRight] = l.slewRight;
-    v.gainLeftNow = l.gainLeft;
-    v.gainRightNow = l.gainRight;
+    std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
+    std::memcpy(&v.gainLeftNow, &l.gainLeft, 2 * sizeof(float));
     v.modValues[V::kSlotOutput] = l.lastOutput;
-    v.cutoffCoeff = l.cutoff;
-    v.dampingCoeff = l.damping;
+    std::memcpy(&v.cutoffCoeff, &l.cutoff, 2 * sizeof(float));
     v.controlCounter = uint8(l.counter);
     v.readPosition = position;
 }

@@ -342,9 +342,11 @@ private:
     // The held group's lane kind and channel count, as its first voice answered them.
     int32 heldKind = 0;
     int32 heldChannels = 0;
-    // The held group's laneGroupKey, 0 while none is held, and the most voices it holds where one
-    // more still takes a place in it (-1 while none is held), so that the walk's join is one test.
-    uint32 heldKey = 0;
+    // The held group's laneGroupKey, kNoHeldKey (which no voice's key is) while none is held, and
+    // the most voices it holds where one more still takes a place in it (-1 while none is held). A
+    // held group with no room renders at once: its key alone tells the walk's join.
+    static constexpr uint32 kNoHeldKey = ~uint32(0);
+    uint32 heldKey = kNoHeldKey;
     int32 heldRoomAt = -1;
     // VstSamplerVoice::laneSettingsNow as the last block found it.
     uint32 laneSettingsSeen = 0;

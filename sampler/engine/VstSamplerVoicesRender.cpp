@@ -165,7 +165,7 @@ inline void VstSamplerVoices::prefetchAhead() {
     // voice's kept answer holds and it joins the held group: that takes no call, and so no frame,
     // but where it fills the group. Without lane rendering no group is held for it to join.
     const uint32 key = v->keptLaneKey();
-    if (key == heldKey && heldCount <= heldRoomAt) {
+    if (key == heldKey) {
         heldVoices[heldCount++] = v;
         heldMembers &= v->keptLaneMember();
         // A group without room for one more renders.
@@ -240,7 +240,7 @@ void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int
     VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
                                  laneFilterRuns, laneControlRuns, heldMembers >= 0);
     heldCount = 0;
-    heldKey = 0;
+    heldKey = kNoHeldKey;
     heldRoomAt = -1;
     heldMembers = -1;
 }
