@@ -37,6 +37,9 @@ TEST_F(VstSamplerVoiceTest, FreshVoiceWaitsForItsStartAndProcessEndsIt) {
     EXPECT_EQ(voice.sourceSlots[22], &voice.modValues[0]);
     EXPECT_EQ(voice.destSlots[5], &voice.modValues[35]);
     EXPECT_EQ(voice.destSlots[21], &voice.modValues[43]);
+    // A lane's block end copies these pairs as one word each.
+    EXPECT_EQ(&voice.gainRightNow, &voice.gainLeftNow + 1);
+    EXPECT_EQ(&voice.dampingCoeff, &voice.cutoffCoeff + 1);
     float left[8] = {}, right[8] = {};
     float* outputs[2] = {left, right};
     voice.process(nullptr, outputs, 8, 0);
