@@ -315,4 +315,5 @@ void VstSamplerVoice::setupFilter() {
     panLeft = float(filterGainComp * leftGain);
     panRight = float(filterGainComp * rightGain);
     gainsStale = true;
+    blockEdits = 0;
 }

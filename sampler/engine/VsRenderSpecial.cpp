@@ -151,10 +151,11 @@ template <int32 Routine>
     const bool held =
         (voiceFlags & flagAmpEnvelope) && ampEnvelopeBlock(tempo, frames, r.stage != kStageFewRows, mayHold);
     // A plain block's values hold while no edit came since they were worked out: the stored
-    // frames' reader plays without a pitch offset, and the voice's own inputs forget them.
+    // frames' reader plays without a pitch offset, and the voice's own inputs (its gains, the
+    // stored frames left) forget them.
     const bool plain = r.stage == kStageFewRows && modRowCount == 0 && mayHold;
     const uint64 edits = VstSampleParameters::editGeneration();
-    if (plain && blockEdits == edits && window16 && !gainsStale) [[likely]]
+    if (plain && blockEdits == edits) [[likely]]
         return held;
     baseGains();
     if (r.stage == kStageVolumeRow || rows) refreshAmounts();
@@ -2552,6 +2553,7 @@ VstSamplerVoice::RenderRoutine VstSamplerVoice::chooseRenderRoutine(int32 channe
         modValues[kSlotGainRight] = baseGainRight;
         // The voicer may still set levelFactor after the start.
         gainsStale = true;
+        blockEdits = 0;
     };
     const bool sends = (modFlags & VstSample::kFeatureAuxSends) != 0;
     if (voiceFlags & flagRawPlay) {

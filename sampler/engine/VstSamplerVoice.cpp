@@ -215,6 +215,7 @@ void VstSamplerVoice::giveBack() {
     if (window16) {
         AFileStream::endDirect(streamReader);
         window16 = nullptr;
+        blockEdits = 0;
     }
     if (stream && streamReader) {
         stream->closeReader(streamReader);
@@ -265,6 +266,7 @@ void VstSamplerVoice::setVolume(double value) {
     panLeft = float(filterGainComp * leftGain);
     panRight = float(filterGainComp * rightGain);
     gainsStale = true;
+    blockEdits = 0;
 }
 
 void VstSamplerVoice::setPan(double value) {
@@ -422,6 +424,7 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
     }
     if (given > 0 || wasStored) AFileStream::endDirect(streamReader);
     window16 = nullptr;
+    blockEdits = 0;
     std::memcpy(sampleWindow, held, sizeof(float) * size_t(tail));
     // Back from stored frames, one window: the next may be stored again.
     const int32 room = wasStored ? windowFrames : kWindowFloats / channels - overlap;
@@ -431,6 +434,7 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
 
 void VstSamplerVoice::storedFramesGone() {
     window16 = nullptr;
+    blockEdits = 0;
     windowAhead = 0;
     windowFront = sampleWindow;
     std::memset(sampleWindow, 0, kWindowBytes);
@@ -443,6 +447,7 @@ void VstSamplerVoice::leaveStoredFrames(int32 channels) {
     }
     copyStoredWindow(channels);
     window16 = nullptr;
+    blockEdits = 0;
     windowAhead = 0;
     windowFront = sampleWindow;
     AFileStream::endDirect(streamReader);

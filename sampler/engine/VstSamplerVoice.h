@@ -571,7 +571,8 @@ public:
     PlainKept plainKept;
     // The edit generation (VstSampleParameters::editGeneration) at which a plain block's values
     // were worked out: base gains, pitch, rate, increment and filter amounts. 0 where they were
-    // not, or where an input of the voice's own (its pitch, a start) changed since.
+    // not, or where an input of the voice's own (its pitch, a start, gainsStale set, window16
+    // left) changed since.
     uint64 blockEdits = 0;
 
 private:

@@ -124,6 +124,10 @@ struct Scenario {
     std::vector<ZoneSpec> zones;
     std::vector<NoteSpec> notes;
     std::vector<BendSpec> bends;
+    // A part's volume and pan controllers before a block (7-bit values), which the voicer hands
+    // to its playing voices.
+    std::vector<BendSpec> volumes;
+    std::vector<BendSpec> pans;
     std::vector<ZoneEdit> edits;
     std::vector<StreamHold> holds;
     // Every output mono: both sides of a voice add into one bus.
@@ -295,6 +299,10 @@ protected:
                     v->Voicer::noteOff(note.part, note.key, note.releaseFrame - from, false);
             for (const BendSpec& bend : s.bends)
                 if (bend.block == b) v->Voicer::pitchBend(bend.part, bend.value & 127, bend.value >> 7);
+            for (const BendSpec& move : s.volumes)
+                if (move.block == b) v->Voicer::channelVolume(move.part, move.value);
+            for (const BendSpec& move : s.pans)
+                if (move.block == b) v->Voicer::channelPan(move.part, move.value);
             bool fieldsWritten = false;
             for (const ZoneEdit& edit : s.edits) {
                 if (edit.block != b) continue;
@@ -1461,6 +1469,14 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
             s.rates = {1.0, 1.0, 1.0, 1.0, 1.0, 0.5};
         }
         cases.push_back({channels == 1 ? "plain lanes' block values, mono" : "plain lanes' block values, stereo", s});
+        // The same voices, where the parts' volume and pan controllers move their gains instead.
+        s.edits.clear();
+        s.rates.clear();
+        s.volumes = {{0, 2, 90}, {1, 4, 30}};
+        s.pans = {{1, 3, 100}, {0, 5, 10}};
+        cases.push_back({channels == 1 ? "plain lanes' block values, part controls, mono"
+                                       : "plain lanes' block values, part controls, stereo",
+                         s});
     }
     // Stereo members' notes end and leave their voices to notes whose rows read the output, which
     // at their first frame is the last one the voice's note before left.
