@@ -608,9 +608,15 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
 }
 
+// The reads' mark cleared first: finish clears it again, as it would have alone.
 [[gnu::always_inline]] inline void VstSamplerVoice::endOfLaneBlock() {
-    if ((!window16 && stream->hasEnded(streamReader)) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle()))
+    const bool idle = (voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle();
+    if (window16) {
+        AFileStream::endDirect(streamReader);
+        if (idle) finish();
+    } else if (idle || stream->hasEnded(streamReader)) {
         finish();
+    }
 }
 
 // The block's tempo, which the voicer asks once for all its voices; else the engine's now.
@@ -678,10 +684,6 @@ inline void VstSamplerVoice::beginLaneReads(bool storing, int32 channels) {
     }
     AFileStream::endDirect(streamReader);
     storedFramesGone();
-}
-
-inline void VstSamplerVoice::endLaneReads() {
-    if (window16) AFileStream::endDirect(streamReader);
 }
 
 inline void VstSamplerVoice::refillLaneWindow(float& position, int32 channels, int32 overlap, bool storing) {
