@@ -610,11 +610,10 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 
 // The reads' mark cleared first: finish clears it again, as it would have alone.
 [[gnu::always_inline]] inline void VstSamplerVoice::endOfLaneBlock() {
-    const bool idle = (voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle();
     if (window16) {
         AFileStream::endDirect(streamReader);
-        if (idle) finish();
-    } else if (idle || stream->hasEnded(streamReader)) {
+        if ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle()) finish();
+    } else if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) {
         finish();
     }
 }
@@ -677,13 +676,8 @@ inline void VstSamplerVoice::beginLaneReads(bool storing, int32 channels) {
     }
     // Mostly no hold began since the stored frames were last found there.
     const uint32 holds = stream->holdsBegun();
-    if (holds == storedHolds) return;
-    if (stream->directHolds(streamReader)) {
-        storedHolds = holds;
-        return;
-    }
-    AFileStream::endDirect(streamReader);
-    storedFramesGone();
+    if (holds != storedHolds) [[unlikely]]
+        askStoredFrames(holds);
 }
 
 inline void VstSamplerVoice::refillLaneWindow(float& position, int32 channels, int32 overlap, bool storing) {

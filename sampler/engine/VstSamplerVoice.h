@@ -421,6 +421,9 @@ public:
     void refillStored(float& position, int32 channels, int32 overlap, bool storing);
     // The stored frames given up as a read after a hold gives them: silence.
     void storedFramesGone();
+    // beginLaneReads where a hold began since (holds, the count asked): the stored frames kept
+    // where they still hold, else gone.
+    void askStoredFrames(uint32 holds);
     // The stored window's frames, and the three a read may take past it, converted into the room.
     void copyStoredWindow(int32 channels);
     // "increment" from "blockPitch" and "rateFactor": a look-up in the large rate tables, which a
