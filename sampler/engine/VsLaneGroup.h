@@ -313,13 +313,12 @@ template <class F>
     }
     r.storing = storing;
     if (storing) plat::lightFence();
-    // A voice's windows are taken once its reads begin; the loop that takes them calls nothing.
-    for (int32 l = 0; l < count; l++)
-        lanes[l].voice->beginLaneReads(storing, channels);
+    // A voice's windows are taken once its reads begin, which mostly call nothing.
     int32 stored = 0;
     alignas(16) int32 ahead[kLanes];
     for (int32 l = 0; l < count; l++) {
-        const VstSamplerVoice* voice = lanes[l].voice;
+        VstSamplerVoice* voice = lanes[l].voice;
+        voice->beginLaneReads(storing, channels);
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) {
                 const int32 s = l * channels + c;

@@ -608,9 +608,14 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
 }
 
+// The reads' mark cleared first: finish clears it again, as it would have alone.
 [[gnu::always_inline]] inline void VstSamplerVoice::endOfLaneBlock() {
-    if ((!window16 && stream->hasEnded(streamReader)) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle()))
+    if (window16) {
+        AFileStream::endDirect(streamReader);
+        if ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle()) finish();
+    } else if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) {
         finish();
+    }
 }
 
 // The block's tempo, which the voicer asks once for all its voices; else the engine's now.
@@ -671,17 +676,8 @@ inline void VstSamplerVoice::beginLaneReads(bool storing, int32 channels) {
     }
     // Mostly no hold began since the stored frames were last found there.
     const uint32 holds = stream->holdsBegun();
-    if (holds == storedHolds) return;
-    if (stream->directHolds(streamReader)) {
-        storedHolds = holds;
-        return;
-    }
-    AFileStream::endDirect(streamReader);
-    storedFramesGone();
-}
-
-inline void VstSamplerVoice::endLaneReads() {
-    if (window16) AFileStream::endDirect(streamReader);
+    if (holds != storedHolds) [[unlikely]]
+        askStoredFrames(holds);
 }
 
 inline void VstSamplerVoice::refillLaneWindow(float& position, int32 channels, int32 overlap, bool storing) {

@@ -2527,7 +2527,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         endLane(lanes[l], frames, reads.position[l * channels]);
         v.amplitude = lanes[l].peak;
         v.endOfLaneBlock();
-        v.endLaneReads();
         if (channels < 3) {
             uint64 feeds;
             std::memcpy(&feeds, v.outputIndex, sizeof feeds);

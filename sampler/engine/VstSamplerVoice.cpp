@@ -440,6 +440,15 @@ void VstSamplerVoice::storedFramesGone() {
     std::memset(sampleWindow, 0, kWindowBytes);
 }
 
+void VstSamplerVoice::askStoredFrames(uint32 holds) {
+    if (stream->directHolds(streamReader)) {
+        storedHolds = holds;
+        return;
+    }
+    AFileStream::endDirect(streamReader);
+    storedFramesGone();
+}
+
 void VstSamplerVoice::leaveStoredFrames(int32 channels) {
     if (!(stream && stream->resumeDirect(streamReader))) {
         storedFramesGone();

@@ -411,10 +411,9 @@ public:
     // Around a group's block: a voice reading stored frames marks its reader for them
     // (markStoredReads, then one light fence for the group), and where they may be gone it takes
     // silence in their place; where the group is not storing, it takes its window back into the
-    // room. Afterwards the mark is cleared.
+    // room. Afterwards endOfLaneBlock clears the mark.
     void markStoredReads();
     void beginLaneReads(bool storing, int32 channels);
-    void endLaneReads();
     // The window back in the room as floats, before a routine of the voice's own reads it.
     void leaveStoredFrames(int32 channels);
     // refillLaneWindow past the stored windows it holds: the next stored ones where they carry on
@@ -422,6 +421,9 @@ public:
     void refillStored(float& position, int32 channels, int32 overlap, bool storing);
     // The stored frames given up as a read after a hold gives them: silence.
     void storedFramesGone();
+    // beginLaneReads where a hold began since (holds, the count asked): the stored frames kept
+    // where they still hold, else gone.
+    void askStoredFrames(uint32 holds);
     // The stored window's frames, and the three a read may take past it, converted into the room.
     void copyStoredWindow(int32 channels);
     // "increment" from "blockPitch" and "rateFactor": a look-up in the large rate tables, which a
@@ -472,8 +474,8 @@ public:
     // group's chunks, so the multimode controls only take their values.
     template <int32 Kind> void laneRefreshFilter();
     void endOfBlock();
-    // endOfBlock for a voice of a group while its reads are marked: a reader still giving stored
-    // frames has not ended.
+    // endOfBlock for a voice of a group while its reads are marked, which it clears (the mark
+    // markStoredReads set): a reader still giving stored frames has not ended.
     void endOfLaneBlock();
 
     // --- data model
