@@ -382,7 +382,10 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     // A member whose pitch moves reads no increment but through stepAtPitch, which tests its pitch.
     if (!(modFlags & VstSample::kFeaturePitch)) blockIncrement();
     if constexpr (filtered) {
-        setFilterAmounts(float(vr.cutoffRateComp), float(2.0 * z.dcfAmount - 1.0));
+        filterRateComp = float(vr.cutoffRateComp);
+        filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
+        // A member reads no plain lane's controls: one store forgets them, cheaper than a test.
+        plainKept.known = false;
     }
     if (shaperOn) {
         const float a = z.fatness;

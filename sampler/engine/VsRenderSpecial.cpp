@@ -168,8 +168,16 @@ template <int32 Routine>
     rateFactor = float(vr.speedFactor * z.getRateRatio());
     blockIncrement();
     if constexpr (r.stage == kStageFewRows) {
+        const float rateComp = float(vr.cutoffRateComp);
         // In single precision: 2x - 1 of a float is exact in double, so both round it once alike.
-        setFilterAmounts(float(vr.cutoffRateComp), 2.0f * z.dcfAmount - 1.0f);
+        const float envelopeAmount = 2.0f * z.dcfAmount - 1.0f;
+        // A voice with rows keeps no plain lane's controls until its next note, which forgets them.
+        if (rows) {
+            filterRateComp = rateComp;
+            filterEnvAmount = envelopeAmount;
+        } else {
+            setFilterAmounts(rateComp, envelopeAmount);
+        }
     }
     blockEdits = plain && window16 && std::bit_cast<uint64>(offset) == 0 ? edits : 0;
     return held;
