@@ -384,6 +384,8 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     if constexpr (filtered) {
         filterRateComp = float(vr.cutoffRateComp);
         filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
+        // A member reads no plain lane's controls: one store forgets them, cheaper than a test.
+        plainKept.known = false;
     }
     if (shaperOn) {
         const float a = z.fatness;
@@ -732,6 +734,15 @@ inline VstSamplerVoice::SvfControls VstSamplerVoice::svfControls() const {
     const float d = 1.0f - (filterResonance + modValues[kSlotResonance]);
     return {filterCutoff + modValues[kSlotCutoff], filterEnvAmount, filterRateComp,
             d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f};
+}
+
+[[gnu::always_inline]] inline void VstSamplerVoice::setFilterAmounts(float rateComp, float envelopeAmount) {
+    // Bit for bit, so that a value that is no number forgets them too.
+    const uint32 moved = (std::bit_cast<uint32>(rateComp) ^ std::bit_cast<uint32>(filterRateComp)) |
+                         (std::bit_cast<uint32>(envelopeAmount) ^ std::bit_cast<uint32>(filterEnvAmount));
+    if (moved != 0) plainKept.known = false;
+    filterRateComp = rateComp;
+    filterEnvAmount = envelopeAmount;
 }
 
 inline void VstSamplerVoice::SvfControls::coefficients(float dcf, float& cutoff, float& d) const {

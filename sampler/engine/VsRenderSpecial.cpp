@@ -169,9 +169,16 @@ template <int32 Routine>
     rateFactor = float(vr.speedFactor * z.getRateRatio());
     blockIncrement();
     if constexpr (r.stage == kStageFewRows) {
-        filterRateComp = float(vr.cutoffRateComp);
+        const float rateComp = float(vr.cutoffRateComp);
         // In single precision: 2x - 1 of a float is exact in double, so both round it once alike.
-        filterEnvAmount = 2.0f * z.dcfAmount - 1.0f;
+        const float envelopeAmount = 2.0f * z.dcfAmount - 1.0f;
+        // A voice with rows keeps no plain lane's controls until its next note, which forgets them.
+        if (rows) {
+            filterRateComp = rateComp;
+            filterEnvAmount = envelopeAmount;
+        } else {
+            setFilterAmounts(rateComp, envelopeAmount);
+        }
     }
     blockEdits = plain && window16 && std::bit_cast<uint64>(offset) == 0 ? edits : 0;
     return held;
@@ -830,8 +837,9 @@ namespace {
 // channel count, resampling quality and window overlap are its voices'. A lane with controls
 // takes its gains and coefficients from their runs: beginPlainLane's values are neither set nor
 // read for it. The ladder's lanes start from its coefficients.
-void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, int32 quality, int32 overlap,
-               bool member, bool controlled, bool sends, bool writesOutput, bool ladder) {
+[[gnu::always_inline]] inline void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels,
+                                             int32 quality, int32 overlap, bool member, bool controlled, bool sends,
+                                             bool writesOutput, bool ladder) {
     l.voice = &v;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
@@ -866,7 +874,7 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     l.envelopeRun = runs ? ampRun : &l.heldEnvelope;
     l.envelopeStride = runs;
     l.filterRun = v.voiceFlags & V::flagFilterEnvelope ? v.filterEnvelopeRun : nullptr;
-    // The targets and controls as they were while their slots and block values read the same:
+    // The targets and controls as they were while their slots read the same:
     // compared bit for bit, so that a value that is no number is worked out again too.
     V::PlainKept& kept = v.plainKept;
     const float pan = v.modValues[V::kSlotPan];
@@ -874,14 +882,11 @@ void beginLane(SvfLane& l, VstSamplerVoice& v, float** target, int32 channels, i
     const float resonance = v.modValues[V::kSlotResonance];
     const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
     const uint32 moved =
-        (bits(pan) ^ bits(kept.pan)) | (bits(cutoff) ^ bits(kept.cutoff)) | (bits(resonance) ^ bits(kept.resonance)) |
-        (bits(v.filterEnvAmount) ^ bits(kept.envelopeAmount)) | (bits(v.filterRateComp) ^ bits(kept.rateComp));
+        (bits(pan) ^ bits(kept.pan)) | (bits(cutoff) ^ bits(kept.cutoff)) | (bits(resonance) ^ bits(kept.resonance));
     if (moved != 0 || !kept.known) [[unlikely]] {
         kept.pan = pan;
         kept.cutoff = cutoff;
         kept.resonance = resonance;
-        kept.envelopeAmount = v.filterEnvAmount;
-        kept.rateComp = v.filterRateComp;
         kept.known = true;
         kept.controls = v.svfControls();
         kept.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));

@@ -64,6 +64,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     blockEdits = 0;
     renderedFrames = 0;
     laneAnswer = {};
+    plainKept.known = false;
     voiceFlags = (voiceFlags & ~uint32(flagRendering | flagStopping | flagReleasePending)) | flagFirstBlock;
     stream = nullptr;
     streamReader = nullptr;

@@ -447,6 +447,9 @@ public:
         void coefficients(float dcf, float& cutoff, float& d) const;
     };
     SvfControls svfControls() const;
+    // The filter envelope's amount and the rate compensation, which forget a plain lane's kept
+    // controls where they change: a held lane then need not compare them at every block.
+    void setFilterAmounts(float rateComp, float envelopeAmount);
     // One sample of channel c through the state-variable filter, read at the voice's tap.
     float svfSample(int32 c, float x);
     template <int32 Kind> void refreshFilter(bool firstBlock, int32 multiModeCount = 1);
@@ -559,12 +562,12 @@ public:
     GainSource gainSource{};
     // baseGains' work when one of its inputs changed.
     void workOutBaseGains(const GainSource& in);
-    // A plain lane's gain targets and filter controls (beginPlainLane) and the slots and block
-    // values they were worked out from. Their other inputs, the base gains and the filter's base
-    // values, change only where the base gains are worked out again or the filter is set up, and
-    // both forget them.
+    // A plain lane's gain targets and filter controls (beginPlainLane) and the slots they were
+    // worked out from. Their other inputs, the base gains, the filter's base values and its amounts,
+    // change only where the base gains are worked out again, the filter is set up or its amounts
+    // move (setFilterAmounts), and each forgets them.
     struct PlainKept {
-        float pan = 0.0f, cutoff = 0.0f, resonance = 0.0f, envelopeAmount = 0.0f, rateComp = 0.0f;
+        float pan = 0.0f, cutoff = 0.0f, resonance = 0.0f;
         bool known = false;
         SvfControls controls{};
         // Side by side, as the lane's.
