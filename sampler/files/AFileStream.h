@@ -196,13 +196,9 @@ private:
     // A read's mark and look at the hold, left set where the reader may read: false, cleared,
     // where the stream is held or the reader has ended.
     bool markDirect(AFsStream* reader) {
-        AFsAccessor* a = reader->accessor;
-        reader->reading.store(true, std::memory_order_relaxed);
+        markReading(reader);
         plat::lightFence();
-        if (busy.load(std::memory_order_seq_cst) == 0 && preloadReady && a &&
-            !a->ended.load(std::memory_order_relaxed) &&
-            a->state.load(std::memory_order_acquire) != AFsAccessor::kClosing && a->generation == preloadGeneration)
-            return true;
+        if (directHolds(reader)) return true;
         endDirect(reader);
         return false;
     }
