@@ -1480,17 +1480,19 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     // A held lane's gains: the products each of its frames takes.
     float gl[kLanes], gr[kLanes];
     // Whole eights of held lanes need neither runs nor the frames past them: their gains are
-    // taken as the held ones are asked, and read only where every lane holds.
+    // taken as the held ones are asked, and read only where every lane holds. Where eights may
+    // take the chunk, a held lane ends in the same loop: no mix reads its gains or its peak.
+    const bool eights = (frames & 7) == 0 && useAvx2();
     bool lanesHeld = true;
     for (int32 l = 0; l < count; l++) {
-        lanesHeld = lanesHeld && lanes[l].envelopeStride == 0;
+        const bool held = lanes[l].envelopeStride == 0;
+        lanesHeld &= held;
         gl[l] = lanes[l].targetLeft * lanes[l].heldEnvelope;
         gr[l] = lanes[l].targetRight * lanes[l].heldEnvelope;
+        if (held && eights) endHeldLane(y, lanes[l], l, channels, gl[l], gr[l]);
     }
-    if (lanesHeld && (frames & 7) == 0 && useAvx2()) {
+    if (lanesHeld && eights) {
         mixHeld(y, gl, gr, count, channels, one, left, right, frames);
-        for (int32 l = 0; l < count; l++)
-            endHeldLane(y, lanes[l], l, channels, gl[l], gr[l]);
         return;
     }
     const float* e[kLanes];
@@ -1551,7 +1553,7 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     for (int32 l = 0; l < count; l++) {
         SvfLane& lane = lanes[l];
         if (held[l]) {
-            endHeldLane(y, lane, l, channels, gl[l], gr[l]);
+            if (!eights) endHeldLane(y, lane, l, channels, gl[l], gr[l]);
             continue;
         }
         const float last = e[l][frames - 1];
