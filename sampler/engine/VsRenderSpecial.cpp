@@ -1480,17 +1480,19 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     // A held lane's gains: the products each of its frames takes.
     float gl[kLanes], gr[kLanes];
     // Whole eights of held lanes need neither runs nor the frames past them: their gains are
-    // taken as the held ones are asked, and read only where every lane holds.
+    // taken as the held ones are asked, and read only where every lane holds. Where eights may
+    // take the chunk, a held lane ends in the same loop: no mix reads its gains or its peak.
+    const bool eights = (frames & 7) == 0 && useAvx2();
     bool lanesHeld = true;
     for (int32 l = 0; l < count; l++) {
-        lanesHeld = lanesHeld && lanes[l].envelopeStride == 0;
+        const bool held = lanes[l].envelopeStride == 0;
+        lanesHeld &= held;
         gl[l] = lanes[l].targetLeft * lanes[l].heldEnvelope;
         gr[l] = lanes[l].targetRight * lanes[l].heldEnvelope;
+        if (held && eights) endHeldLane(y, lanes[l], l, channels, gl[l], gr[l]);
     }
-    if (lanesHeld && (frames & 7) == 0 && useAvx2()) {
+    if (lanesHeld && eights) {
         mixHeld(y, gl, gr, count, channels, one, left, right, frames);
-        for (int32 l = 0; l < count; l++)
-            endHeldLane(y, lanes[l], l, channels, gl[l], gr[l]);
         return;
     }
     const float* e[kLanes];
@@ -1551,7 +1553,7 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     for (int32 l = 0; l < count; l++) {
         SvfLane& lane = lanes[l];
         if (held[l]) {
-            endHeldLane(y, lane, l, channels, gl[l], gr[l]);
+            if (!eights) endHeldLane(y, lane, l, channels, gl[l], gr[l]);
             continue;
         }
         const float last = e[l][frames - 1];
@@ -2123,19 +2125,21 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes.
     bool lanesMix = true;
     bool givenMix = true;
-    for (int32 l = 0; l < count; l++) {
+    // A voice of no member and no rows, in a group whose kind and layout run no controls, takes
+    // the body with those answers fixed: the tests and the controls' paths drop out of its lane.
+    const auto voiceLane = [&]<bool Plain>(int32 l) __attribute__((always_inline)) {
         VstSamplerVoice& v = *group[l];
-        if (anyAhead) {
+        if (!Plain && anyAhead) {
             vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
             vr.lfosAhead = ahead[l] ? &v : nullptr;
         }
         float** target = v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
         parts |= 1u << (v.channel & 31);
         targets[l] = target;
-        const int32 member = members[l];
-        const int32 rows = v.modRowCount;
+        const int32 member = Plain ? -1 : members[l];
+        const int32 rows = Plain ? 0 : v.modRowCount;
         const bool raw = v.laneAnswer.raw;
-        const bool controlled = groupControlled || member >= 0 || rows > 0;
+        const bool controlled = !Plain && (groupControlled || member >= 0 || rows > 0);
         // A lane without controls reads its envelope in the lane alone: a sustaining one holds.
         bool held = false;
         if (member >= 0) {
@@ -2329,10 +2333,18 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                                 ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
                                 : v.increment;
         }
+    };
+    const bool plainGroup = !groupControlled && !anyMember;
+    for (int32 l = 0; l < count; l++) {
+        if (plainGroup && group[l]->modRowCount == 0)
+            voiceLane.template operator()<true>(l);
+        else
+            voiceLane.template operator()<false>(l);
     }
     if (!ladder && !multiMode && !unfiltered) {
         // One tap for the group picks its chunks, which read no masks; else each lane's mask.
-        tap = std::has_single_bit(tapSet) ? std::countr_zero(tapSet) : -1;
+        // A single bit by its lowest: has_single_bit is a library call without the popcount instruction.
+        tap = tapSet != 0 && (tapSet & (tapSet - 1)) == 0 ? std::countr_zero(tapSet) : -1;
         if (tap < 0) {
             const auto masks = [&]<int32 W>() {
                 for (float* row : f.taps)
