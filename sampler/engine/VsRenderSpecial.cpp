@@ -2120,9 +2120,16 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
     uint32 parts = 0;
-    // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes.
-    bool lanesMix = true;
-    bool givenMix = true;
+    // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes: the lanes'
+    // outputs and sends as one word of differences from the first lane's, and the kinds of lane
+    // as bits, tested once after the loop.
+    uintptr_t outputsDiffer = 0;
+    uint32 notMixed = 0;
+    constexpr uint32 kNotPlainMix = 1, kNotGivenMix = 2;
+    // Each lane's step for each of its channels, made here while its voice is at hand; where no
+    // lane's step moves every frame steps as the block's first (below). Asked of each lane alike.
+    bool anyMoves = false, stepsFromRuns = used == width;
+    alignas(64) float stepStore[kLaneChunk * kLanes];
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         if (anyAhead) {
@@ -2196,11 +2203,16 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                   answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
                   answer.writesOutput, ladder);
-        if (!controlled) beginPlainLane(lanes[l], v, held);
+        if (!controlled) {
+            beginPlainLane(lanes[l], v, held);
+            notMixed |= kNotGivenMix | (lanes[l].settled ? 0 : kNotPlainMix);
+        } else {
+            notMixed |= kNotPlainMix;
+        }
         // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
-        const bool alike = !lanes[l].sends & (lanes[l].left == lanes[0].left) & (lanes[l].right == lanes[0].right);
-        lanesMix &= alike & (!controlled && lanes[l].settled);
-        givenMix &= alike & controlled;
+        const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+        outputsDiffer |= (address(lanes[l].left) ^ address(lanes[0].left)) |
+                         (address(lanes[l].right) ^ address(lanes[0].right)) | uintptr_t(lanes[l].sends);
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {
             for (int32 c = 0; c < channels; c++) {
@@ -2329,7 +2341,15 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                                 ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
                                 : v.increment;
         }
+        const float step = lanes[l].step;
+        const bool moves = lanes[l].stepMoves;
+        forChannels(
+            channels, [&](int32 c) __attribute__((always_inline)) { stepStore[l * channels + c] = step; });
+        anyMoves |= moves;
+        stepsFromRuns &= moves;
     }
+    const bool lanesMix = outputsDiffer == 0 && !(notMixed & kNotPlainMix);
+    const bool givenMix = outputsDiffer == 0 && !(notMixed & kNotGivenMix);
     if (!ladder && !multiMode && !unfiltered) {
         // One tap for the group picks its chunks, which read no masks; else each lane's mask.
         tap = std::has_single_bit(tapSet) ? std::countr_zero(tapSet) : -1;
@@ -2356,17 +2376,11 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // Where no lane's step moves every frame steps as the block's first: one row serves them all.
     // Else laneSteps writes the moving steps into each frame's row before a chunk reads it, and the
     // others' rows take the block's steps; where every lane's step moves, those would go unread.
-    // Asked of each of a lane's channels alike.
-    bool anyMoves = false, stepsFromRuns = used == width;
-    alignas(64) float stepStore[kLaneChunk * kLanes];
     startLaneWindows(
         reads, lanes, count, channels, used, width, [&](int32 l, int32 s) __attribute__((always_inline)) {
             const VstSamplerVoice& v = *lanes[l].voice;
             reads.position[s] = v.readPosition;
             reads.offset[s] = v.denormalOffset;
-            stepStore[s] = lanes[l].step;
-            anyMoves |= lanes[l].stepMoves;
-            stepsFromRuns &= lanes[l].stepMoves;
         });
     for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;
