@@ -2352,7 +2352,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     const bool givenMix = outputsDiffer == 0 && !(notMixed & kNotGivenMix);
     if (!ladder && !multiMode && !unfiltered) {
         // One tap for the group picks its chunks, which read no masks; else each lane's mask.
-        tap = std::has_single_bit(tapSet) ? std::countr_zero(tapSet) : -1;
+        // A single bit as a bit trick: without the population count instruction, has_single_bit
+        // is a library call.
+        tap = tapSet != 0 && (tapSet & (tapSet - 1)) == 0 ? std::countr_zero(tapSet) : -1;
         if (tap < 0) {
             const auto masks = [&]<int32 W>() {
                 for (float* row : f.taps)
