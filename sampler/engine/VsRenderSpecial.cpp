@@ -2090,8 +2090,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // A multichannel voice's multimode filters, one for each of its first channels.
     const int32 filters = multi ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
     int32 tap = -2;
-    // Each lane's tap of the state-variable filter, and the set of them.
-    int8 laneTaps[kLanes];
+    // The set of the lanes' taps of the state-variable filter; where they differ, the lanes' masks
+    // are asked of their voices again after the loop.
     uint32 tapSet = 0;
     // The members' LFOs run first, the whole group's side by side, each voice's into its lane's
     // sources, which its stages then read as the voicer's own.
@@ -2265,9 +2265,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
                     // The voice's lane answer holds this block (renderLanes).
-                    const int32 t = c < 2 ? v.laneAnswer.taps[c] : v.laneTap(c);
-                    laneTaps[s] = int8(t);
-                    tapSet |= 1u << t;
+                    tapSet |= 1u << (c < 2 ? v.laneAnswer.taps[c] : v.laneTap(c));
                 });
         }
         // The controls run now, while the voicer's shared runs hold this voice's sources. A
@@ -2361,8 +2359,13 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     std::memset(row, 0, W * sizeof(float));
             };
             atLaneWidth(width, masks);
-            for (int32 s = 0; s < used; s++)
-                std::memset(&f.taps[laneTaps[s]][s], 0xFF, sizeof(float));
+            for (int32 l = 0; l < count; l++) {
+                const VstSamplerVoice& v = *group[l];
+                for (int32 c = 0; c < channels; c++) {
+                    const int32 t = c < 2 ? v.laneAnswer.taps[c] : v.laneTap(c);
+                    std::memset(&f.taps[t][l * channels + c], 0xFF, sizeof(float));
+                }
+            }
         }
     }
     if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateIn(f, group, count);
