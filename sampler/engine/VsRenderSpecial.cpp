@@ -2332,19 +2332,19 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             lanes[l].step = v.columnPlan.stepHeld ? v.columnPlan.step : 0.0f;
             lanes[l].controls = runs;
             lanes[l].controlFrames = frames;
+            anyMoves |= lanes[l].stepMoves;
+            stepsFromRuns &= lanes[l].stepMoves;
         } else {
             lanes[l].stepMoves = false;
             lanes[l].gainsHeld = false;
             lanes[l].step = v.modFlags & VstSample::kFeaturePitch
                                 ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
                                 : v.increment;
+            stepsFromRuns = false;
         }
         const float step = lanes[l].step;
-        const bool moves = lanes[l].stepMoves;
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) { stepStore[l * channels + c] = step; });
-        anyMoves |= moves;
-        stepsFromRuns &= moves;
     }
     const bool lanesMix = outputsDiffer == 0 && !(notMixed & kNotPlainMix);
     const bool givenMix = outputsDiffer == 0 && !(notMixed & kNotGivenMix);
