@@ -2121,11 +2121,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     vr.amountsZone = nullptr;
     uint32 parts = 0;
     // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes: the lanes'
-    // outputs and sends as one word of differences from the first lane's, and the kinds of lane
-    // as bits, tested once after the loop.
+    // outputs and sends as one word of differences from the first lane's, tested once after the
+    // loop, and whether every lane is plain and settled or every lane controlled.
     uintptr_t outputsDiffer = 0;
-    uint32 notMixed = 0;
-    constexpr uint32 kNotPlainMix = 1, kNotGivenMix = 2;
+    bool plainSettled = true, allControlled = true;
     // Each lane's step for each of its channels, made here while its voice is at hand; where no
     // lane's step moves every frame steps as the block's first (below). Asked of each lane alike.
     bool anyMoves = false, stepsFromRuns = used == width;
@@ -2205,9 +2204,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                   answer.writesOutput, ladder);
         if (!controlled) {
             beginPlainLane(lanes[l], v, held);
-            notMixed |= kNotGivenMix | (lanes[l].settled ? 0 : kNotPlainMix);
+            plainSettled &= lanes[l].settled;
+            allControlled = false;
         } else {
-            notMixed |= kNotPlainMix;
+            plainSettled = false;
         }
         // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
         const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
@@ -2346,8 +2346,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) { stepStore[l * channels + c] = step; });
     }
-    const bool lanesMix = outputsDiffer == 0 && !(notMixed & kNotPlainMix);
-    const bool givenMix = outputsDiffer == 0 && !(notMixed & kNotGivenMix);
+    const bool lanesMix = outputsDiffer == 0 && plainSettled;
+    const bool givenMix = outputsDiffer == 0 && allControlled;
     if (!ladder && !multiMode && !unfiltered) {
         // One tap for the group picks its chunks, which read no masks; else each lane's mask.
         // A single bit as a bit trick: without the population count instruction, has_single_bit
