@@ -2092,8 +2092,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // A multichannel voice's multimode filters, one for each of its first channels.
     const int32 filters = multi ? std::min(channels, int32(kMultiModeFilterCount)) : 1;
     int32 tap = -2;
-    // Each lane's tap of the state-variable filter, and the set of them.
-    int8 laneTaps[kLanes];
+    // The set of the lanes' taps of the state-variable filter; where they differ, the lanes' masks
+    // are asked of their voices again after the loop.
     uint32 tapSet = 0;
     // The members' LFOs run first, the whole group's side by side, each voice's into its lane's
     // sources, which its stages then read as the voicer's own.
@@ -2122,9 +2122,15 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
     uint32 parts = 0;
-    // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes.
-    bool lanesMix = true;
-    bool givenMix = true;
+    // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes: the lanes'
+    // outputs and sends as one word of differences from the first lane's, tested once after the
+    // loop, and whether every lane is plain and settled or every lane controlled.
+    uintptr_t outputsDiffer = 0;
+    bool plainSettled = true, allControlled = true;
+    // Each lane's step for each of its channels, made here while its voice is at hand; where no
+    // lane's step moves every frame steps as the block's first (below). Asked of each lane alike.
+    bool anyMoves = false, stepsFromRuns = used == width;
+    alignas(64) float stepStore[kLaneChunk * kLanes];
     // A voice of no member and no rows, in a group whose kind and layout run no controls, takes
     // the body with those answers fixed: the tests and the controls' paths drop out of its lane.
     const auto voiceLane = [&]<bool Plain>(int32 l) __attribute__((always_inline)) {
@@ -2200,11 +2206,17 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                   answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
                   answer.writesOutput, ladder);
-        if (!controlled) beginPlainLane(lanes[l], v, held);
+        if (!controlled) {
+            beginPlainLane(lanes[l], v, held);
+            plainSettled &= lanes[l].settled;
+            allControlled = false;
+        } else {
+            plainSettled = false;
+        }
         // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
-        const bool alike = !lanes[l].sends & (lanes[l].left == lanes[0].left) & (lanes[l].right == lanes[0].right);
-        lanesMix &= alike & (!controlled && lanes[l].settled);
-        givenMix &= alike & controlled;
+        const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+        outputsDiffer |= (address(lanes[l].left) ^ address(lanes[0].left)) |
+                         (address(lanes[l].right) ^ address(lanes[0].right)) | uintptr_t(lanes[l].sends);
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {
             for (int32 c = 0; c < channels; c++) {
@@ -2257,9 +2269,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
                     // The voice's lane answer holds this block (renderLanes).
-                    const int32 t = c < 2 ? v.laneAnswer.taps[c] : v.laneTap(c);
-                    laneTaps[s] = int8(t);
-                    tapSet |= 1u << t;
+                    tapSet |= 1u << (c < 2 ? v.laneAnswer.taps[c] : v.laneTap(c));
                 });
         }
         // The controls run now, while the voicer's shared runs hold this voice's sources. A
@@ -2326,13 +2336,19 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             lanes[l].step = v.columnPlan.stepHeld ? v.columnPlan.step : 0.0f;
             lanes[l].controls = runs;
             lanes[l].controlFrames = frames;
+            anyMoves |= lanes[l].stepMoves;
+            stepsFromRuns &= lanes[l].stepMoves;
         } else {
             lanes[l].stepMoves = false;
             lanes[l].gainsHeld = false;
             lanes[l].step = v.modFlags & VstSample::kFeaturePitch
                                 ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
                                 : v.increment;
+            stepsFromRuns = false;
         }
+        const float step = lanes[l].step;
+        forChannels(
+            channels, [&](int32 c) __attribute__((always_inline)) { stepStore[l * channels + c] = step; });
     };
     const bool plainGroup = !groupControlled && !anyMember;
     for (int32 l = 0; l < count; l++) {
@@ -2341,9 +2357,12 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         else
             voiceLane.template operator()<false>(l);
     }
+    const bool lanesMix = outputsDiffer == 0 && plainSettled;
+    const bool givenMix = outputsDiffer == 0 && allControlled;
     if (!ladder && !multiMode && !unfiltered) {
         // One tap for the group picks its chunks, which read no masks; else each lane's mask.
-        // A single bit by its lowest: has_single_bit is a library call without the popcount instruction.
+        // A single bit as a bit trick: without the population count instruction, has_single_bit
+        // is a library call.
         tap = tapSet != 0 && (tapSet & (tapSet - 1)) == 0 ? std::countr_zero(tapSet) : -1;
         if (tap < 0) {
             const auto masks = [&]<int32 W>() {
@@ -2351,8 +2370,13 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     std::memset(row, 0, W * sizeof(float));
             };
             atLaneWidth(width, masks);
-            for (int32 s = 0; s < used; s++)
-                std::memset(&f.taps[laneTaps[s]][s], 0xFF, sizeof(float));
+            for (int32 l = 0; l < count; l++) {
+                const VstSamplerVoice& v = *group[l];
+                for (int32 c = 0; c < channels; c++) {
+                    const int32 t = c < 2 ? v.laneAnswer.taps[c] : v.laneTap(c);
+                    std::memset(&f.taps[t][l * channels + c], 0xFF, sizeof(float));
+                }
+            }
         }
     }
     if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateIn(f, group, count);
@@ -2368,17 +2392,11 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // Where no lane's step moves every frame steps as the block's first: one row serves them all.
     // Else laneSteps writes the moving steps into each frame's row before a chunk reads it, and the
     // others' rows take the block's steps; where every lane's step moves, those would go unread.
-    // Asked of each of a lane's channels alike.
-    bool anyMoves = false, stepsFromRuns = used == width;
-    alignas(64) float stepStore[kLaneChunk * kLanes];
     startLaneWindows(
         reads, lanes, count, channels, used, width, [&](int32 l, int32 s) __attribute__((always_inline)) {
             const VstSamplerVoice& v = *lanes[l].voice;
             reads.position[s] = v.readPosition;
             reads.offset[s] = v.denormalOffset;
-            stepStore[s] = lanes[l].step;
-            anyMoves |= lanes[l].stepMoves;
-            stepsFromRuns &= lanes[l].stepMoves;
         });
     for (int32 s = used; s < width; s++) {
         reads.position[s] = 0.0f;

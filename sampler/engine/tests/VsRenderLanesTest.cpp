@@ -65,6 +65,8 @@ struct ZoneSpec {
     bool quickFilterEnvelope = false;
     // Above 0 the notes of a part glide from the key before.
     float glide = 0.0f;
+    // The output channel its notes start on (and the next, for their right side).
+    int32 output = 0;
 };
 
 // A note on a zone: on at startFrame, off at releaseFrame (none when negative).
@@ -137,6 +139,8 @@ struct Scenario {
     // Output 0 turns mono before this block, where it is 0 or more: the notes started since then
     // feed it alone, those before it and output 1.
     int32 monoFrom = -1;
+    // An output channel mono from the first block, where 0 or more.
+    int32 monoOutput = -1;
 };
 
 // Zone k of a set that cycles the filter kinds (multimode, ladder, state-variable, none), the
@@ -190,6 +194,7 @@ protected:
         fresh.getSamplesPool()->setSettlePause(0);
         for (int32 c = 0; s.monoOutputs && c < VstSampler::kMaxOutputChannels; c++)
             fresh.setOutputMono(c, true);
+        if (s.monoOutput >= 0) fresh.setOutputMono(s.monoOutput, true);
         // An offline render takes the full rate unless told otherwise.
         if (!s.rates.empty()) fresh.fullQualityExport = false;
         VstSamplerPatch* target = fresh.getProgram(0);
@@ -234,6 +239,7 @@ protected:
                 z->setAuxSend(k, spec.send * float(k + 1) / 4.0f);
             if (spec.fatness > 0.0f) z->setFatness(spec.fatness);
             z->glide = spec.glide;
+            z->output = spec.output;
             z->updatePlaybackFeatures();
             z->lfo1Frequency = spec.lfo1Frequency;
             z->lfo1Sync = spec.lfoSync;
@@ -1385,6 +1391,25 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         for (int32 i = 0; i < 12; i++)
             s.notes.push_back({0, 0, 40 + i, 30 + 5 * i, i < 6 ? 0 : 2 * s.block, -1});
         cases.push_back({rows ? "mono output, rows" : "mono output", s});
+    }
+    // Voices on outputs 0 and 1 beside voices on a mono output 1 in the same groups: their right
+    // sides feed one bus, their left sides two, so no group mixes them in one pass.
+    for (const bool rows : {false, true}) {
+        Scenario s;
+        s.block = 32;
+        s.monoOutput = 1;
+        for (int32 output : {0, 1}) {
+            ZoneSpec z = cycledZone(2, 1);
+            z.ampEnvelope = false;
+            z.filterEnvelope = false;
+            z.voiceGroup = -1;
+            z.output = output;
+            if (rows) z.rows = {{3, 22, 1}};
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back({i % 2, 0, 40 + i, 30 + 5 * i, 0, -1});
+        cases.push_back({rows ? "left sides apart, rows" : "left sides apart", s});
     }
     // An amplitude envelope that sustains writes no run (its lane's run holds another group's
     // voice's: a released stereo one's), and a gain and a pan moved together leave the left side
