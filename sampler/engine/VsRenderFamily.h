@@ -586,9 +586,10 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
         for (int32 i = 0; i < 8; i++)
             auxBuffers[i] = auxBase[i] ? auxBase[i] + startFrame : nullptr;
     }
-    if (!sendLeft) return outputs;
-    sendOut[0] = sendLeft + startFrame;
-    sendOut[1] = sendRight + startFrame;
+    if (!sendBus[0]) return outputs;
+    if (startFrame == 0) return sendBus;
+    sendOut[0] = sendBus[0] + startFrame;
+    sendOut[1] = sendBus[1] + startFrame;
     return sendOut;
 }
 

@@ -535,8 +535,9 @@ public:
     // The block buffers the envelopes render into (see beginRender).
     float* ampEnvelopeRun = nullptr;
     float* filterEnvelopeRun = nullptr;
-    float* sendLeft = nullptr;
-    float* sendRight = nullptr;
+    // The part's stage or bus buffers the voice renders into, left and right; null for the outputs.
+    // A pair, so that a block rendered from its first frame takes them as its targets as they are.
+    float* sendBus[2] = {};
     VstSample* zone = nullptr;
     VstSampler* sampler;
     VstSamplerVoices* voices;
