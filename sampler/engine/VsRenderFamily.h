@@ -572,14 +572,18 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     voices->blockParts |= 1u << (channel & 31);
     voices->blockRenders++;
     amplitude = 0.0;
+    // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
+    // a locked read-modify-write.
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagRendering | flagInProcess, std::memory_order_release);
     return beginLaneRender(outputs, startFrame, ampRun, filterRun);
 }
 
 [[gnu::always_inline]] inline float** VstSamplerVoice::beginLaneRender(float** outputs, int32 startFrame, float* ampRun,
                                                                        float* filterRun) {
-    // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
-    // a locked read-modify-write: two of those a voice and block were a real share of a short block.
-    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagRendering | flagInProcess, std::memory_order_release);
+    // A lane group's voices are in process while the voicer's lanesInProcess is set; the flag that
+    // the voice has rendered stays until it finishes or starts again.
+    if (!(voiceFlags & flagRendering)) [[unlikely]]
+        std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagRendering, std::memory_order_relaxed);
     ampEnvelopeRun = ampRun;
     filterEnvelopeRun = filterRun;
     if (modFlags & VstSample::kFeatureAuxSends) {
@@ -596,11 +600,11 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 [[gnu::always_inline]] inline void VstSamplerVoice::endLaneRender(int32 frames) {
     renderedFrames += frames;
     denormalOffset = -denormalOffset;
-    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::endRenderOf(int32 frames, int32 channels) {
     endLaneRender(frames);
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
     const int32 fed = channels < 3 ? 2 : channels;
     for (int32 c = 0; c < fed && c < kMaxChannels; c++)
         voices->markOutputUsed(outputIndex[c]);

@@ -2041,6 +2041,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     const int32 used = count * channels;
     constexpr bool ladder = Form == kLaneLadder;
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;
+    // The group's voices are in process from here to the end (beginLaneRender).
+    std::atomic<bool>& inProcess = group[0]->voices->lanesInProcess;
+    inProcess.store(true, std::memory_order_relaxed);
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     // Only the group's lanes are made, at every block, by beginLane: lanes past them read silence
@@ -2545,6 +2548,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             v.endRenderOf(frames, channels);
         }
     }
+    inProcess.store(false, std::memory_order_release);
     _mm_setcsr(csr);
 }
 

@@ -238,7 +238,8 @@ void VstSamplerVoice::finish() {
 
 void VstSamplerVoice::reset() {
     const int32 started = getTickMilliseconds();
-    while ((std::atomic_ref<uint32>(voiceFlags).load(std::memory_order_acquire) & flagInProcess) &&
+    while (((std::atomic_ref<uint32>(voiceFlags).load(std::memory_order_acquire) & flagInProcess) ||
+            voices->lanesInProcess.load(std::memory_order_acquire)) &&
            getTickMilliseconds() - started < 2000) {
     }
     giveBack();
