@@ -618,7 +618,8 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 // The reads' mark cleared first: finish clears it again, as it would have alone.
 [[gnu::always_inline]] inline void VstSamplerVoice::endOfLaneBlock() {
     if (window16) {
-        AFileStream::endDirect(streamReader);
+        // Stored frames are read through a reader.
+        AFileStream::unmarkReading(streamReader);
         if ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle()) finish();
     } else if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) {
         finish();
@@ -671,8 +672,11 @@ inline bool VstSamplerVoice::canStoreWindow() const {
     return stream && stream->storesInMemory16();
 }
 
-inline void VstSamplerVoice::markStoredReads() {
+inline bool VstSamplerVoice::markStoredReads(bool storing, const AFileStream*& asked) {
     if (window16) AFileStream::markReading(streamReader);
+    if (stream == asked) return storing;
+    asked = stream;
+    return storing && canStoreWindow();
 }
 
 inline void VstSamplerVoice::beginLaneReads(bool storing, int32 channels) {

@@ -2126,6 +2126,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes.
     bool lanesMix = true;
     bool givenMix = true;
+    // Whether every voice can store (startLaneWindows), asked as its reads are marked.
+    bool storing = true;
+    const AFileStream* asked = nullptr;
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         if (anyAhead) {
@@ -2133,6 +2136,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             vr.lfosAhead = ahead[l] ? &v : nullptr;
         }
         float** target = v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        storing = v.markStoredReads(storing, asked);
         parts |= 1u << (v.channel & 31);
         targets[l] = target;
         const int32 member = members[l];
@@ -2363,7 +2367,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     bool anyMoves = false, stepsFromRuns = used == width;
     alignas(64) float stepStore[kLaneChunk * kLanes];
     startLaneWindows(
-        reads, lanes, count, channels, used, width, [&](int32 l, int32 s) __attribute__((always_inline)) {
+        reads, lanes, count, channels, used, width, storing, [&](int32 l, int32 s) __attribute__((always_inline)) {
             const VstSamplerVoice& v = *lanes[l].voice;
             reads.position[s] = v.readPosition;
             reads.offset[s] = v.denormalOffset;

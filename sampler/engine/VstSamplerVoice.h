@@ -411,8 +411,10 @@ public:
     // Around a group's block: a voice reading stored frames marks its reader for them
     // (markStoredReads, then one light fence for the group), and where they may be gone it takes
     // silence in their place; where the group is not storing, it takes its window back into the
-    // room. Afterwards endOfLaneBlock clears the mark.
-    void markStoredReads();
+    // room. Afterwards endOfLaneBlock clears the mark. markStoredReads answers whether the group
+    // stores still, given storing for the voices before: each stream is asked once while
+    // neighbours play it (asked, the last one asked).
+    bool markStoredReads(bool storing, const AFileStream*& asked);
     void beginLaneReads(bool storing, int32 channels);
     // The window back in the room as floats, before a routine of the voice's own reads it.
     void leaveStoredFrames(int32 channels);
