@@ -311,21 +311,24 @@ template <class F>
                 const int32 s = l * channels + c;
                 r.window[s] = voice->windowFront;
                 r.window16[s] = voice->window16;
-                r.length[s] = voice->windowLength;
                 ahead[s] = voice->windowAhead;
                 stored += voice->window16 != nullptr;
                 f(l, s);
             });
     }
-    // takeLaneWindow's limits, four lanes at a time.
+    // The lengths and takeLaneWindow's limits, four lanes at a time.
+    constexpr float kLength = float(VstSamplerVoice::kWindowFrames);
     int32 s = 0;
     for (; s + 4 <= used; s += 4) {
         const __m128i windows =
             _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ahead + s)), _mm_set1_epi32(1));
-        _mm_store_ps(r.limit + s, _mm_mul_ps(_mm_cvtepi32_ps(windows), _mm_load_ps(r.length + s)));
+        _mm_store_ps(r.length + s, _mm_set1_ps(kLength));
+        _mm_store_ps(r.limit + s, _mm_mul_ps(_mm_cvtepi32_ps(windows), _mm_set1_ps(kLength)));
     }
-    for (; s < used; s++)
-        r.limit[s] = float(ahead[s] + 1) * r.length[s];
+    for (; s < used; s++) {
+        r.length[s] = kLength;
+        r.limit[s] = float(ahead[s] + 1) * kLength;
+    }
     r.stored = stored;
     r.converted = used - stored;
     r.used = used;

@@ -22,7 +22,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32 kWindowFrames = 128;
 constexpr size_t kWindowBytes = size_t(VstSamplerVoice::kWindowFloats) * sizeof(float);
 
 // Curve index per "Mod Func" value 0..9; 10..15 read the first.

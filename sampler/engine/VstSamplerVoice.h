@@ -40,6 +40,9 @@ public:
     // The sample window's room: 128 frames of eight channels and three frames of overlap; a voice
     // of fewer channels holds the windows that follow its current one there too.
     static constexpr int32 kWindowFloats = (128 + 3) * kMaxChannels;
+    // Every voice's windows are this long (windowFrames, windowLength): a group takes the length
+    // of its lanes' windows as this constant.
+    static constexpr int32 kWindowFrames = 128;
     static constexpr int32 kMultiModeFilterCount = 6;
     static constexpr int32 kEmptySlot = 12;
     // MXCSR's flush-to-zero and denormals-are-zero bits, set while a routine runs.
