@@ -290,27 +290,14 @@ template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads&
 }
 
 // The lanes' windows at a block's start: used lanes their voices', the rest of the width's
-// silence of both kinds; f(l, s) sets up each used lane s of voice l beside its window.
+// silence of both kinds; f(l, s) sets up each used lane s of voice l beside its window. Every voice
+// has marked its reads (markStoredReads, in the group's loop over its voices), which answered
+// storing: one fence here serves every mark.
 template <class F>
 [[gnu::always_inline]] inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels,
-                                                    int32 used, int32 width, const F& f) {
+                                                    int32 used, int32 width, bool storing, const F& f) {
     alignas(16) static const float silence[8] = {};
     alignas(16) static const int16 silence16[8] = {};
-    // Whether every voice can store, its readers of stored frames marked on the way: one fence then
-    // serves every mark. Neighbours mostly play one stream, asked once (a voice of a group has one).
-    bool storing = true;
-    const AFileStream* asked = nullptr;
-    for (int32 l = 0; l < count; l++) {
-        VstSamplerVoice* voice = lanes[l].voice;
-        voice->markStoredReads();
-        const AFileStream* stream = voice->stream;
-        if (stream == asked) continue;
-        if (!voice->canStoreWindow()) {
-            storing = false;
-            break;
-        }
-        asked = stream;
-    }
     r.storing = storing;
     if (storing) plat::lightFence();
     // A voice's windows are taken once its reads begin, which mostly call nothing.
@@ -324,29 +311,33 @@ template <class F>
                 const int32 s = l * channels + c;
                 r.window[s] = voice->windowFront;
                 r.window16[s] = voice->window16;
-                r.shift[s] = 0.0f;
-                r.length[s] = voice->windowLength;
                 ahead[s] = voice->windowAhead;
                 stored += voice->window16 != nullptr;
                 f(l, s);
             });
     }
-    // takeLaneWindow's limits, four lanes at a time.
+    // The lengths and takeLaneWindow's limits, four lanes at a time.
+    constexpr float kLength = float(VstSamplerVoice::kWindowFrames);
     int32 s = 0;
     for (; s + 4 <= used; s += 4) {
         const __m128i windows =
             _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ahead + s)), _mm_set1_epi32(1));
-        _mm_store_ps(r.limit + s, _mm_mul_ps(_mm_cvtepi32_ps(windows), _mm_load_ps(r.length + s)));
+        _mm_store_ps(r.length + s, _mm_set1_ps(kLength));
+        _mm_store_ps(r.limit + s, _mm_mul_ps(_mm_cvtepi32_ps(windows), _mm_set1_ps(kLength)));
     }
-    for (; s < used; s++)
-        r.limit[s] = float(ahead[s] + 1) * r.length[s];
+    for (; s < used; s++) {
+        r.length[s] = kLength;
+        r.limit[s] = float(ahead[s] + 1) * kLength;
+    }
     r.stored = stored;
     r.converted = used - stored;
     r.used = used;
+    // No lane has moved on from its window yet; the width is whole fours of lanes.
+    for (s = 0; s < width; s += 4)
+        _mm_store_ps(r.shift + s, _mm_setzero_ps());
     for (s = used; s < width; s++) {
         r.window[s] = silence;
         r.window16[s] = silence16;
-        r.shift[s] = 0.0f;
         r.length[s] = std::numeric_limits<float>::infinity();
         r.limit[s] = std::numeric_limits<float>::infinity();
     }

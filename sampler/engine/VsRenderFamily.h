@@ -572,34 +572,39 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     voices->blockParts |= 1u << (channel & 31);
     voices->blockRenders++;
     amplitude = 0.0;
+    // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
+    // a locked read-modify-write.
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagRendering | flagInProcess, std::memory_order_release);
     return beginLaneRender(outputs, startFrame, ampRun, filterRun);
 }
 
 [[gnu::always_inline]] inline float** VstSamplerVoice::beginLaneRender(float** outputs, int32 startFrame, float* ampRun,
                                                                        float* filterRun) {
-    // Only the audio thread writes the flags; reset on another thread reads this one. A store, not
-    // a locked read-modify-write: two of those a voice and block were a real share of a short block.
-    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagRendering | flagInProcess, std::memory_order_release);
+    // A lane group's voices are in process while the voicer's lanesInProcess is set; the flag that
+    // the voice has rendered stays until it finishes or starts again.
+    if (!(voiceFlags & flagRendering)) [[unlikely]]
+        std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagRendering, std::memory_order_relaxed);
     ampEnvelopeRun = ampRun;
     filterEnvelopeRun = filterRun;
     if (modFlags & VstSample::kFeatureAuxSends) {
         for (int32 i = 0; i < 8; i++)
             auxBuffers[i] = auxBase[i] ? auxBase[i] + startFrame : nullptr;
     }
-    if (!sendLeft) return outputs;
-    sendOut[0] = sendLeft + startFrame;
-    sendOut[1] = sendRight + startFrame;
+    if (!sendBus[0]) return outputs;
+    if (startFrame == 0) return sendBus;
+    sendOut[0] = sendBus[0] + startFrame;
+    sendOut[1] = sendBus[1] + startFrame;
     return sendOut;
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::endLaneRender(int32 frames) {
     renderedFrames += frames;
     denormalOffset = -denormalOffset;
-    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::endRenderOf(int32 frames, int32 channels) {
     endLaneRender(frames);
+    std::atomic_ref<uint32>(voiceFlags).store(voiceFlags & ~uint32(flagInProcess), std::memory_order_release);
     const int32 fed = channels < 3 ? 2 : channels;
     for (int32 c = 0; c < fed && c < kMaxChannels; c++)
         voices->markOutputUsed(outputIndex[c]);
@@ -613,7 +618,8 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 // The reads' mark cleared first: finish clears it again, as it would have alone.
 [[gnu::always_inline]] inline void VstSamplerVoice::endOfLaneBlock() {
     if (window16) {
-        AFileStream::endDirect(streamReader);
+        // Stored frames are read through a reader.
+        AFileStream::unmarkReading(streamReader);
         if ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle()) finish();
     } else if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) {
         finish();
@@ -666,8 +672,11 @@ inline bool VstSamplerVoice::canStoreWindow() const {
     return stream && stream->storesInMemory16();
 }
 
-inline void VstSamplerVoice::markStoredReads() {
+inline bool VstSamplerVoice::markStoredReads(bool storing, const AFileStream*& asked) {
     if (window16) AFileStream::markReading(streamReader);
+    if (stream == asked) return storing;
+    asked = stream;
+    return storing && canStoreWindow();
 }
 
 inline void VstSamplerVoice::beginLaneReads(bool storing, int32 channels) {

@@ -2043,6 +2043,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     const int32 used = count * channels;
     constexpr bool ladder = Form == kLaneLadder;
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;
+    // The group's voices are in process from here to the end (beginLaneRender).
+    std::atomic<bool>& inProcess = group[0]->voices->lanesInProcess;
+    inProcess.store(true, std::memory_order_relaxed);
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     // Only the group's lanes are made, at every block, by beginLane: lanes past them read silence
@@ -2131,6 +2134,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // lane's step moves every frame steps as the block's first (below). Asked of each lane alike.
     bool anyMoves = false, stepsFromRuns = used == width;
     alignas(64) float stepStore[kLaneChunk * kLanes];
+    // Whether every voice can store (startLaneWindows), asked as its reads are marked.
+    bool storing = true;
+    const AFileStream* asked = nullptr;
     // A voice of no member and no rows, in a group whose kind and layout run no controls, takes
     // the body with those answers fixed: the tests and the controls' paths drop out of its lane.
     const auto voiceLane = [&]<bool Plain>(int32 l) __attribute__((always_inline)) {
@@ -2140,6 +2146,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             vr.lfosAhead = ahead[l] ? &v : nullptr;
         }
         float** target = v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        storing = v.markStoredReads(storing, asked);
         parts |= 1u << (v.channel & 31);
         targets[l] = target;
         const int32 member = Plain ? -1 : members[l];
@@ -2393,7 +2400,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // Else laneSteps writes the moving steps into each frame's row before a chunk reads it, and the
     // others' rows take the block's steps; where every lane's step moves, those would go unread.
     startLaneWindows(
-        reads, lanes, count, channels, used, width, [&](int32 l, int32 s) __attribute__((always_inline)) {
+        reads, lanes, count, channels, used, width, storing, [&](int32 l, int32 s) __attribute__((always_inline)) {
             const VstSamplerVoice& v = *lanes[l].voice;
             reads.position[s] = v.readPosition;
             reads.offset[s] = v.denormalOffset;
@@ -2575,6 +2582,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             v.endRenderOf(frames, channels);
         }
     }
+    inProcess.store(false, std::memory_order_release);
     _mm_setcsr(csr);
 }
 

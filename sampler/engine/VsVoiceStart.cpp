@@ -42,11 +42,11 @@ void VstSamplerVoice::routeToEffects(VstSamplerPatch* program, int32 channels) {
                            ? voices->getPartStageBuffer(q, k / 2, false)
                            : nullptr;
         if (stage) {
-            sendLeft = stage;
-            sendRight = stage + voices->blockSize;
+            sendBus[0] = stage;
+            sendBus[1] = stage + voices->blockSize;
         } else if ((programChain->isAnyActive() || programChain->isAnySend()) && voices->partBusBuffers[2 * q]) {
-            sendLeft = voices->partBusBuffers[2 * q];
-            sendRight = sendLeft + voices->blockSize;
+            sendBus[0] = voices->partBusBuffers[2 * q];
+            sendBus[1] = sendBus[0] + voices->blockSize;
         } else {
             int32 b = sampler->partOutput[channel & 15];
             if (b < 0) b = programChain->getSlotCount() > 0 ? programChain->getSlotOutput(0) : -1;
@@ -116,7 +116,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     if ((voiceFlags & flagFilterOn) && z.filterVendor == 1) voiceFlags |= flagMultiModeFilter;
     if ((voiceFlags & flagFilterOn) && !(voiceFlags & flagMultiModeFilter) && z.isFilter24dB())
         voiceFlags |= flagFilter24dB;
-    sendLeft = sendRight = nullptr;
+    sendBus[0] = sendBus[1] = nullptr;
     int32 p = sampler->partOutput[channel & 15];
     if (p < 0) p = z.output;
     VstSamplerPatch* program = z.getPatch() ? z.getPatch()->getProgram() : nullptr;

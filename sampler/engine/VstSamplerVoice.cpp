@@ -22,7 +22,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32 kWindowFrames = 128;
 constexpr size_t kWindowBytes = size_t(VstSamplerVoice::kWindowFloats) * sizeof(float);
 
 // Curve index per "Mod Func" value 0..9; 10..15 read the first.
@@ -238,7 +237,8 @@ void VstSamplerVoice::finish() {
 
 void VstSamplerVoice::reset() {
     const int32 started = getTickMilliseconds();
-    while ((std::atomic_ref<uint32>(voiceFlags).load(std::memory_order_acquire) & flagInProcess) &&
+    while (((std::atomic_ref<uint32>(voiceFlags).load(std::memory_order_acquire) & flagInProcess) ||
+            voices->lanesInProcess.load(std::memory_order_acquire)) &&
            getTickMilliseconds() - started < 2000) {
     }
     giveBack();

@@ -40,6 +40,9 @@ public:
     // The sample window's room: 128 frames of eight channels and three frames of overlap; a voice
     // of fewer channels holds the windows that follow its current one there too.
     static constexpr int32 kWindowFloats = (128 + 3) * kMaxChannels;
+    // Every voice's windows are this long (windowFrames, windowLength): a group takes the length
+    // of its lanes' windows as this constant.
+    static constexpr int32 kWindowFrames = 128;
     static constexpr int32 kMultiModeFilterCount = 6;
     static constexpr int32 kEmptySlot = 12;
     // MXCSR's flush-to-zero and denormals-are-zero bits, set while a routine runs.
@@ -411,8 +414,10 @@ public:
     // Around a group's block: a voice reading stored frames marks its reader for them
     // (markStoredReads, then one light fence for the group), and where they may be gone it takes
     // silence in their place; where the group is not storing, it takes its window back into the
-    // room. Afterwards endOfLaneBlock clears the mark.
-    void markStoredReads();
+    // room. Afterwards endOfLaneBlock clears the mark. markStoredReads answers whether the group
+    // stores still, given storing for the voices before: each stream is asked once while
+    // neighbours play it (asked, the last one asked).
+    bool markStoredReads(bool storing, const AFileStream*& asked);
     void beginLaneReads(bool storing, int32 channels);
     // The window back in the room as floats, before a routine of the voice's own reads it.
     void leaveStoredFrames(int32 channels);
@@ -535,8 +540,9 @@ public:
     // The block buffers the envelopes render into (see beginRender).
     float* ampEnvelopeRun = nullptr;
     float* filterEnvelopeRun = nullptr;
-    float* sendLeft = nullptr;
-    float* sendRight = nullptr;
+    // The part's stage or bus buffers the voice renders into, left and right; null for the outputs.
+    // A pair, so that a block rendered from its first frame takes them as its targets as they are.
+    float* sendBus[2] = {};
     VstSample* zone = nullptr;
     VstSampler* sampler;
     VstSamplerVoices* voices;

@@ -233,6 +233,9 @@ public:
     // plug-in publishes once the block is done: one shared update a block, not two a voice.
     uint32 blockParts = 0;
     int32 blockRenders = 0;
+    // Set while a lane group renders: for its voices what each voice's flagInProcess is for a voice
+    // rendered on its own, which reset on another thread waits for; one store a group, not two a voice.
+    std::atomic<bool> lanesInProcess{false};
     float* partBusBuffers[32] = {};
     float* auxSendBuffers[8] = {};
     float* partStagePointers[kStageBlocks] = {};

@@ -123,8 +123,10 @@ public:
     // Whether directWindow can give frames at all: a 16-bit little-endian file held in memory.
     bool storesInMemory16() const { return sampleCode == SampleCode::kInt16LE && inMemory; }
     static void endDirect(AFsStream* reader) {
-        if (reader) reader->reading.store(false, std::memory_order_release);
+        if (reader) unmarkReading(reader);
     }
+    // endDirect for a reader known to be there.
+    static void unmarkReading(AFsStream* reader) { reader->reading.store(false, std::memory_order_release); }
     AFsAccessor* releaseLoop(AFsStream* reader);
     bool hasEnded(AFsStream* reader) const {
         const AFsAccessor* accessor = reader ? reader->accessor : nullptr;

@@ -640,6 +640,8 @@ void AFileStreamer::clearActiveSet() {
     releaseAll(true);
     for (std::atomic<uint32>& word : activeSet)
         word.store(0, std::memory_order_release);
+    for (std::atomic<uint32>& word : streamingSet)
+        word.store(0, std::memory_order_release);
     activeWords.store(0, std::memory_order_release);
     activeCount.store(0, std::memory_order_relaxed);
     if (wasAlive) start();
@@ -665,6 +667,7 @@ AFsAccessor* AFileStreamer::acquireAccessor(AFileStream* stream) {
                 AFsAccessor* accessor = accessors[number];
                 accessor->state.store(AFsAccessor::kIdle, std::memory_order_relaxed);
                 accessor->inMemory = stream ? stream->isInMemory() : true;
+                if (!accessor->inMemory) streamingSet[w].fetch_or(1u << bit, std::memory_order_release);
                 accessor->stream.store(stream, std::memory_order_release);
                 const int32 next = (number + 1) & (kAccessorCount - 1);
                 searchIndex.store(next, std::memory_order_relaxed);
@@ -685,6 +688,8 @@ void AFileStreamer::releaseAccessor(AFsAccessor* accessor) {
     accessor->state.store(AFsAccessor::kIdle, std::memory_order_relaxed);
     int32 i = accessor->getIndex();
     uint32 mask = 1u << (i & 31);
+    if (streamingSet[i >> 5].load(std::memory_order_relaxed) & mask)
+        streamingSet[i >> 5].fetch_and(~mask, std::memory_order_relaxed);
     if (activeSet[i >> 5].fetch_and(~mask, std::memory_order_acq_rel) & mask)
         activeCount.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -795,10 +800,13 @@ bool AFileStreamer::hasPendingWork() {
     if (diskReads.load(std::memory_order_acquire) > 0) return true;
     // Buffers asked for and not yet made: the readers that wait for them cannot say so.
     if (rebalanceWanted.load(std::memory_order_acquire)) return true;
-    // Asked of every reader now, whether or not the thread runs: what its last sweep saw is stale
-    // as soon as a reader moves on. An active accessor is a claimed one: only those are looked at.
+    // Asked of every streaming reader now, whether or not the thread runs: what its last sweep saw
+    // is stale as soon as a reader moves on. An active accessor is a claimed one: only those are
+    // looked at, and of them only the streaming ones (readers held in memory are most of them).
     for (int32 w = 0; w < kSetWords; ++w) {
-        for (uint32 bits = activeSet[w].load(std::memory_order_acquire); bits; bits &= bits - 1) {
+        const uint32 streaming = streamingSet[w].load(std::memory_order_acquire);
+        if (!streaming) continue;
+        for (uint32 bits = activeSet[w].load(std::memory_order_acquire) & streaming; bits; bits &= bits - 1) {
             AFsAccessor* accessor = accessors[w * 32 + __builtin_ctz(bits)];
             if (!accessor->isActive() || accessor->inMemory) continue;
             AFileStream* stream = accessor->stream.load(std::memory_order_acquire);

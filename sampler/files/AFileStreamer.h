@@ -386,6 +386,9 @@ private:
     // Bit w: word w of activeSet may hold a claimed accessor. Set by every claim after its word,
     // cleared by the sweep that finds the word empty, so a sweep passes empty words at once.
     std::atomic<uint32> activeWords{0};
+    // The claimed accessors of streams not held in memory, as activeSet: the only ones a look for
+    // pending work must ask (an accessor's inMemory is its stream's when it was claimed).
+    std::atomic<uint32> streamingSet[kSetWords] = {};
     AFsBufferPool* pool = nullptr;
     AFsStream* readers[kReaderCount] = {};
     std::atomic<int32> readerHint{0};

@@ -91,8 +91,8 @@ TEST_F(VsVoiceStartTest, AnEffectOutputFeedsAnActiveInsertStageElseTheProgramBus
         zone->output = output;
         VstSamplerVoice* v = start(0, 60, zone);
         ASSERT_EQ(v->getState(), Voice::kPlaying);
-        EXPECT_EQ(v->sendLeft, voices->partStagePointers[owner * 8]) << output;
-        EXPECT_EQ(v->sendRight, v->sendLeft + voices->blockSize);
+        EXPECT_EQ(v->sendBus[0], voices->partStagePointers[owner * 8]) << output;
+        EXPECT_EQ(v->sendBus[1], v->sendBus[0] + voices->blockSize);
         v->finish();
     }
     insert->setActive(false);
@@ -100,13 +100,13 @@ TEST_F(VsVoiceStartTest, AnEffectOutputFeedsAnActiveInsertStageElseTheProgramBus
     programChain->updateActiveFlag();
     zone->output = -1;
     VstSamplerVoice* v = start(0, 60, zone);
-    EXPECT_EQ(v->sendLeft, voices->partBusBuffers[2 * owner]);
+    EXPECT_EQ(v->sendBus[0], voices->partBusBuffers[2 * owner]);
     v->finish();
     programChain->setEffect(0, nullptr);
     programChain->updateActiveFlag();
     // A chain whose first slot names no output plays on channel 0.
     v = start(0, 60, zone);
-    EXPECT_EQ(v->sendLeft, nullptr);
+    EXPECT_EQ(v->sendBus[0], nullptr);
     EXPECT_EQ(v->outputIndex[0], 0);
     v->finish();
 }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -40,6 +43,9 @@ TEST_F(VstSamplerVoiceTest, FreshVoiceWaitsForItsStartAndProcessEndsIt) {
     // A lane's block end copies these pairs as one word each.
     EXPECT_EQ(&voice.gainRightNow, &voice.gainLeftNow + 1);
     EXPECT_EQ(&voice.dampingCoeff, &voice.cutoffCoeff + 1);
+    // A group takes every voice's window length as the constant.
+    EXPECT_EQ(voice.windowFrames, VstSamplerVoice::kWindowFrames);
+    EXPECT_EQ(voice.windowLength, float(VstSamplerVoice::kWindowFrames));
     float left[8] = {}, right[8] = {};
     float* outputs[2] = {left, right};
     voice.process(nullptr, outputs, 8, 0);
@@ -135,6 +141,43 @@ TEST_F(VstSamplerVoiceTest, StealFadesARenderedVoiceOnceAndEndsAnUnrenderedOne) 
     EXPECT_EQ(rendered->getState(), Voice::kPlaying);
     EXPECT_TRUE(rendered->steal());
     EXPECT_EQ(rendered->voiceFlags, flags);
+}
+
+// Rendered voices have rendered (a steal fades them) and are in process no longer, nor is a lane
+// group; reset on another thread waits while the voice or a lane group is in process.
+TEST_F(VstSamplerVoiceTest, ResetWaitsWhileTheVoiceOrALaneGroupIsInProcess) {
+    VstSample* zone = playable();
+    VstSamplerVoice* played[2] = {start(0, 60, zone), start(0, 62, zone)};
+    render(2 * voices->blockSize);
+    EXPECT_FALSE(voices->lanesInProcess.load());
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group);
+        VstSamplerVoice* voice = played[group];
+        ASSERT_EQ(voice->getState(), Voice::kPlaying);
+        EXPECT_EQ(voice->voiceFlags & (VstSamplerVoice::flagRendering | VstSamplerVoice::flagInProcess),
+                  uint32(VstSamplerVoice::flagRendering));
+        voice->finish();
+        std::atomic_ref<uint32> flags(voice->voiceFlags);
+        if (group)
+            voices->lanesInProcess.store(true);
+        else
+            flags.store(voice->voiceFlags | VstSamplerVoice::flagInProcess);
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            voice->reset();
+            done.store(true);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(done.load());
+        if (group)
+            voices->lanesInProcess.store(false);
+        else
+            flags.store(voice->voiceFlags & ~uint32(VstSamplerVoice::flagInProcess));
+        other.join();
+        EXPECT_TRUE(done.load());
+        EXPECT_EQ(zone->keyVoiceCounter(voice->getKey()).load(), 0);
+        voices->freeVoice(voice);
+    }
 }
 
 TEST_F(VstSamplerVoiceTest, ResetLowersTheCountOfTheNotesOwnKeyAfterAGlide) {

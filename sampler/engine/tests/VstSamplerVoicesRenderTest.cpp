@@ -227,7 +227,7 @@ TEST_F(VstSamplerVoicesRenderTest, InsertStagesAddStraightIntoThePartOutput) {
     insert->setActive(true);
     program->getInsertEffects(false)->setEffect(0, insert);
     voices->noteOn(0, 60, 100, 0);
-    ASSERT_NE(firstVoice()->sendLeft, nullptr);
+    ASSERT_NE(firstVoice()->sendBus[0], nullptr);
     const auto out = renderHost(512, 512);
     for (int32 i = 0; i < 512; i++) {
         ASSERT_EQ(out[2][size_t(i)], 0.5f * direct[2][size_t(i)]) << i;

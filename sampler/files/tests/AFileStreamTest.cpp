@@ -614,6 +614,42 @@ TEST_F(AFileStreamTest, ClearActiveSetReleasesEveryAccessor) {
     streamer->stop();
 }
 
+// The look for pending work asks only the streaming readers: a streaming reader that wants a
+// service among many held in memory is found, and still is after another of its word closes.
+TEST_F(AFileStreamTest, PendingWorkIsFoundOfStreamingReadersAmongReadersHeldInMemory) {
+    streamer->setBufferSize(4096);
+    streamer->setBufferCount(64);
+    streamer->setReadAheadFrames(AFileStreamer::kDefaultBufferBytes);
+    streamer->stop();
+    AFileStream* inMemory = rampStream({16, true, 1}, 501);
+    AFileStream* streamed = rampStream({16, true, 1}, 60000);
+    ASSERT_TRUE(inMemory->isInMemory());
+    ASSERT_FALSE(streamed->isInMemory());
+    std::vector<AFsStream*> held;
+    for (int32 i = 0; i < 40; ++i) {
+        held.push_back(inMemory->openReader());
+        ASSERT_NE(held.back(), nullptr);
+    }
+    pump();
+    EXPECT_FALSE(streamer->hasPendingWork());
+    AFsStream* first = streamed->openReader();
+    AFsStream* second = streamed->openReader();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(streamed->needsService(second->accessor));
+    EXPECT_TRUE(streamer->hasPendingWork());
+    // A sweep gives the closed reader's accessor back and serves the other one a step.
+    const int32 firstSlot = first->accessor->getIndex();
+    streamed->closeReader(first);
+    streamer->sweepOnce();
+    ASSERT_FALSE(streamer->isAccessorClaimed(firstSlot));
+    ASSERT_TRUE(streamed->needsService(second->accessor));
+    EXPECT_TRUE(streamer->hasPendingWork());
+    streamed->closeReader(second);
+    for (AFsStream* reader : held)
+        inMemory->closeReader(reader);
+}
+
 // With the thread running, a wait before every window must not return while the reader's next
 // window is still on disk: the file plays to its end, mono and stereo.
 TEST_F(AFileStreamTest, WaitUntilIdleWaitsForTheNextWindowWhileTheThreadRuns) {
