@@ -51,6 +51,7 @@ void VsLFO::trigger() {
 int32 VsLFO::setRate(double newRate, double newTempo, double newSampleRate) {
     // The voices set the rate at every block, mostly as it was: the step and the index then stay.
     if (rateHolds(newRate, newTempo, newSampleRate)) return rateIndex;
+    rateEdits = 0;
     if (newTempo >= 0.0) {
         tempo = newTempo;
         runsFree = std::bit_cast<uint64_t>(tempo) == 0;

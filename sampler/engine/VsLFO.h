@@ -41,6 +41,11 @@ public:
         return rateHolds(newRate, newTempo, newSampleRate) ? rateIndex
                                                            : VsLFO::setRate(newRate, newTempo, newSampleRate);
     }
+    // The edit generation (VstSampleParameters::editGeneration) at which a voice found this
+    // oscillator's free rate as its zone sets it, which it then keeps while none comes; 0 where it
+    // found none, or a rate was set since.
+    uint64_t keptRateEdits() const { return rateEdits; }
+    void keepRate(uint64_t edits) { rateEdits = edits; }
     virtual double getRate() const { return rate; }
     // 0..9, others limited to it.
     virtual void setWaveform(int32 index);
@@ -216,12 +221,13 @@ private:
     bool evenWhole = false;
     double phase = 0.0;
     const float* waveTable = nullptr;
-    double rate = 0.0;
+    uint64_t rateEdits = 0;
     // keepEven's answer: the step of a run from the binade at evenLow (none yet).
     double evenStep = 0.0;
     double evenLow = HUGE_VAL;
     // The phase the last plain run started at, for wholeRun and evenRun.
     double runFrom = 0.0;
+    double rate = 0.0;
     // fade < 0.48: once its count has run, a fade-out leaves the output at 0.
     bool fadedOut = false;
     int32 fadeCount = 0;

@@ -35,6 +35,16 @@ template <class Tempo>
         lfo.setPlainRate(frequency * freeScale * vr.speedFactor, 0.0, 0.0);
 }
 
+template <class Tempo>
+[[gnu::always_inline]] inline void VstSamplerVoice::keptLfoRate(VsLFO& lfo, float frequency, float sync,
+                                                                double freeScale, Tempo tempo, uint64 edits) {
+    if (lfo.keptRateEdits() == edits) [[likely]]
+        return;
+    lfoRate(lfo, frequency, sync, freeScale, tempo);
+    // A synced rate reads the tempo, which the host moves at any time: it is set at every block.
+    lfo.keepRate(std::bit_cast<uint32>(sync) << 1 == 0 ? edits : 0);
+}
+
 void VstSamplerVoice::renderOtherSources(double tempo, int32 frames) {
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
@@ -98,8 +108,9 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
     const bool kernel = width >= 8;
     bool whole1 = false;
     bool whole2 = false;
+    const uint64 edits = VstSampleParameters::editGeneration();
     if (modFlags & VstSample::kFeatureLfo1) {
-        lfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo);
+        keptLfoRate(lfo1, z.lfo1Frequency, z.lfo1Sync, 30.0, tempo, edits);
         const VsLFO::PlainPart part =
             lfo1.keptPart(sources + frames, frames, kernel, kept & 1 ? first : -1, kRefreshEvery);
         if (part == VsLFO::kPlainMany) {
@@ -109,7 +120,7 @@ bool VstSamplerVoice::blockLfos(VsLFO** lfos, float** outs, int32& n, float* sou
         whole1 = part == VsLFO::kPlainWhole;
     }
     if (modFlags & VstSample::kFeatureLfo2) {
-        lfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo);
+        keptLfoRate(lfo2, z.lfo2Frequency, z.lfo2Sync, 10.0, tempo, edits);
         const VsLFO::PlainPart part =
             lfo2.keptPart(sources + 2 * frames, frames, kernel, kept & 2 ? first : -1, kRefreshEvery);
         if (part == VsLFO::kPlainMany) {

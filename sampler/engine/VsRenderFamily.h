@@ -375,18 +375,25 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     constexpr bool multi = Channels == kChannelsOfSample;
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
-    // Pitch, rate, increment, and the filter's and shaper's block values.
-    blockEdits = 0;
-    blockPitch = float(double(pitch) + vr.masterTune + stream->getReaderPitchOffset(streamReader));
-    rateFactor = float(vr.speedFactor * z.getRateRatio());
+    // Pitch, rate, increment, and the filter's and shaper's block values. A group's member keeps
+    // the pitch, the rate and the filter amounts while no edit comes, as a plain block does: the
+    // stored frames' reader plays without a pitch offset, and the voice's own inputs forget them.
+    const uint64 edits = VstSampleParameters::editGeneration() | kMemberEdits;
+    if (!columns || blockEdits != edits) [[unlikely]] {
+        const double offset = stream->getReaderPitchOffset(streamReader);
+        blockPitch = float(double(pitch) + vr.masterTune + offset);
+        rateFactor = float(vr.speedFactor * z.getRateRatio());
+        if constexpr (filtered) {
+            filterRateComp = float(vr.cutoffRateComp);
+            filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
+        }
+        // An unfiltered member sets no filter amounts, which a filter set up later would read.
+        blockEdits = columns && filtered && window16 && std::bit_cast<uint64>(offset) == 0 ? edits : 0;
+    }
     // A member whose pitch moves reads no increment but through stepAtPitch, which tests its pitch.
     if (!(modFlags & VstSample::kFeaturePitch)) blockIncrement();
-    if constexpr (filtered) {
-        filterRateComp = float(vr.cutoffRateComp);
-        filterEnvAmount = float(2.0 * z.dcfAmount - 1.0);
-        // A member reads no plain lane's controls: one store forgets them, cheaper than a test.
-        plainKept.known = false;
-    }
+    // A member reads no plain lane's controls: one store forgets them, cheaper than a test.
+    if constexpr (filtered) plainKept.known = false;
     if (shaperOn) {
         const float a = z.fatness;
         if constexpr (multi) {

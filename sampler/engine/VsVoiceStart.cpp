@@ -62,6 +62,9 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     levelFactor = 1.0f;
     gainsStale = true;
     blockEdits = 0;
+    // The note's zone sets the rates.
+    lfo1.keepRate(0);
+    lfo2.keepRate(0);
     renderedFrames = 0;
     laneAnswer = {};
     plainKept.known = false;

@@ -372,6 +372,10 @@ public:
     // The LFO's rate for the block: free in Hz, or synced to the tempo, which only a synced rate
     // asks tempo() for.
     template <class Tempo> void lfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, Tempo tempo);
+    // lfoRate where no edit came since the oscillator's free rate was last set (edits, the
+    // generation now): a held note's rates mostly hold, and its block asks one word for them.
+    template <class Tempo>
+    void keptLfoRate(VsLFO& lfo, float frequency, float sync, double freeScale, Tempo tempo, uint64 edits);
     void renderStepEnvelope(double tempo, int32 frames);
     void renderFilterEnvelope(double tempo, int32 frames);
     // renderFilterEnvelope where the column plan reads only the refreshes' and the last frame of
@@ -583,8 +587,11 @@ public:
     // The edit generation (VstSampleParameters::editGeneration) at which a plain block's values
     // were worked out: base gains, pitch, rate, increment and filter amounts. 0 where they were
     // not, or where an input of the voice's own (its pitch, a start, gainsStale set, window16
-    // left) changed since.
+    // left) changed since. A member's block values (pitch, rate, filter amounts) carry
+    // kMemberEdits besides, so that a plain block never takes them for its own, nor a member a
+    // plain block's.
     uint64 blockEdits = 0;
+    static constexpr uint64 kMemberEdits = uint64(1) << 63;
 
 private:
     // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the

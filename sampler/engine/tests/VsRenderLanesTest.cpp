@@ -112,6 +112,8 @@ enum : int32 {
     kEditZoneVolume,
     kEditMasterVolume,
     kEditMasterTune,
+    kEditLfo1Frequency,
+    kEditLfo2Frequency,
 };
 
 struct ZoneEdit {
@@ -327,6 +329,10 @@ protected:
                         z.updateEffectiveGain();
                     } else if (edit.setting == kEditMasterVolume) {
                         fresh.setParameter(0, edit.value);
+                    } else if (edit.setting == kEditLfo1Frequency) {
+                        z.setParameter(24, edit.value);
+                    } else if (edit.setting == kEditLfo2Frequency) {
+                        z.setParameter(28, edit.value);
                     } else {
                         fresh.setParameter(1, edit.value);
                     }
@@ -1581,6 +1587,37 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         for (int32 i = 0; i < 16; i++)
             s.notes.push_back({i % 4, i % 8, 40 + i, 30 + 5 * i, 0, -1});
         cases.push_back({"synced LFOs", s});
+    }
+    // Members whose loops play their stored frames keep their LFOs' free rates and their block's
+    // pitch, rate and filter amounts while no edit comes: one writer of them a block (another
+    // would hide it), then render rates that move their rate and the filter's.
+    {
+        Scenario s;
+        s.block = 32;
+        for (int32 k = 0; k < 6; k++) {
+            ZoneSpec z = cycledZone(k % 4, 1 + k / 4);
+            z.frames = 3000;
+            z.loopStart = 200 + 50 * k;
+            z.voiceGroup = -1;
+            z.rows = {{SP::kSourceLfo1, 22, SP::kDestinationPitch}, {SP::kSourceLfo2, 23, 1}};
+            z.lfo1Frequency = 0.3f + 0.1f * float(k);
+            z.amounts[0] = 0.7f;
+            z.amounts[1] = 0.8f;
+            z.filterEnvelope = true;
+            z.quickFilterEnvelope = true;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 18; i++)
+            s.notes.push_back({i % 6, i % 9, 40 + 2 * i, 30 + 5 * i, 0, -1});
+        s.edits = {{0, 1, kEditLfo1Frequency, 0.8f},
+                   {1, 2, kEditLfo2Frequency, 0.9f},
+                   {2, 3, 6, 0.2f},
+                   {0, 4, kEditMasterTune, 0.7f},
+                   {1, 5, kEditZoneRate, 32000.0f}};
+        cases.push_back({"members' kept block values", s});
+        s.edits.clear();
+        s.rates = {1.0, 1.0, 0.5, 0.5, 0.75, 0.75};
+        cases.push_back({"members' kept block values, render rates", s});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
