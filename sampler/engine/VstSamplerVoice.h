@@ -579,6 +579,11 @@ public:
     // not, or where an input of the voice's own (its pitch, a start, gainsStale set, window16
     // left) changed since.
     uint64 blockEdits = 0;
+    // The edit generation at which a plain lane's amp envelope last held its sustain: its state,
+    // the tempo and rate it took and the level in its slot stand while no edit came (the voicer
+    // counts a change of the block's tempo or rate as one). 0 where a block did more, or where a
+    // note-off, a steal or a start may have moved the envelope since.
+    uint64 sustainEdits = 0;
 
 private:
     // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the
