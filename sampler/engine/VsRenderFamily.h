@@ -477,6 +477,12 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
         modValues[kSlotDcaEnvelope] = ampEnvelope->sustainLevel();
         return true;
     }
+    // A level stretch (the default envelope's decay to a full sustain) holds as a sustain does.
+    float level;
+    if (mayHold && ampEnvelopeRun && frames > 0 && ampEnvelope->holdsLevel(frames, level)) {
+        modValues[kSlotDcaEnvelope] = level;
+        return true;
+    }
     ampEnvelope->render(ampEnvelopeRun, frames);
     return false;
 }

@@ -158,7 +158,8 @@ template <int32 Routine>
     if (r.stage == kStageFewRows && (voiceFlags & flagFilterEnvelope)) renderFilterEnvelope(tempo, frames);
     const bool held =
         (voiceFlags & flagAmpEnvelope) && ampEnvelopeBlock(tempo, frames, r.stage != kStageFewRows, mayHold);
-    if (plain) sustainEdits = held && vr.blockTempoKnown ? edits : 0;
+    // A level stretch's hold moves the envelope on: only a sustain's stands.
+    if (plain && held) sustainEdits = vr.blockTempoKnown && ampEnvelope->sustains() ? edits : 0;
     if (plain && blockEdits == edits) [[likely]]
         return held;
     baseGains();
