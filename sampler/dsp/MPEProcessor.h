@@ -43,10 +43,9 @@ public:
     [[gnu::always_inline]] bool holdsLevel(int count, float& level) {
         if (!mStraightRun || mStraightSlope != 0.0 || !(mStraightLength - (mPosition - mSegmentStart) > count))
             return false;
-        // base + k x step of every frame and current + count x slope: a zero of the slope's sign
-        // added (count > 0).
-        level = static_cast<float>(mCurrent) + static_cast<float>(mStraightSlope);
-        mCurrent += mStraightSlope;
+        // base + k x step of every frame, a zero step of either sign.
+        level = static_cast<float>(mCurrent) + 0.0f * static_cast<float>(mStraightSlope);
+        mCurrent += count * mStraightSlope;
         mPosition += count;
         return true;
     }
