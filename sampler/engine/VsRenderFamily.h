@@ -468,7 +468,7 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
         modValues[kSlotDcaEnvelope] = ampEnvelope->sustainLevel();
         return true;
     }
-    sustainEdits = 0;
+    sustainKey = 0;
     ampEnvelope->setTempo(tempo);
     ampEnvelope->setSampleRate(vr.sampleRate * vr.activeRenderRate);
     if (voiceFlags & flagReleasePending) releaseAmpEnvelope(raw);

@@ -146,7 +146,7 @@ template <int32 Routine>
     // stored frames left) forget them. A held sustain holds alike until a release or a start.
     const bool plain = r.stage == kStageFewRows && modRowCount == 0 && mayHold;
     const uint64 edits = VstSampleParameters::editGeneration();
-    if (plain && ((blockEdits ^ edits) | (sustainEdits ^ edits)) == 0 &&
+    if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0 &&
         !(voiceFlags & (flagReleasePending | flagFirstBlock | flagFilterEnvelope))) [[likely]]
         return true;
     VstSamplerVoices& vr = *voices;
@@ -159,7 +159,7 @@ template <int32 Routine>
     const bool held =
         (voiceFlags & flagAmpEnvelope) && ampEnvelopeBlock(tempo, frames, r.stage != kStageFewRows, mayHold);
     // A level stretch's hold moves the envelope on: only a sustain's stands.
-    if (plain && held) sustainEdits = vr.blockTempoKnown && ampEnvelope->sustains() ? edits : 0;
+    if (plain && held) sustainKey = vr.blockTempoKnown && ampEnvelope->sustains() ? edits : 0;
     if (plain && blockEdits == edits) [[likely]]
         return held;
     baseGains();
@@ -2585,7 +2585,7 @@ VstSamplerVoice::RenderRoutine VstSamplerVoice::chooseRenderRoutine(int32 channe
         !(voiceFlags & flagFilterEnvelope) && !(modFlags & kVolumeRowExcluded)) {
         rawGains();
         ampEnvelope->trigger(0);
-        sustainEdits = 0;
+        sustainKey = 0;
         return sends ? &VstSamplerVoice::renderVolumeRowSends : &VstSamplerVoice::renderVolumeRow;
     }
     const int32 layout = channels == 1 ? 0 : channels == 2 ? 1 : 2;

@@ -62,7 +62,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     levelFactor = 1.0f;
     gainsStale = true;
     blockEdits = 0;
-    sustainEdits = 0;
+    sustainKey = 0;
     renderedFrames = 0;
     laneAnswer = {};
     plainKept.known = false;

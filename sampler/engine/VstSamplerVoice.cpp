@@ -187,7 +187,7 @@ bool VstSamplerVoice::noteOff() {
     const bool ampInUse = zone->isDcaEnvelopeActive();
     if (loopMode == kPlayUntilEnd || (loopMode == kPlayReverse && !ampInUse)) return true;
     modValues[kSlotNoteOffVelocity] = shapeBy(VstSampleParameters::kShaperVelocityOff, float(releaseVelocity));
-    sustainEdits = 0;
+    sustainKey = 0;
     if (!ampInUse) ampEnvelope->release(true);
     if (!(voiceFlags & flagStopping)) {
         if (!(voiceFlags & flagRawPlay)) filterEnvelope->release(false);
@@ -201,7 +201,7 @@ bool VstSamplerVoice::noteOff() {
 bool VstSamplerVoice::steal() {
     if (voiceFlags & flagStopping) return true;
     voiceFlags |= flagStopping;
-    sustainEdits = 0;
+    sustainKey = 0;
     if (voiceFlags & flagRendering) {
         voiceFlags |= flagAmpEnvelope | flagReleasePending;
         ampEnvelope->release(true);

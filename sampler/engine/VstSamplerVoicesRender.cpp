@@ -106,14 +106,14 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
             }
         }
     }
-    // A change of the tempo or rate the envelopes take counts as an edit: a held sustain keeps
-    // those it took (sustainEdits).
+    // A held sustain keeps the tempo and rate it took (sustainKey) until these move.
     const double tempo = sampler ? sampler->getTempo(nullptr) : 120.0;
     const double envelopeRate = sampleRate * activeRenderRate;
     if (((std::bit_cast<uint64>(tempo) ^ std::bit_cast<uint64>(blockTempo)) |
          (std::bit_cast<uint64>(envelopeRate) ^ std::bit_cast<uint64>(blockEnvelopeRate))) != 0) [[unlikely]] {
         blockEnvelopeRate = envelopeRate;
-        VstSampleParameters::noteEdit();
+        for (Voice* voice = playingHead; voice; voice = voice->getNext())
+            static_cast<VstSamplerVoice*>(voice)->sustainKey = 0;
     }
     blockTempo = tempo;
     blockTempoKnown = true;

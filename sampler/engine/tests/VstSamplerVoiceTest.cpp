@@ -329,7 +329,7 @@ TEST_F(VstSamplerVoiceTest, AHeldSustainTakesEachBlocksTempoAndRateAndANoteOffEn
         ASSERT_EQ(v->getState(), Voice::kPlaying);
         ASSERT_EQ(v->ampEnvelope->getState(), MPEProcessor::kSustaining);
         // The sustain holds through the block untouched.
-        EXPECT_NE(v->sustainEdits, 0u);
+        EXPECT_NE(v->sustainKey, 0u);
     }
     for (const auto& [tempo, rate] : {std::pair(90.0f, 1.0), std::pair(150.0f, 1.0), std::pair(150.0f, 0.5)}) {
         sampler.ownTempo = tempo;
