@@ -475,12 +475,19 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
         modValues[kSlotDcaEnvelope] = ampEnvelope->sustainLevel();
         return true;
     }
+    sustainKey = 0;
     ampEnvelope->setTempo(tempo);
     ampEnvelope->setSampleRate(vr.sampleRate * vr.activeRenderRate);
     if (voiceFlags & flagReleasePending) releaseAmpEnvelope(raw);
     if (!raw && (voiceFlags & flagFirstBlock)) return false;
     if (mayHold && ampEnvelope->sustains()) {
         modValues[kSlotDcaEnvelope] = ampEnvelope->sustainLevel();
+        return true;
+    }
+    // A level stretch (the default envelope's decay to a full sustain) holds as a sustain does.
+    float level;
+    if (mayHold && ampEnvelopeRun && frames > 0 && ampEnvelope->holdsLevel(frames, level)) {
+        modValues[kSlotDcaEnvelope] = level;
         return true;
     }
     ampEnvelope->render(ampEnvelopeRun, frames);

@@ -141,6 +141,14 @@ void VstSamplerVoice::renderFewRowsMultiMode(float** outputs, int32 frames) {
 template <int32 Routine>
 [[gnu::always_inline]] inline bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold) {
     constexpr SpecialRoutine r = kSpecialRoutines[Routine];
+    // A plain block's values hold while no edit came since they were worked out: the stored
+    // frames' reader plays without a pitch offset, and the voice's own inputs (its gains, the
+    // stored frames left) forget them. A held sustain holds alike until a release or a start.
+    const bool plain = r.stage == kStageFewRows && modRowCount == 0 && mayHold;
+    const uint64 edits = VstSampleParameters::editGeneration();
+    if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0 &&
+        !(voiceFlags & (flagReleasePending | flagFirstBlock | flagFilterEnvelope))) [[likely]]
+        return true;
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
     const bool rows = r.stage == kStageFewRows && modRowCount > 0;
@@ -150,11 +158,8 @@ template <int32 Routine>
     if (r.stage == kStageFewRows && (voiceFlags & flagFilterEnvelope)) renderFilterEnvelope(tempo, frames);
     const bool held =
         (voiceFlags & flagAmpEnvelope) && ampEnvelopeBlock(tempo, frames, r.stage != kStageFewRows, mayHold);
-    // A plain block's values hold while no edit came since they were worked out: the stored
-    // frames' reader plays without a pitch offset, and the voice's own inputs (its gains, the
-    // stored frames left) forget them.
-    const bool plain = r.stage == kStageFewRows && modRowCount == 0 && mayHold;
-    const uint64 edits = VstSampleParameters::editGeneration();
+    // A level stretch's hold moves the envelope on: only a sustain's stands.
+    if (plain && held) sustainKey = vr.blockTempoKnown && ampEnvelope->sustains() ? edits : 0;
     if (plain && blockEdits == edits) [[likely]]
         return held;
     baseGains();
@@ -2618,6 +2623,7 @@ VstSamplerVoice::RenderRoutine VstSamplerVoice::chooseRenderRoutine(int32 channe
         !(voiceFlags & flagFilterEnvelope) && !(modFlags & kVolumeRowExcluded)) {
         rawGains();
         ampEnvelope->trigger(0);
+        sustainKey = 0;
         return sends ? &VstSamplerVoice::renderVolumeRowSends : &VstSamplerVoice::renderVolumeRow;
     }
     const int32 layout = channels == 1 ? 0 : channels == 2 ? 1 : 2;

@@ -65,6 +65,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     // The note's zone sets the rates.
     lfo1.keepRate(0);
     lfo2.keepRate(0);
+    sustainKey = 0;
     renderedFrames = 0;
     laneAnswer = {};
     plainKept.known = false;

@@ -186,6 +186,7 @@ bool VstSamplerVoice::noteOff() {
     const bool ampInUse = zone->isDcaEnvelopeActive();
     if (loopMode == kPlayUntilEnd || (loopMode == kPlayReverse && !ampInUse)) return true;
     modValues[kSlotNoteOffVelocity] = shapeBy(VstSampleParameters::kShaperVelocityOff, float(releaseVelocity));
+    sustainKey = 0;
     if (!ampInUse) ampEnvelope->release(true);
     if (!(voiceFlags & flagStopping)) {
         if (!(voiceFlags & flagRawPlay)) filterEnvelope->release(false);
@@ -199,6 +200,7 @@ bool VstSamplerVoice::noteOff() {
 bool VstSamplerVoice::steal() {
     if (voiceFlags & flagStopping) return true;
     voiceFlags |= flagStopping;
+    sustainKey = 0;
     if (voiceFlags & flagRendering) {
         voiceFlags |= flagAmpEnvelope | flagReleasePending;
         ampEnvelope->release(true);

@@ -574,6 +574,7 @@ void VstSamplerVoices::setSampleRateAndBlockSize(double rate, int32 size) {
             v->lfo2.setRate(v->lfo2.getRate(), -1.0, sampleRate);
             v->filterEnvelope->setSampleRate(sampleRate);
             v->ampEnvelope->setSampleRate(sampleRate);
+            v->sustainKey = 0;
         }
     }
 }

@@ -226,6 +226,8 @@ public:
     VstSamplerVoice::GainSource zoneGains{};
     // The tempo the voices' block stages read, asked once while a block renders its voices.
     double blockTempo = 120.0;
+    // The envelopes' rate of the last block (sampleRate x activeRenderRate).
+    double blockEnvelopeRate = 0.0;
     bool blockTempoKnown = false;
     // Voices that can render side by side do so in groups (off: each voice on its own).
     bool laneRendering = true;

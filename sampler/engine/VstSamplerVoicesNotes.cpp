@@ -136,6 +136,7 @@ Voice* VstSamplerVoices::noteOn(int32 channel, int32 key, int32 velocity, int32 
                 auto* continued = static_cast<VstSamplerVoice*>(voice);
                 continued->filterEnvelope->copyState(heldFilterEnvelope);
                 continued->ampEnvelope->copyState(heldAmpEnvelope);
+                continued->sustainKey = 0;
             }
             if (voice) started = voice;
         }
@@ -228,6 +229,7 @@ bool VstSamplerVoices::fireReleaseTriggers(int32 part, int32 key, int32 releaseV
         if (voice && voice->getState() == Voice::kPlaying) {
             auto* v = static_cast<VstSamplerVoice*>(voice);
             v->ampEnvelope->trigger(0);
+            v->sustainKey = 0;
             const float amount = zone->releaseAmount;
             switch (zone->releaseMode) {
             case 1:

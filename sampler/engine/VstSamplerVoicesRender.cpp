@@ -10,6 +10,7 @@
 #include "sampler/plugin/VstSampler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <x86intrin.h>
@@ -105,7 +106,16 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
             }
         }
     }
-    blockTempo = sampler ? sampler->getTempo(nullptr) : 120.0;
+    // A held sustain keeps the tempo and rate it took (sustainKey) until these move.
+    const double tempo = sampler ? sampler->getTempo(nullptr) : 120.0;
+    const double envelopeRate = sampleRate * activeRenderRate;
+    if (((std::bit_cast<uint64>(tempo) ^ std::bit_cast<uint64>(blockTempo)) |
+         (std::bit_cast<uint64>(envelopeRate) ^ std::bit_cast<uint64>(blockEnvelopeRate))) != 0) [[unlikely]] {
+        blockEnvelopeRate = envelopeRate;
+        for (Voice* voice = playingHead; voice; voice = voice->getNext())
+            static_cast<VstSamplerVoice*>(voice)->sustainKey = 0;
+    }
+    blockTempo = tempo;
     blockTempoKnown = true;
     prefetchPlaying();
     // The lane settings once a block, before the walk, for its joins (keptLaneKey).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -306,10 +307,15 @@ TEST(MPEProcessorTest, SustainPastThePointsPlaysThroughAndEnds) {
 // A voice's processor is loaded again at every note: what it plays must not depend on the
 // envelope it played before, also where the sustain point lies past the points in use.
 TEST(MPEProcessorTest, ReloadedProcessorPlaysAsAFreshOne) {
-    const MultiPointEnvelope before = makeEnvelope(
-        {{0.01, 0.0, 0, 0}, {0.02, 1.0, 0, 0.5}, {0.03, 0.4, 0, 0}, {0.04, 0.9, 0, 0}, {0.05, 0.2, 0, 0},
-         {0.3, 0.8, 0, -0.5}, {0.2, 0.6, 0, 0}, {0.0, 0.0, 0, 0}},
-        6);
+    const MultiPointEnvelope before = makeEnvelope({{0.01, 0.0, 0, 0},
+                                                    {0.02, 1.0, 0, 0.5},
+                                                    {0.03, 0.4, 0, 0},
+                                                    {0.04, 0.9, 0, 0},
+                                                    {0.05, 0.2, 0, 0},
+                                                    {0.3, 0.8, 0, -0.5},
+                                                    {0.2, 0.6, 0, 0},
+                                                    {0.0, 0.0, 0, 0}},
+                                                   6);
     MultiPointEnvelope next = makeEnvelope({{0.01, 0.0, 0, 0}, {0.02, 0.7, 0, 0}, {0.0, 0.0, 0, 0}}, 1);
     const auto play = [](MPEProcessor& processor) {
         processor.setTempo(120.0);
@@ -359,9 +365,13 @@ TEST(MPEProcessorTest, StraightSegmentsFollowTheirLine) {
 // A block inside a straight segment skips the full walk; its output and state must be the walk's
 // bit for bit, across segment ends, a loop, rate, tempo and time-factor changes and the release.
 TEST(MPEProcessorTest, BlocksInsideAStraightSegmentMatchTheFullWalkBitForBit) {
-    MultiPointEnvelope envelope = makeEnvelope(
-        {{0.01, 0.0, 0, 0}, {0.003, 1.0, 0, 0.4}, {0.002, 0.6, 0, 0}, {0.004, 0.8, 0, 0}, {0.01, 0.7, 0, 0}, {0, 0.0, 0, 0}},
-        4);
+    MultiPointEnvelope envelope = makeEnvelope({{0.01, 0.0, 0, 0},
+                                                {0.003, 1.0, 0, 0.4},
+                                                {0.002, 0.6, 0, 0},
+                                                {0.004, 0.8, 0, 0},
+                                                {0.01, 0.7, 0, 0},
+                                                {0, 0.0, 0, 0}},
+                                               4);
     envelope.setFlags(MultiPointEnvelope::kLoop | MultiPointEnvelope::kSync);
     for (int block : {1, 7, 32, 128, 517}) {
         Started fast(envelope), walked(envelope);
@@ -394,9 +404,13 @@ TEST(MPEProcessorTest, BlocksInsideAStraightSegmentMatchTheFullWalkBitForBit) {
 // answers at every frame and the state after it must be render's bit for bit; elsewhere it
 // writes nothing and the caller renders.
 TEST(MPEProcessorTest, StraightFramesAloneMatchTheRenderedBlock) {
-    MultiPointEnvelope envelope = makeEnvelope(
-        {{0.01, 0.0, 0, 0}, {0.003, 1.0, 0, 0.4}, {0.002, 0.6, 0, 0}, {0.004, 0.8, 0, 0}, {0.01, 0.7, 0, 0}, {0, 0.0, 0, 0}},
-        4);
+    MultiPointEnvelope envelope = makeEnvelope({{0.01, 0.0, 0, 0},
+                                                {0.003, 1.0, 0, 0.4},
+                                                {0.002, 0.6, 0, 0},
+                                                {0.004, 0.8, 0, 0},
+                                                {0.01, 0.7, 0, 0},
+                                                {0, 0.0, 0, 0}},
+                                               4);
     constexpr float kUnwritten = -2.0f;
     for (int block : {1, 32, 128, 517}) {
         Started kept(envelope), rendered(envelope);
@@ -430,5 +444,48 @@ TEST(MPEProcessorTest, StraightFramesAloneMatchTheRenderedBlock) {
             ASSERT_EQ(kept.processor.getState(), rendered.processor.getState());
         }
         EXPECT_GT(straight, 0) << block;
+    }
+}
+
+// A block inside a level stretch held without its run: the level it answers must be every frame
+// render writes, and the state after it render's, bit for bit (zeros of either sign included);
+// elsewhere it moves nothing and the caller renders.
+TEST(MPEProcessorTest, LevelStretchesHeldMatchTheRenderedBlock) {
+    const std::vector<std::vector<MpPoint>> shapes = {
+        // A rise, a stretch at 0.7, a fall to the sustain.
+        {{0.002, 0.0, 0, 0}, {0.004, 0.7, 0, 0.3}, {0.003, 0.7, 0, 0}, {0.01, 0.3, 0, 0}, {0, 0.0, 0, 0}},
+        // Stretches at 0 whose slope is -0 and at -0 whose slope is +0.
+        {{0.003, 0.0, 0, 0}, {0.004, -0.0, 0, 0}, {0.002, 0.0, 0, 0}, {0.01, 0.5, 0, 0}, {0, 0.0, 0, 0}},
+    };
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    for (const std::vector<MpPoint>& shape : shapes) {
+        const MultiPointEnvelope envelope = makeEnvelope(shape, 3);
+        for (int block : {1, 32, 517}) {
+            Started held(envelope), rendered(envelope);
+            std::vector<float> a(static_cast<size_t>(block)), b(static_cast<size_t>(block));
+            int holds = 0;
+            for (int i = 0; i * block < 20000; i++) {
+                if (long(i) * block >= 12000 && long(i - 1) * block < 12000) {
+                    held.processor.release(false);
+                    rendered.processor.release(false);
+                }
+                float level = -2.0f;
+                const bool holding = held.processor.holdsLevel(block, level);
+                rendered.processor.render(b.data(), block);
+                if (holding) {
+                    for (int k = 0; k < block; k++)
+                        ASSERT_EQ(0, std::memcmp(&level, &b[size_t(k)], sizeof(float))) << block << " " << k;
+                } else {
+                    ASSERT_EQ(level, -2.0f);
+                    held.processor.render(a.data(), block);
+                    ASSERT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float))) << block << " at " << i;
+                }
+                holds += holding;
+                ASSERT_EQ(bits(held.processor.getCurrent()), bits(rendered.processor.getCurrent())) << block;
+                ASSERT_EQ(bits(held.processor.getPosition()), bits(rendered.processor.getPosition())) << block;
+                ASSERT_EQ(held.processor.getState(), rendered.processor.getState());
+            }
+            EXPECT_GT(holds, 0) << block;
+        }
     }
 }

@@ -63,6 +63,9 @@ struct ZoneSpec {
     // An amplitude envelope that sustains after a few frames; a filter envelope that does.
     bool quickEnvelope = false;
     bool quickFilterEnvelope = false;
+    // Above 0: the amplitude envelope starts at its full level, holds it for about these frames,
+    // then falls to a sustain below it in about as many.
+    int32 levelFrames = 0;
     // Above 0 the notes of a part glide from the key before.
     float glide = 0.0f;
     // The output channel its notes start on (and the next, for their right side).
@@ -252,6 +255,16 @@ protected:
                 MultiPointEnvelope* envelope = z->getEnvelope(which);
                 for (int32 i = 0; i < envelope->getSustainPoint(); i++)
                     if (MpPoint* point = envelope->getPointStorage(i)) point->duration = 0.0001;
+                envelope->update();
+            }
+            if (spec.levelFrames > 0) {
+                MultiPointEnvelope* envelope = z->getEnvelope(VstSample::kEnvelopeDca);
+                // Durations count tens of seconds. The default shape, a fall put before its sustain.
+                const double duration = double(spec.levelFrames) / (10.0 * 44100.0);
+                const int32 fall = envelope->insertPoint(2);
+                envelope->getPointStorage(1)->duration = duration;
+                *envelope->getPointStorage(fall) = {duration, 1.0, 0.0, 0.0};
+                envelope->getPointStorage(envelope->getSustainPoint())->level = 0.6;
                 envelope->update();
             }
             for (int32 k = 0; k < 4; k++) {
@@ -1005,6 +1018,31 @@ TEST_F(VsRenderLanesTest, SustainingEnvelopesUnderHeldRowsRenderBitForBitAsEachV
             ASSERT_EQ(together.size(), alone.size());
             EXPECT_EQ(std::memcmp(together.data(), alone.data(), sizeof(float) * together.size()), 0);
         }
+    }
+}
+
+TEST_F(VsRenderLanesTest, LevelStretchesOfTheAmplitudeEnvelopeRenderBitForBitAsEachVoiceOnItsOwn) {
+    // The amplitude envelope holds its full level for a few blocks before it sustains: the lanes
+    // hold it with no run written and move it on, and it ends inside a block as it does alone.
+    // Some notes end inside the stretch. Every filter kind, plain voices among them; blocks of no
+    // whole number of vectors too.
+    for (const int32 block : {32, 45, 256}) {
+        Scenario s;
+        s.block = block;
+        for (int32 k = 0; k < 4; k++) {
+            ZoneSpec z = cycledZone(k, 1 + k % 2);
+            z.ampEnvelope = true;
+            z.filterEnvelope = k == 0;
+            z.levelFrames = block * (2 + k) + 3 * k + 3;
+            z.voiceGroup = -1;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 16; i++)
+            s.notes.push_back({i % 4, i % 8, 40 + 3 * i, 30 + 5 * i, (i / 4) * 7, i % 3 == 1 ? block + 5 * i : -1});
+        SCOPED_TRACE(testing::Message() << block << "-frame blocks");
+        const std::vector<float> alone = play(s, false);
+        for (const Grouped& grouped : playAtBothWidths(s, alone))
+            EXPECT_GT(grouped.all, 12);
     }
 }
 
