@@ -39,6 +39,17 @@ MultiPointEnvelope makeEnvelope(const std::vector<MpPoint>& points, int sustain)
     return envelope;
 }
 
+// Straight segments, one of them bent, looping from 1 to the sustain at 4.
+MultiPointEnvelope straightSegments() {
+    return makeEnvelope({{0.01, 0.0, 0, 0},
+                         {0.003, 1.0, 0, 0.4},
+                         {0.002, 0.6, 0, 0},
+                         {0.004, 0.8, 0, 0},
+                         {0.01, 0.7, 0, 0},
+                         {0, 0.0, 0, 0}},
+                        4);
+}
+
 struct Started {
     MPEProcessor processor{kRate};
     explicit Started(const MultiPointEnvelope& envelope, double tempo = 120.0) {
@@ -365,13 +376,7 @@ TEST(MPEProcessorTest, StraightSegmentsFollowTheirLine) {
 // A block inside a straight segment skips the full walk; its output and state must be the walk's
 // bit for bit, across segment ends, a loop, rate, tempo and time-factor changes and the release.
 TEST(MPEProcessorTest, BlocksInsideAStraightSegmentMatchTheFullWalkBitForBit) {
-    MultiPointEnvelope envelope = makeEnvelope({{0.01, 0.0, 0, 0},
-                                                {0.003, 1.0, 0, 0.4},
-                                                {0.002, 0.6, 0, 0},
-                                                {0.004, 0.8, 0, 0},
-                                                {0.01, 0.7, 0, 0},
-                                                {0, 0.0, 0, 0}},
-                                               4);
+    MultiPointEnvelope envelope = straightSegments();
     envelope.setFlags(MultiPointEnvelope::kLoop | MultiPointEnvelope::kSync);
     for (int block : {1, 7, 32, 128, 517}) {
         Started fast(envelope), walked(envelope);
@@ -404,13 +409,7 @@ TEST(MPEProcessorTest, BlocksInsideAStraightSegmentMatchTheFullWalkBitForBit) {
 // answers at every frame and the state after it must be render's bit for bit; elsewhere it
 // writes nothing and the caller renders.
 TEST(MPEProcessorTest, StraightFramesAloneMatchTheRenderedBlock) {
-    MultiPointEnvelope envelope = makeEnvelope({{0.01, 0.0, 0, 0},
-                                                {0.003, 1.0, 0, 0.4},
-                                                {0.002, 0.6, 0, 0},
-                                                {0.004, 0.8, 0, 0},
-                                                {0.01, 0.7, 0, 0},
-                                                {0, 0.0, 0, 0}},
-                                               4);
+    MultiPointEnvelope envelope = straightSegments();
     constexpr float kUnwritten = -2.0f;
     for (int block : {1, 32, 128, 517}) {
         Started kept(envelope), rendered(envelope);
