@@ -2019,6 +2019,17 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         return;
     }
     const auto form = [&]<int32 Form>() {
+        if constexpr (Form == kLaneStateVariable) {
+            // Its own body where no voice has rows: the general one's tests and spills stay out.
+            bool rowless = channels == 1 && !anyMember;
+            for (int32 l = 0; l < count && rowless; l++)
+                rowless = group[l]->modRowCount == 0;
+            if (rowless) {
+                renderLaneGroup<Form, 1, true>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns,
+                                               controlRuns, members, shaped, false, false);
+                return;
+            }
+        }
         if (channels == 1)
             renderLaneGroup<Form, 1>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns,
                                      members, shaped, anyMember, shaping);
@@ -2039,11 +2050,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         form.template operator()<kLaneStateVariable>();
 }
 
-template <int32 Form, int32 Channels>
+template <int32 Form, int32 Channels, bool Lean>
 void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 groupChannels,
                                       float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
                                       float* const* controlRuns, const int32* members, const bool* shaped,
                                       bool anyMember, bool shaping) {
+    static_assert(!Lean || (Form == kLaneStateVariable && Channels == 1));
+    if constexpr (Lean) {
+        anyMember = false;
+        shaping = false;
+    }
     const int32 channels = Channels > 0 ? Channels : groupChannels;
     const int32 used = count * channels;
     constexpr bool ladder = Form == kLaneLadder;
@@ -2364,13 +2380,13 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     };
     const bool plainGroup = !groupControlled && !anyMember;
     for (int32 l = 0; l < count; l++) {
-        if (plainGroup && group[l]->modRowCount == 0)
+        if (Lean || (plainGroup && group[l]->modRowCount == 0))
             voiceLane.template operator()<true>(l);
         else
             voiceLane.template operator()<false>(l);
     }
     const bool lanesMix = outputsDiffer == 0 && plainSettled;
-    const bool givenMix = outputsDiffer == 0 && allControlled;
+    const bool givenMix = !Lean && outputsDiffer == 0 && allControlled;
     if (!ladder && !multiMode && !unfiltered) {
         // One tap for the group picks its chunks, which read no masks; else each lane's mask.
         // A single bit as a bit trick: without the population count instruction, has_single_bit
@@ -2511,7 +2527,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         spreadLanes(y, lanes, count, channels, n);
         for (int32 l = 0; l < count; l++) {
             fillHeldGains(lanes[l]);
-            if (lanes[l].controlled)
+            if (!Lean && lanes[l].controlled)
                 laneOutput<false, true>(lanes[l], from, n);
             else if (lanes[l].settled)
                 laneOutput<true>(lanes[l], from, n);

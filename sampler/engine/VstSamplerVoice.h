@@ -219,8 +219,9 @@ public:
     // renderLanes's group within the lanes, for its filter (Form: kLaneStateVariable, kLaneLadder,
     // kLaneUnfiltered, or kLaneMultiMode for every multimode kind) and Channels (1, 2, or 0 for
     // more): the tests of the group's kind and channels stay out of its voices' loops. members and
-    // shaped are each voice's, as renderLanes found them.
-    template <int32 Form, int32 Channels>
+    // shaped are each voice's, as renderLanes found them. Lean: a mono state-variable group of
+    // voices without members or rows, whose lanes run no controls.
+    template <int32 Form, int32 Channels, bool Lean = false>
     static void renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
                                 int32 frames, float* const* ampRuns, float* const* filterRuns,
                                 float* const* controlRuns, const int32* members, const bool* shaped, bool anyMember,
