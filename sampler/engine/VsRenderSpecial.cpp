@@ -617,6 +617,7 @@ int32 VstSamplerVoice::findLaneAnswer() const {
         routine == &V::renderFewRowsSvfSends || routine == &V::renderRawSends || routine == &V::renderVolumeRowSends;
     a.writesOutput = !a.raw;
     a.member = memberLaneFilter();
+    a.mark = a.member >= 0 ? a.member : a.rows == 0 ? -1 : -2;
     return a.kind;
 }
 
@@ -1978,7 +1979,7 @@ bool shapedMember(const VstSamplerVoice& v, int32 member) {
 
 void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
                                   float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
-                                  float* const* controlRuns, bool anyMembers) {
+                                  float* const* controlRuns, bool anyMembers, bool rowless) {
     if (count <= 0 || frames <= 0) return;
     // A group's voices share their channel count; a stereo voice takes two lanes.
     const int32 used = count * channels;
@@ -2013,18 +2014,15 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 widest = wide ? groupWidth(kind, channels) : laneWidth();
     if (used > widest) {
         const int32 half = widest / channels;
-        renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns, anyMember);
+        renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns, anyMember, rowless);
         renderLanes(group + half, count - half, kind, channels, outputs, frames, ampRuns + half, filterRuns + half,
-                    controlRuns + half, anyMember);
+                    controlRuns + half, anyMember, rowless);
         return;
     }
     const auto form = [&]<int32 Form>() {
         if constexpr (Form == kLaneStateVariable) {
             // Its own body where no voice has rows: the general one's tests and spills stay out.
-            bool rowless = channels == 1 && !anyMember;
-            for (int32 l = 0; l < count && rowless; l++)
-                rowless = group[l]->modRowCount == 0;
-            if (rowless) {
+            if (rowless && channels == 1) {
                 renderLaneGroup<Form, 1, true>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns,
                                                controlRuns, members, shaped, false, false);
                 return;
