@@ -617,6 +617,7 @@ int32 VstSamplerVoice::findLaneAnswer() const {
         routine == &V::renderFewRowsSvfSends || routine == &V::renderRawSends || routine == &V::renderVolumeRowSends;
     a.writesOutput = !a.raw;
     a.member = memberLaneFilter();
+    a.mark = a.member >= 0 ? a.member : a.rows == 0 ? -1 : -2;
     return a.kind;
 }
 
@@ -1978,7 +1979,7 @@ bool shapedMember(const VstSamplerVoice& v, int32 member) {
 
 void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
                                   float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
-                                  float* const* controlRuns, bool anyMembers) {
+                                  float* const* controlRuns, bool anyMembers, bool rowless) {
     if (count <= 0 || frames <= 0) return;
     // A group's voices share their channel count; a stereo voice takes two lanes.
     const int32 used = count * channels;
@@ -2013,12 +2014,20 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
     const int32 widest = wide ? groupWidth(kind, channels) : laneWidth();
     if (used > widest) {
         const int32 half = widest / channels;
-        renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns, anyMember);
+        renderLanes(group, half, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns, anyMember, rowless);
         renderLanes(group + half, count - half, kind, channels, outputs, frames, ampRuns + half, filterRuns + half,
-                    controlRuns + half, anyMember);
+                    controlRuns + half, anyMember, rowless);
         return;
     }
     const auto form = [&]<int32 Form>() {
+        if constexpr (Form == kLaneStateVariable) {
+            // Its own body where no voice has rows: the general one's tests and spills stay out.
+            if (rowless && channels == 1) {
+                renderLaneGroup<Form, 1, true>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns,
+                                               controlRuns, members, shaped, false, false);
+                return;
+            }
+        }
         if (channels == 1)
             renderLaneGroup<Form, 1>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns, controlRuns,
                                      members, shaped, anyMember, shaping);
@@ -2039,11 +2048,16 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
         form.template operator()<kLaneStateVariable>();
 }
 
-template <int32 Form, int32 Channels>
+template <int32 Form, int32 Channels, bool Lean>
 void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 groupChannels,
                                       float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
                                       float* const* controlRuns, const int32* members, const bool* shaped,
                                       bool anyMember, bool shaping) {
+    static_assert(!Lean || (Form == kLaneStateVariable && Channels == 1));
+    if constexpr (Lean) {
+        anyMember = false;
+        shaping = false;
+    }
     const int32 channels = Channels > 0 ? Channels : groupChannels;
     const int32 used = count * channels;
     constexpr bool ladder = Form == kLaneLadder;
@@ -2364,13 +2378,13 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     };
     const bool plainGroup = !groupControlled && !anyMember;
     for (int32 l = 0; l < count; l++) {
-        if (plainGroup && group[l]->modRowCount == 0)
+        if (Lean || (plainGroup && group[l]->modRowCount == 0))
             voiceLane.template operator()<true>(l);
         else
             voiceLane.template operator()<false>(l);
     }
     const bool lanesMix = outputsDiffer == 0 && plainSettled;
-    const bool givenMix = outputsDiffer == 0 && allControlled;
+    const bool givenMix = !Lean && outputsDiffer == 0 && allControlled;
     if (!ladder && !multiMode && !unfiltered) {
         // One tap for the group picks its chunks, which read no masks; else each lane's mask.
         // A single bit as a bit trick: without the population count instruction, has_single_bit
@@ -2511,7 +2525,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         spreadLanes(y, lanes, count, channels, n);
         for (int32 l = 0; l < count; l++) {
             fillHeldGains(lanes[l]);
-            if (lanes[l].controlled)
+            if (!Lean && lanes[l].controlled)
                 laneOutput<false, true>(lanes[l], from, n);
             else if (lanes[l].settled)
                 laneOutput<true>(lanes[l], from, n);

@@ -202,8 +202,9 @@ public:
     static constexpr uint32 laneGroupKey(int32 kind, int32 channels, int32 width) {
         return kind == kLaneAlone ? 0 : uint32(kind) | uint32(channels) << 8 | uint32(width) << 16;
     }
-    // The kept answer's memberLaneFilter, where it holds.
-    int32 keptLaneMember() const { return laneAnswer.member; }
+    // The kept answer's memberLaneFilter where it holds and the voice plays a member; else -1
+    // without rows and -2 with them, so that a group's marks and-ed tell both.
+    int32 keptLaneMark() const { return laneAnswer.mark; }
     // The sample channels of the playing zone, 1 without one.
     int32 sampleChannels() const { return zone && zone->channelCount > 0 ? zone->channelCount : 1; }
     // Renders the block of count such voices of one channel count side by side, one lane per
@@ -212,15 +213,16 @@ public:
     // filterRuns are each voice's envelope buffers, controlRuns each voice's kLaneControlBlocks
     // blocks of scratch. kind and channels are the voices' laneKind and sampleChannels, which the
     // caller has asked them this block. Without anyMembers the caller knows that none plays a
-    // family member (keptLaneMember).
+    // family member, with rowless that none has rows either (keptLaneMark).
     static void renderLanes(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
                             int32 frames, float* const* ampRuns, float* const* filterRuns, float* const* controlRuns,
-                            bool anyMembers = true);
+                            bool anyMembers = true, bool rowless = false);
     // renderLanes's group within the lanes, for its filter (Form: kLaneStateVariable, kLaneLadder,
     // kLaneUnfiltered, or kLaneMultiMode for every multimode kind) and Channels (1, 2, or 0 for
     // more): the tests of the group's kind and channels stay out of its voices' loops. members and
-    // shaped are each voice's, as renderLanes found them.
-    template <int32 Form, int32 Channels>
+    // shaped are each voice's, as renderLanes found them. Lean: a mono state-variable group of
+    // voices without members or rows, whose lanes run no controls.
+    template <int32 Form, int32 Channels, bool Lean = false>
     static void renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
                                 int32 frames, float* const* ampRuns, float* const* filterRuns,
                                 float* const* controlRuns, const int32* members, const bool* shaped, bool anyMember,
@@ -631,8 +633,9 @@ private:
         bool sendsByRoutine = false;
         bool routineSends = false;
         bool writesOutput = false;
-        // memberLaneFilter, which the same routine, rows and channels answer.
+        // memberLaneFilter, which the same routine, rows and channels answer; keptLaneMark's.
         int32 member = -1;
+        int32 mark = -1;
     };
     mutable LaneAnswer laneAnswer;
     // Grows whenever allowAvx or allowAvx512 changes what laneWidth answers.

@@ -355,7 +355,8 @@ private:
     int32 heldRoomAt = -1;
     // VstSamplerVoice::laneSettingsNow as the last block found it.
     uint32 laneSettingsSeen = 0;
-    // The held voices' keptLaneMember, bitwise and-ed: negative while none plays a family member.
+    // The held voices' keptLaneMark, bitwise and-ed: negative while none plays a family member, -1
+    // while none has rows either.
     int32 heldMembers = -1;
     // The outputs moved on to the piece of the host block being rendered.
     float** pieceOutputs = nullptr;

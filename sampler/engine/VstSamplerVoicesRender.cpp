@@ -177,7 +177,7 @@ inline void VstSamplerVoices::prefetchAhead() {
     const uint32 key = v->keptLaneKey();
     if (key == heldKey) {
         heldVoices[heldCount++] = v;
-        heldMembers &= v->keptLaneMember();
+        heldMembers &= v->keptLaneMark();
         // A group without room for one more renders.
         if (heldCount > heldRoomAt) renderHeldVoices(inputs, outputs, frames);
         return;
@@ -241,14 +241,14 @@ Voice* VstSamplerVoices::renderWholeRun(Voice* voice, float** inputs, float** ou
         heldRoomAt = width / lanes - 1;
     }
     heldVoices[heldCount++] = v;
-    heldMembers &= v->keptLaneMember();
+    heldMembers &= v->keptLaneMark();
     if ((heldCount + 1) * lanes > width) renderHeldVoices(inputs, outputs, frames);
 }
 
 void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int32 frames) {
     if (heldCount == 0) return;
     VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
-                                 laneFilterRuns, laneControlRuns, heldMembers >= 0);
+                                 laneFilterRuns, laneControlRuns, heldMembers >= 0, heldMembers == -1);
     heldCount = 0;
     heldKey = kNoHeldKey;
     heldRoomAt = -1;

@@ -754,9 +754,9 @@ TEST_F(VsRenderLanesTest, RowsThatReadWhatOtherRowsWriteRenderBitForBitAsEachVoi
 }
 
 // A voice keeps what its column stages and its lane kind made of its note's rows: the next note
-// it plays, of a zone with the same sources and as many rows but other slots, or of no rows at
-// all, must not find them. Each first note's sample ends within two blocks, so the second notes
-// take over the same voices.
+// it plays, of a zone with the same sources and as many rows but other slots, of no rows at all,
+// or with rows after a note of none, must not find them. Each first note's sample ends within two
+// blocks, so the second notes take over the same voices.
 TEST_F(VsRenderLanesTest, AVoiceTakenOverForAnotherZoneRendersAsEachVoiceOnItsOwn) {
     ZoneSpec first;
     first.ladder = true;
@@ -773,10 +773,14 @@ TEST_F(VsRenderLanesTest, AVoiceTakenOverForAnotherZoneRendersAsEachVoiceOnItsOw
     ZoneSpec plain = other;
     plain.rows = {{1, 24, 5}};
     plain.ladder = false;
-    for (const ZoneSpec& second : {other, plain}) {
+    ZoneSpec rowless = plain;
+    rowless.frames = first.frames;
+    rowless.rows.clear();
+    const std::pair<ZoneSpec, ZoneSpec> takeOvers[] = {{first, other}, {first, plain}, {rowless, plain}};
+    for (const auto& [before, second] : takeOvers) {
         Scenario s;
         s.quality = 2;
-        s.zones = {first, second};
+        s.zones = {before, second};
         for (int32 i = 0; i < 6; i++) {
             s.notes.push_back({0, i, 50 + 3 * i, 40 + 15 * i, 0, -1});
             s.notes.push_back({1, i, 70 + 3 * i, 100 - 9 * i, 3 * kBlock + 7 * i, -1});
