@@ -303,22 +303,16 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         fillEnvelope();
         return false;
     }
-    const int32 rows = modRowCount;
-    // Everything the plan is made of besides the rows, which only a start changes; it clears the
-    // key.
-    // The flags' bits in place, shifted clear of one another, cost the block less than a bit each.
-    constexpr uint32 kFeatures =
-        VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureNoise | VstSample::kFeatureStepEnvelope;
-    constexpr uint32 kEnvelopes = flagFilterEnvelope | flagAmpEnvelope;
-    static_assert(kFeatures < (1u << 8) && kEnvelopes < (1u << 9));
+    // The rows, the features and the envelopes the plan is made of change only at a start, or at a
+    // release or a steal that turns the amplitude envelope on: each forgets the plan. The key holds
+    // the rest, which a block may change.
     // The runs are mostly all there: their bits are then known without a bit made of each.
     const uint32 runsOn = noiseRun && filterEnvelopeRun && ampEnvelopeRun && vr.stepEnvelopeBuffer
                               ? 0xFu
                               : uint32(noiseRun != nullptr) | uint32(filterEnvelopeRun != nullptr) << 1 |
                                     uint32(ampEnvelopeRun != nullptr) << 2 |
                                     uint32(vr.stepEnvelopeBuffer != nullptr) << 3;
-    const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | runsOn << 6 | (modFlags & kFeatures) << 10 |
-                           (voiceFlags & kEnvelopes) << 18;
+    const uint32 planKey = 1u | uint32(fewRows) << 1 | runsOn << 2;
     if (plan.key != planKey) [[unlikely]] {
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;

@@ -706,7 +706,8 @@ public:
 private:
     // What memberColumnControls makes of the rows and the sources a voice plays, kept through its
     // note: the slots each row reads and writes and the slot sets the stages take, made again when
-    // the key (the rows, the sources on, the envelopes) changes. A key of 0 is never made. A held
+    // the key (the routine's kind, the runs there) changes or the plan is forgotten (a start, an
+    // amplitude envelope a release or a steal turns on). A key of 0 is never made. A held
     // plan's block reads its first line alone, and its second where the rows write slots.
     struct alignas(64) ColumnPlan {
         static constexpr int32 kCompared = 6;
