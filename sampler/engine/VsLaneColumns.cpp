@@ -626,6 +626,8 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.runIndex[i] = a.runIndex[i - 1];
     }
     a.envelopeRefresh = a.refreshCount == 1 && a.refreshSlot[0] == kSlotDcfEnvelope && a.refreshRun[0] != 0;
+    a.usualRefresh = a.envelopeRefresh && a.cutoffSum && a.movingRefreshed == 2;
+    a.cutoffZero = a.movingWrites[0] == 0 ? -0.0f : 0.0f;
     a.heldKnown = true;
 }
 
@@ -755,12 +757,12 @@ void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
             };
             // The usual refresh, the filter envelope from its run and two rows into cutoff: what
             // it reads of the plan read once, not again after each refresh's stores.
-            if (a.envelopeRefresh && a.cutoffSum && a.movingRefreshed == 2) {
+            if (a.usualRefresh) {
                 const float* dcf = runOf[a.refreshRun[0]];
                 const float* x0 = runOf[a.movingSourceRun[0]];
                 const float* x1 = runOf[a.movingSourceRun[1]];
                 const float s0 = a.movingScale[0], s1 = a.movingScale[1];
-                const float z0 = a.movingWrites[0] == 0 ? -0.0f : 0.0f;
+                const float z0 = a.cutoffZero;
                 for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
                     last = j;
                     modValues[kSlotDcfEnvelope] = dcf[j];

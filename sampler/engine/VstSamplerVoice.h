@@ -783,8 +783,10 @@ private:
         // first sets it or adds to a cleared 0, the others add to it.
         bool cutoffRows = false;
         bool cutoffSum = false;
-        // The refreshes rewrite the filter envelope alone, from its run.
+        // The refreshes rewrite the filter envelope alone, from its run; and with it two cutoffSum
+        // rows write cutoff (the usual refresh).
         bool envelopeRefresh = false;
+        bool usualRefresh = false;
         // Set by heldColumnControls, cleared with stepHeld: the gains hold through the block, and
         // their runs hold them in their first kHeldGains frames alone.
         bool gainsHeld = false;
@@ -793,6 +795,8 @@ private:
         float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
         // Each moving row's 2 amount - 1, where its amount holds.
         float movingScale[kMoving] = {};
+        // What the cutoffSum rows add their first to: -0 where it sets cutoff (t + -0 is t), else 0.
+        float cutoffZero = 0.0f;
         // Where the moving pitch's rate entries are guessed to lie next (ColumnChunk::near).
         int32 nearEntries = 0;
         // The held controls' gain targets, and the bits of the base gains they are of.
