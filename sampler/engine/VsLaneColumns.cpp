@@ -107,6 +107,8 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.keptEnvelope = false;
     p.allHeld = false;
     p.pitchMoves = false;
+    p.heldControls = false;
+    p.pitchSteps = false;
     p.envelopeHolds = false;
     p.heldKnown = false;
     p.keptLfos = 0;
@@ -238,6 +240,8 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
         p.envelopeHolds = p.pitchMoves && !(movingRead & bitOf(kSlotDcaEnvelope));
     }
     p.envelopeHolds |= p.allHeld;
+    p.heldControls = p.allHeld || p.pitchMoves;
+    p.pitchSteps = p.pitchMoves && !((p.program >> kRowPitchHeld) & 1);
     // Of the held slots, the stages read in the voice those the rows read, pan, the envelope and
     // pitch; the refreshes read the others there themselves.
     int32 reads = 0;
@@ -336,7 +340,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                                    filterEnvelopeRun,
                                    envelopeHeld && plan.envelopeHolds ? nullptr : ampEnvelopeRun,
                                    vr.stepEnvelopeBuffer};
-    if (plan.allHeld || plan.pitchMoves)
+    if (plan.heldControls)
         heldColumnControls(frames, runs, channels, kind, runOf);
     else
         columnControls(frames, runs, channels, kind, runOf);
@@ -584,7 +588,7 @@ void VstSamplerVoice::makeHeldAnswer() {
     a.pitch = value[kSlotPitch];
     // The slots that the block's end and its refreshes leave to the rows that move: a sparse one
     // whose first row there writes it without reading it, and a moving pitch.
-    SlotMask overwritten = a.pitchMoves && !((program >> kRowPitchHeld) & 1) ? bitOf(kSlotPitch) : 0;
+    SlotMask overwritten = a.pitchSteps ? bitOf(kSlotPitch) : 0;
     SlotMask seen = 0;
     for (int32 i = 0; i < a.movingSparse; i++) {
         const SlotMask to = bitOf(a.movingDestination[i]);
@@ -817,7 +821,7 @@ void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
     modValues[kSlotGainRight] = slewRight;
     controlCounter = uint8(counter);
     // Rows that move pitch step every frame by its own step.
-    const bool pitchMoves = a.pitchMoves && !((a.program >> kRowPitchHeld) & 1);
+    const bool pitchMoves = a.pitchSteps;
     float lastPitch = 0.0f;
     if (pitchMoves) {
         const int32 sparse = a.movingSparse;

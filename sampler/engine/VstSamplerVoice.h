@@ -769,6 +769,10 @@ private:
         // its amount's and source's run (runOf index), or 0 where that holds at the value here.
         static constexpr int32 kMoving = 4;
         bool pitchMoves = false;
+        // The block takes heldColumnControls (allHeld or pitchMoves); and its rows move pitch
+        // (pitchMoves, pitch not held), which then steps frame by frame.
+        bool heldControls = false;
+        bool pitchSteps = false;
         // The held controls read a sustaining amplitude envelope from its slot: the plan is
         // allHeld, or pitchMoves with no moving row reading the envelope.
         bool envelopeHolds = false;
