@@ -110,7 +110,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.heldControls = false;
     p.pitchSteps = false;
     p.envelopeHolds = false;
-    p.heldKnown = false;
+    p.heldCount = -1;
     p.keptLfos = 0;
     p.amountsKept = false;
     const int32 rows = modRowCount;
@@ -632,7 +632,6 @@ void VstSamplerVoice::makeHeldAnswer() {
     a.envelopeRefresh = a.refreshCount == 1 && a.refreshSlot[0] == kSlotDcfEnvelope && a.refreshRun[0] != 0;
     a.usualRefresh = a.envelopeRefresh && a.cutoffSum && a.movingRefreshed == 2;
     a.cutoffZero = a.movingWrites[0] == 0 ? -0.0f : 0.0f;
-    a.heldKnown = true;
 }
 
 void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
@@ -688,8 +687,8 @@ void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
     ColumnPlan& a = columnPlan;
     // The answer is of the rows alone, and the rows of the held slots: it is made again only
     // where one of them has moved since.
-    bool holds = a.heldKnown && a.heldCount >= 0;
-    if (holds && a.heldCount > 0) {
+    bool holds = a.heldCount >= 0;
+    if (a.heldCount > 0) {
         uint32 moved = 0;
         for (int32 i = 0; i < ColumnPlan::kCompared; i++)
             moved |= std::bit_cast<uint32>(modValues[a.heldSlot[i]]) ^ a.heldBits[i];

@@ -719,9 +719,6 @@ private:
         bool usable = false;
         // Every row runs once (vscolumns::kRowAllHeld): the block takes heldColumnControls.
         bool allHeld = false;
-        // What heldColumnControls makes of the rows (makeHeldAnswer) holds while the slots it
-        // read keep the bits it read; a count of -1 (more than it compares) makes it every block.
-        bool heldKnown = false;
         bool stepKnown = false;
         // Set by heldColumnControls, cleared by the group before the controls run: every frame of
         // the block steps by step, so the group's kernels may read it from one row.
@@ -729,7 +726,10 @@ private:
         // Set by the group's block stages before the controls: the sustaining amplitude
         // envelope wrote no run, its level is in its slot. memberColumnControls takes it.
         bool envelopeHeld = false;
-        int8 heldCount = 0;
+        // What heldColumnControls makes of the rows (makeHeldAnswer) holds while the heldCount
+        // slots it read keep the bits it read; a count of -1 (none made since the plan, or more
+        // slots than it compares) makes it at the next block.
+        int8 heldCount = -1;
         // The runOf index of the amplitude envelope's run, 0 where it holds at envelope.
         int8 envelopeRun = 0;
         int8 keptCount = 0, runCount = 0;
