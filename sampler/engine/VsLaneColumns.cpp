@@ -104,6 +104,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
     ColumnPlan& p = columnPlan;
     p.usable = false;
+    p.runsAsKept = false;
     p.keptEnvelope = false;
     p.allHeld = false;
     p.pitchMoves = false;
@@ -264,6 +265,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.columnReads = int8(reads);
     p.amountsKept = !(written & ((uint64(1) << VstSampleParameters::kModValueCount) - 1));
     p.usable = true;
+    p.runsAsKept = p.keptEnvelope && p.envelopeHolds;
 }
 
 bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows) {
@@ -321,13 +323,13 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
     }
-    if (!plan.usable || !plan.keptEnvelope) [[unlikely]]
-        wholeEnvelope();
-    if (!plan.usable || !plan.envelopeHolds) [[unlikely]]
-        fillEnvelope();
-    if (!plan.usable) [[unlikely]] {
-        whole(0);
-        return false;
+    if (!plan.runsAsKept) [[unlikely]] {
+        if (!plan.usable || !plan.keptEnvelope) wholeEnvelope();
+        if (!plan.usable || !plan.envelopeHolds) fillEnvelope();
+        if (!plan.usable) {
+            whole(0);
+            return false;
+        }
     }
     whole(plan.keptLfos);
     const float* const lfo1Run = noiseRun ? noiseRun + frames : nullptr;

@@ -717,6 +717,9 @@ private:
         static constexpr int32 kKeptCopies = 2, kRunCopies = 3;
         uint32 key = 0;
         bool usable = false;
+        // Usable, and the envelopes' runs as the block stages left them serve it (keptEnvelope,
+        // envelopeHolds).
+        bool runsAsKept = false;
         // Every row runs once (vscolumns::kRowAllHeld): the block takes heldColumnControls.
         bool allHeld = false;
         bool stepKnown = false;
