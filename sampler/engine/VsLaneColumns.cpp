@@ -104,11 +104,14 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     using namespace vsrender;
     ColumnPlan& p = columnPlan;
     p.usable = false;
+    p.runsAsKept = false;
     p.keptEnvelope = false;
     p.allHeld = false;
     p.pitchMoves = false;
+    p.heldControls = false;
+    p.pitchSteps = false;
     p.envelopeHolds = false;
-    p.heldKnown = false;
+    p.heldCount = -1;
     p.keptLfos = 0;
     p.amountsKept = false;
     const int32 rows = modRowCount;
@@ -238,6 +241,8 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
         p.envelopeHolds = p.pitchMoves && !(movingRead & bitOf(kSlotDcaEnvelope));
     }
     p.envelopeHolds |= p.allHeld;
+    p.heldControls = p.allHeld || p.pitchMoves;
+    p.pitchSteps = p.pitchMoves && !((p.program >> kRowPitchHeld) & 1);
     // Of the held slots, the stages read in the voice those the rows read, pan, the envelope and
     // pitch; the refreshes read the others there themselves.
     int32 reads = 0;
@@ -260,6 +265,7 @@ void VstSamplerVoice::makeColumnPlan(bool fewRows, bool noiseRuns) {
     p.columnReads = int8(reads);
     p.amountsKept = !(written & ((uint64(1) << VstSampleParameters::kModValueCount) - 1));
     p.usable = true;
+    p.runsAsKept = p.keptEnvelope && p.envelopeHolds;
 }
 
 bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 channels, int32 kind, bool fewRows) {
@@ -303,33 +309,27 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
         fillEnvelope();
         return false;
     }
-    const int32 rows = modRowCount;
-    // Everything the plan is made of besides the rows, which only a start changes; it clears the
-    // key.
-    // The flags' bits in place, shifted clear of one another, cost the block less than a bit each.
-    constexpr uint32 kFeatures =
-        VstSample::kFeatureLfo1 | VstSample::kFeatureLfo2 | VstSample::kFeatureNoise | VstSample::kFeatureStepEnvelope;
-    constexpr uint32 kEnvelopes = flagFilterEnvelope | flagAmpEnvelope;
-    static_assert(kFeatures < (1u << 8) && kEnvelopes < (1u << 9));
+    // The rows, the features and the envelopes the plan is made of change only at a start, or at a
+    // release or a steal that turns the amplitude envelope on: each forgets the plan. The key holds
+    // the rest, which a block may change.
     // The runs are mostly all there: their bits are then known without a bit made of each.
     const uint32 runsOn = noiseRun && filterEnvelopeRun && ampEnvelopeRun && vr.stepEnvelopeBuffer
                               ? 0xFu
                               : uint32(noiseRun != nullptr) | uint32(filterEnvelopeRun != nullptr) << 1 |
                                     uint32(ampEnvelopeRun != nullptr) << 2 |
                                     uint32(vr.stepEnvelopeBuffer != nullptr) << 3;
-    const uint32 planKey = 1u | uint32(rows) << 1 | uint32(fewRows) << 5 | runsOn << 6 | (modFlags & kFeatures) << 10 |
-                           (voiceFlags & kEnvelopes) << 18;
+    const uint32 planKey = 1u | uint32(fewRows) << 1 | runsOn << 2;
     if (plan.key != planKey) [[unlikely]] {
         makeColumnPlan(fewRows, noiseRun != nullptr);
         plan.key = planKey;
     }
-    if (!plan.usable || !plan.keptEnvelope) [[unlikely]]
-        wholeEnvelope();
-    if (!plan.usable || !plan.envelopeHolds) [[unlikely]]
-        fillEnvelope();
-    if (!plan.usable) [[unlikely]] {
-        whole(0);
-        return false;
+    if (!plan.runsAsKept) [[unlikely]] {
+        if (!plan.usable || !plan.keptEnvelope) wholeEnvelope();
+        if (!plan.usable || !plan.envelopeHolds) fillEnvelope();
+        if (!plan.usable) {
+            whole(0);
+            return false;
+        }
     }
     whole(plan.keptLfos);
     const float* const lfo1Run = noiseRun ? noiseRun + frames : nullptr;
@@ -342,7 +342,7 @@ bool VstSamplerVoice::memberColumnControls(int32 frames, float* runs, int32 chan
                                    filterEnvelopeRun,
                                    envelopeHeld && plan.envelopeHolds ? nullptr : ampEnvelopeRun,
                                    vr.stepEnvelopeBuffer};
-    if (plan.allHeld || plan.pitchMoves)
+    if (plan.heldControls)
         heldColumnControls(frames, runs, channels, kind, runOf);
     else
         columnControls(frames, runs, channels, kind, runOf);
@@ -590,7 +590,7 @@ void VstSamplerVoice::makeHeldAnswer() {
     a.pitch = value[kSlotPitch];
     // The slots that the block's end and its refreshes leave to the rows that move: a sparse one
     // whose first row there writes it without reading it, and a moving pitch.
-    SlotMask overwritten = a.pitchMoves && !((program >> kRowPitchHeld) & 1) ? bitOf(kSlotPitch) : 0;
+    SlotMask overwritten = a.pitchSteps ? bitOf(kSlotPitch) : 0;
     SlotMask seen = 0;
     for (int32 i = 0; i < a.movingSparse; i++) {
         const SlotMask to = bitOf(a.movingDestination[i]);
@@ -632,7 +632,8 @@ void VstSamplerVoice::makeHeldAnswer() {
         a.runIndex[i] = a.runIndex[i - 1];
     }
     a.envelopeRefresh = a.refreshCount == 1 && a.refreshSlot[0] == kSlotDcfEnvelope && a.refreshRun[0] != 0;
-    a.heldKnown = true;
+    a.usualRefresh = a.envelopeRefresh && a.cutoffSum && a.movingRefreshed == 2;
+    a.cutoffZero = a.movingWrites[0] == 0 ? -0.0f : 0.0f;
 }
 
 void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
@@ -688,8 +689,8 @@ void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
     ColumnPlan& a = columnPlan;
     // The answer is of the rows alone, and the rows of the held slots: it is made again only
     // where one of them has moved since.
-    bool holds = a.heldKnown && a.heldCount >= 0;
-    if (holds && a.heldCount > 0) {
+    bool holds = a.heldCount >= 0;
+    if (a.heldCount > 0) {
         uint32 moved = 0;
         for (int32 i = 0; i < ColumnPlan::kCompared; i++)
             moved |= std::bit_cast<uint32>(modValues[a.heldSlot[i]]) ^ a.heldBits[i];
@@ -761,12 +762,12 @@ void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
             };
             // The usual refresh, the filter envelope from its run and two rows into cutoff: what
             // it reads of the plan read once, not again after each refresh's stores.
-            if (a.envelopeRefresh && a.cutoffSum && a.movingRefreshed == 2) {
+            if (a.usualRefresh) {
                 const float* dcf = runOf[a.refreshRun[0]];
                 const float* x0 = runOf[a.movingSourceRun[0]];
                 const float* x1 = runOf[a.movingSourceRun[1]];
                 const float s0 = a.movingScale[0], s1 = a.movingScale[1];
-                const float z0 = a.movingWrites[0] == 0 ? -0.0f : 0.0f;
+                const float z0 = a.cutoffZero;
                 for (int32 j = firstRefresh(counter); j < frames; j += kRefreshEvery) {
                     last = j;
                     modValues[kSlotDcfEnvelope] = dcf[j];
@@ -821,7 +822,7 @@ void VstSamplerVoice::computeLadderCoefficientsApart(float c, float r) {
     modValues[kSlotGainRight] = slewRight;
     controlCounter = uint8(counter);
     // Rows that move pitch step every frame by its own step.
-    const bool pitchMoves = a.pitchMoves && !((a.program >> kRowPitchHeld) & 1);
+    const bool pitchMoves = a.pitchSteps;
     float lastPitch = 0.0f;
     if (pitchMoves) {
         const int32 sparse = a.movingSparse;

@@ -190,6 +190,8 @@ bool VstSamplerVoice::noteOff() {
     if (!ampInUse) ampEnvelope->release(true);
     if (!(voiceFlags & flagStopping)) {
         if (!(voiceFlags & flagRawPlay)) filterEnvelope->release(false);
+        // The column plan is of the envelopes the note started with.
+        if (ampInUse && !(voiceFlags & flagAmpEnvelope)) columnPlan.forget();
         if (ampInUse) voiceFlags |= flagAmpEnvelope | flagReleasePending;
         if (loopMode != kPlayReverse && stream && streamReader) stream->releaseLoop(streamReader);
         gainSlewRate = float(1.0 / (double(0.005f) * voices->sampleRate));
@@ -202,6 +204,7 @@ bool VstSamplerVoice::steal() {
     voiceFlags |= flagStopping;
     sustainKey = 0;
     if (voiceFlags & flagRendering) {
+        if (!(voiceFlags & flagAmpEnvelope)) columnPlan.forget();
         voiceFlags |= flagAmpEnvelope | flagReleasePending;
         ampEnvelope->release(true);
     } else {

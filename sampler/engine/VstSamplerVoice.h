@@ -709,7 +709,8 @@ public:
 private:
     // What memberColumnControls makes of the rows and the sources a voice plays, kept through its
     // note: the slots each row reads and writes and the slot sets the stages take, made again when
-    // the key (the rows, the sources on, the envelopes) changes. A key of 0 is never made. A held
+    // the key (the routine's kind, the runs there) changes or the plan is forgotten (a start, an
+    // amplitude envelope a release or a steal turns on). A key of 0 is never made. A held
     // plan's block reads its first line alone, and its second where the rows write slots.
     struct alignas(64) ColumnPlan {
         static constexpr int32 kCompared = 6;
@@ -719,11 +720,11 @@ private:
         static constexpr int32 kKeptCopies = 2, kRunCopies = 3;
         uint32 key = 0;
         bool usable = false;
+        // Usable, and the envelopes' runs as the block stages left them serve it (keptEnvelope,
+        // envelopeHolds).
+        bool runsAsKept = false;
         // Every row runs once (vscolumns::kRowAllHeld): the block takes heldColumnControls.
         bool allHeld = false;
-        // What heldColumnControls makes of the rows (makeHeldAnswer) holds while the slots it
-        // read keep the bits it read; a count of -1 (more than it compares) makes it every block.
-        bool heldKnown = false;
         bool stepKnown = false;
         // Set by heldColumnControls, cleared by the group before the controls run: every frame of
         // the block steps by step, so the group's kernels may read it from one row.
@@ -731,7 +732,10 @@ private:
         // Set by the group's block stages before the controls: the sustaining amplitude
         // envelope wrote no run, its level is in its slot. memberColumnControls takes it.
         bool envelopeHeld = false;
-        int8 heldCount = 0;
+        // What heldColumnControls makes of the rows (makeHeldAnswer) holds while the heldCount
+        // slots it read keep the bits it read; a count of -1 (none made since the plan, or more
+        // slots than it compares) makes it at the next block.
+        int8 heldCount = -1;
         // The runOf index of the amplitude envelope's run, 0 where it holds at envelope.
         int8 envelopeRun = 0;
         int8 keptCount = 0, runCount = 0;
@@ -771,6 +775,10 @@ private:
         // its amount's and source's run (runOf index), or 0 where that holds at the value here.
         static constexpr int32 kMoving = 4;
         bool pitchMoves = false;
+        // The block takes heldColumnControls (allHeld or pitchMoves); and its rows move pitch
+        // (pitchMoves, pitch not held), which then steps frame by frame.
+        bool heldControls = false;
+        bool pitchSteps = false;
         // The held controls read a sustaining amplitude envelope from its slot: the plan is
         // allHeld, or pitchMoves with no moving row reading the envelope.
         bool envelopeHolds = false;
@@ -785,8 +793,10 @@ private:
         // first sets it or adds to a cleared 0, the others add to it.
         bool cutoffRows = false;
         bool cutoffSum = false;
-        // The refreshes rewrite the filter envelope alone, from its run.
+        // The refreshes rewrite the filter envelope alone, from its run; and with it two cutoffSum
+        // rows write cutoff (the usual refresh).
         bool envelopeRefresh = false;
+        bool usualRefresh = false;
         // Set by heldColumnControls, cleared with stepHeld: the gains hold through the block, and
         // their runs hold them in their first kHeldGains frames alone.
         bool gainsHeld = false;
@@ -795,6 +805,8 @@ private:
         float movingAmount[kMoving] = {}, movingSource[kMoving] = {};
         // Each moving row's 2 amount - 1, where its amount holds.
         float movingScale[kMoving] = {};
+        // What the cutoffSum rows add their first to: -0 where it sets cutoff (t + -0 is t), else 0.
+        float cutoffZero = 0.0f;
         // Where the moving pitch's rate entries are guessed to lie next (ColumnChunk::near).
         int32 nearEntries = 0;
         // The held controls' gain targets, and the bits of the base gains they are of.

@@ -117,6 +117,8 @@ enum : int32 {
     kEditMasterTune,
     kEditLfo1Frequency,
     kEditLfo2Frequency,
+    // The amplitude envelope turned on (its bypass off), which a release then starts.
+    kEditAmpEnvelopeOn,
 };
 
 struct ZoneEdit {
@@ -139,6 +141,8 @@ struct Scenario {
     std::vector<StreamHold> holds;
     // Every output mono: both sides of a voice add into one bus.
     bool monoOutputs = false;
+    // Above 0 the voicer's limit of voices, past which a note steals one.
+    int32 maxVoices = 0;
     // The render rate before each block (setQuality), where given.
     std::vector<double> rates;
     // Output 0 turns mono before this block, where it is 0 or more: the notes started since then
@@ -288,6 +292,7 @@ protected:
         v->processLevel = 4;
         v->resamplingQuality = s.quality;
         v->laneRendering = lanes;
+        if (s.maxVoices > 0) v->setMaxVoices(s.maxVoices);
         const int32 n = v->outputChannels;
         std::vector<float> out(size_t(n * block * kBlocks), 0.0f);
         const size_t buses = 2 * VstSample::kAuxSendCount * block;
@@ -346,6 +351,10 @@ protected:
                         z.setParameter(24, edit.value);
                     } else if (edit.setting == kEditLfo2Frequency) {
                         z.setParameter(28, edit.value);
+                    } else if (edit.setting == kEditAmpEnvelopeOn) {
+                        z.flags &= ~uint32(SP::kFlagEnv2Bypass);
+                        z.updatePlaybackFeatures();
+                        VstSampleParameters::noteEdit();
                     } else {
                         fresh.setParameter(1, edit.value);
                     }
@@ -1660,6 +1669,31 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         s.edits.clear();
         s.rates = {1.0, 1.0, 0.5, 0.5, 0.75, 0.75};
         cases.push_back({"members' kept block values, render rates", s});
+    }
+    // Members without an amplitude envelope whose held controls move pitch: past the voicer's limit
+    // the later notes steal the first ones, whose fade the envelope plays from then on.
+    {
+        Scenario s;
+        s.block = 32;
+        s.maxVoices = 8;
+        for (int32 k = 0; k < 2; k++) {
+            ZoneSpec z = cycledZone(k, 1 + k);
+            z.ampEnvelope = false;
+            z.rows = {{SP::kSourceLfo2, 22, SP::kDestinationPitch}, {3, 23, 1}};
+            z.amounts[0] = 0.7f;
+            z.amounts[1] = 0.8f;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back({i % 2, i % 8, 40 + 3 * i, 30 + 5 * i, i < 8 ? 0 : 2 * s.block + 5 * i, -1});
+        cases.push_back({"steals under held rows", s});
+        // The zones' amplitude envelope turned on while the notes hold: their releases play it.
+        s.maxVoices = 0;
+        s.notes.resize(8);
+        for (int32 i = 0; i < 8; i++)
+            s.notes[size_t(i)].releaseFrame = 3 * s.block + 3 * i;
+        s.edits = {{0, 2, kEditAmpEnvelopeOn, 0.0f}, {1, 2, kEditAmpEnvelopeOn, 0.0f}};
+        cases.push_back({"releases of an envelope turned on under held rows", s});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
