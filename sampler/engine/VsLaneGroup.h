@@ -317,7 +317,7 @@ template <class F>
             });
     }
     // The lengths and takeLaneWindow's limits, four lanes at a time.
-    constexpr float kLength = float(VstSamplerVoice::kWindowFrames);
+    constexpr float kLength = VstSamplerVoice::windowLength;
     int32 s = 0;
     for (; s + 4 <= used; s += 4) {
         const __m128i windows =

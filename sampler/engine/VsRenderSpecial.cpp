@@ -2295,7 +2295,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
                     // The voice's lane answer holds this block (renderLanes).
-                    tapSet |= 1u << (c < 2 ? v.laneAnswer.taps[c] : v.laneTap(c));
+                    tapSet |= 1u << v.heldLaneTap(c);
                 });
         }
         // The controls run now, while the voicer's shared runs hold this voice's sources. A
@@ -2399,8 +2399,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             for (int32 l = 0; l < count; l++) {
                 const VstSamplerVoice& v = *group[l];
                 for (int32 c = 0; c < channels; c++) {
-                    const int32 t = c < 2 ? v.laneAnswer.taps[c] : v.laneTap(c);
-                    std::memset(&f.taps[t][l * channels + c], 0xFF, sizeof(float));
+                    std::memset(&f.taps[v.heldLaneTap(c)][l * channels + c], 0xFF, sizeof(float));
                 }
             }
         }

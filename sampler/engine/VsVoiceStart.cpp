@@ -249,7 +249,6 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     windowFront = sampleWindow;
     windowAhead = 0;
     window16 = nullptr;
-    blockEdits = 0;
     voiceFlags &= ~uint32(flagStopping);
     // Every channel's shaper sum starts at 0, whether or not the filter set-up runs.
     std::fill(std::begin(shaperState), std::end(shaperState), 0.0f);

@@ -58,9 +58,6 @@ VstSamplerVoice::VstSamplerVoice(VstSampler* engine, VstSamplerVoices* voicer, B
     : Voice(engine, 0), sampler(engine), voices(voicer) {
     noteLevel = 1.0f;
     voiceFlags = flagStopping;
-    windowFrames = kWindowFrames;
-    // Windows keep their size: the blocks read the length without making it again.
-    windowLength = float(kWindowFrames);
     sampleWindow = static_cast<float*>(block.place(kWindowBytes));
     windowFront = sampleWindow;
     renderRoutine = &VstSamplerVoice::renderRaw;

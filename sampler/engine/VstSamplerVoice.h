@@ -40,8 +40,7 @@ public:
     // The sample window's room: 128 frames of eight channels and three frames of overlap; a voice
     // of fewer channels holds the windows that follow its current one there too.
     static constexpr int32 kWindowFloats = (128 + 3) * kMaxChannels;
-    // Every voice's windows are this long (windowFrames, windowLength): a group takes the length
-    // of its lanes' windows as this constant.
+    // Every voice's windows are this long.
     static constexpr int32 kWindowFrames = 128;
     static constexpr int32 kMultiModeFilterCount = 6;
     static constexpr int32 kEmptySlot = 12;
@@ -498,7 +497,9 @@ public:
     // the caches between two blocks is fetched again.
     uint32 voiceFlags = 0;
     uint32 modFlags = 0;
-    int32 windowFrames = 128;
+    // The windows' length, in frames and as the read position counts them.
+    static constexpr int32 windowFrames = kWindowFrames;
+    static constexpr float windowLength = float(kWindowFrames);
     int32 streamFrame = 0;
     int32 renderedFrames = 0;
     int32 loopMode = kLoopOff;
@@ -510,7 +511,6 @@ public:
     float pitch = 0.0f;
     float increment = 0.0f;
     float rateFactor = 0.0f;
-    float windowLength = 0.0f;
     float blockPitch = 0.0f;
     float filterCutoff = 0.0f;
     float filterResonance = 0.0f;
@@ -643,6 +643,8 @@ private:
     int32 findLaneAnswer() const;
     int32 findMemberLaneFilter() const;
     int32 laneTap(int32 c) const;
+    // laneTap where the lane answer holds (renderLanes): the first two taps without its test.
+    int32 heldLaneTap(int32 c) const { return c < 2 ? laneAnswer.taps[c] : laneTap(c); }
     int32 findLaneKind() const;
 
 public:

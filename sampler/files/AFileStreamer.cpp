@@ -808,7 +808,7 @@ bool AFileStreamer::hasPendingWork() {
         if (!streaming) continue;
         for (uint32 bits = activeSet[w].load(std::memory_order_acquire) & streaming; bits; bits &= bits - 1) {
             AFsAccessor* accessor = accessors[w * 32 + __builtin_ctz(bits)];
-            if (!accessor->isActive() || accessor->inMemory) continue;
+            if (!accessor->isActive()) continue;
             AFileStream* stream = accessor->stream.load(std::memory_order_acquire);
             // A read-ahead already filled needs nothing: asked without entering the stream.
             if (!stream || accessor->filledAhead(getReadAheadFrames(), stream->getSweepRangeEnd())) continue;

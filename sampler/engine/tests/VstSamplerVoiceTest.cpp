@@ -43,9 +43,6 @@ TEST_F(VstSamplerVoiceTest, FreshVoiceWaitsForItsStartAndProcessEndsIt) {
     // A lane's block end copies these pairs as one word each.
     EXPECT_EQ(&voice.gainRightNow, &voice.gainLeftNow + 1);
     EXPECT_EQ(&voice.dampingCoeff, &voice.cutoffCoeff + 1);
-    // A group takes every voice's window length as the constant.
-    EXPECT_EQ(voice.windowFrames, VstSamplerVoice::kWindowFrames);
-    EXPECT_EQ(voice.windowLength, float(VstSamplerVoice::kWindowFrames));
     float left[8] = {}, right[8] = {};
     float* outputs[2] = {left, right};
     voice.process(nullptr, outputs, 8, 0);
