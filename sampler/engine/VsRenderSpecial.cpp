@@ -596,7 +596,10 @@ void VstSamplerVoice::allowAvx512(bool allowed) {
 }
 
 int32 VstSamplerVoice::findLaneAnswer() const {
-    if (!streamReader || !zone) return kLaneAlone;
+    if (!streamReader || !zone) {
+        forgetLaneAnswer();
+        return kLaneAlone;
+    }
     LaneAnswer& a = laneAnswer;
     const int32 channels = sampleChannels();
     // Read before the width, so that a change between the two is seen at the next block.

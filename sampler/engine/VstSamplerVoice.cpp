@@ -224,7 +224,7 @@ void VstSamplerVoice::giveBack() {
         streamReader = nullptr;
     }
     // The lane answer was found with the reader (and the zone, which reset gives back after this).
-    laneAnswer.found = false;
+    forgetLaneAnswer();
     if (groupEntry) {
         if (voiceGroup) voiceGroup->removeNode(groupEntry);
         groupEntry = nullptr;

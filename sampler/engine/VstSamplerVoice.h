@@ -188,14 +188,20 @@ public:
         return kind;
     }
     // The kept answer's group key (laneGroupKey) where it holds, without asking again: else 0.
-    // The walk's, which leaves the settings to the voicer's look at laneSettingsNow once a block
-    // (a change forgets every playing voice's answer).
-    uint32 keptLaneKey() const {
-        return laneAnswer.found && zone->channelCount == laneAnswer.zoneChannels ? laneAnswer.key : 0;
-    }
+    // The walk's, which leaves the settings and the zone's channels to the voicer's looks once a
+    // block (laneSettingsNow, and forgetMovedZone where the edit generation moved): a forgotten
+    // answer's key is 0.
+    uint32 keptLaneKey() const { return laneAnswer.key; }
     // What allowAvx and allowAvx512 last set.
     static uint32 laneSettingsNow() { return laneSettings.load(std::memory_order_relaxed); }
-    void forgetLaneAnswer() { laneAnswer.found = false; }
+    void forgetLaneAnswer() const {
+        laneAnswer.found = false;
+        laneAnswer.key = 0;
+    }
+    // Forgets the lane answer where the zone's channel count is no longer the one it was found with.
+    void forgetMovedZone() {
+        if (laneAnswer.found && zone->channelCount != laneAnswer.zoneChannels) forgetLaneAnswer();
+    }
     // A lane kind, channel count and group width as one word, which voices that can share a group
     // share; 0 for kLaneAlone.
     static constexpr uint32 laneGroupKey(int32 kind, int32 channels, int32 width) {

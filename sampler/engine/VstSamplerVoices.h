@@ -353,8 +353,10 @@ private:
     static constexpr uint32 kNoHeldKey = ~uint32(0);
     uint32 heldKey = kNoHeldKey;
     int32 heldRoomAt = -1;
-    // VstSamplerVoice::laneSettingsNow as the last block found it.
+    // VstSamplerVoice::laneSettingsNow as the last block found it, and the edit generation at
+    // which the playing voices' lane answers last had their zones' channel counts looked at.
     uint32 laneSettingsSeen = 0;
+    uint64 laneZonesSeen = 0;
     // The held voices' keptLaneMark, bitwise and-ed: negative while none plays a family member, -1
     // while none has rows either.
     int32 heldMembers = -1;

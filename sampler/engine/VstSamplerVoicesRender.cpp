@@ -124,6 +124,13 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
         for (Voice* voice = playingHead; voice; voice = voice->getNext())
             static_cast<VstSamplerVoice*>(voice)->forgetLaneAnswer();
     }
+    // A zone's channel count moves only with an edit, which moves the generation after it: the
+    // walk's joins then need not read the zones.
+    if (const uint64 edits = VstSampleParameters::editGeneration(); edits != laneZonesSeen) [[unlikely]] {
+        laneZonesSeen = edits;
+        for (Voice* voice = playingHead; voice; voice = voice->getNext())
+            static_cast<VstSamplerVoice*>(voice)->forgetMovedZone();
+    }
     Voicer::process(inputs, target, rendered);
     coldBlock = false;
     blockTempoKnown = false;
