@@ -11,7 +11,19 @@ Voice::~Voice() = default;
 
 void Voice::setState(int32 value) {
     state = value;
-    if (value == kFinished && voicer) voicer->voiceFinished();
+    if (!voicer) return;
+    voicer->walkChanged();
+    if (value == kFinished) voicer->voiceFinished();
+}
+
+void Voice::setStartOffset(int32 frames) {
+    startOffset = frames;
+    if (voicer) voicer->walkChanged();
+}
+
+void Voice::setReleaseOffset(int32 frames) {
+    releaseOffset = frames;
+    if (voicer) voicer->walkChanged();
 }
 
 void Voice::noteOn(int32 noteKey, double value) {

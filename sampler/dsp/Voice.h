@@ -39,8 +39,8 @@ public:
     virtual void setPanRandomness(double depth);
     virtual void setReleased(bool value) { released = value; }
     virtual void setSustained(bool value) { sustained = value; }
-    virtual void setStartOffset(int32 frames) { startOffset = frames; }
-    virtual void setReleaseOffset(int32 frames) { releaseOffset = frames; }
+    virtual void setStartOffset(int32 frames);
+    virtual void setReleaseOffset(int32 frames);
 
     void setPanOptions(bool enableGains, bool velocityScales, bool randomizePan);
     // Left and right gain from pan, gain, velocity and the random pan offset.

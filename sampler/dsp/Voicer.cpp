@@ -264,6 +264,7 @@ Voice* Voicer::startVoice(int32 channel, int32 key, int32 velocity, int32 deltaF
     voice->startOffset = deltaFrames;
     voice->releaseOffset = 0;
     voice->state = Voice::kFree;
+    walkChanges++;
     voice->noteOn(key, voice->velocityValue);
     if (voice->state == Voice::kFinished)
         freeVoice(voice);
@@ -299,6 +300,7 @@ void Voicer::noteOff(int32 channel, int32 key, int32 deltaFrames, bool all) {
                 voice->releaseVelocity = releaseVelocity;
                 voice->noteOffReceived = true;
                 voice->releaseOffset = deltaFrames > 0 ? deltaFrames : 0;
+                walkChanges++;
                 if (deltaFrames <= 0) applyNoteOff(voice);
                 if (!all) break;
             }
@@ -641,6 +643,7 @@ void Voicer::unlinkPlaying(Voice* voice) {
     unlinkFrom<&Voice::keyNext, &Voice::keyPrevious>(keyHeads[c][k], keyTails[c][k], voice);
     voice->playingListed = false;
     listChanges++;
+    walkChanges++;
 }
 
 void Voicer::linkPlaying(Voice* voice, bool atHead) {
@@ -650,6 +653,7 @@ void Voicer::linkPlaying(Voice* voice, bool atHead) {
     linkInto<&Voice::keyNext, &Voice::keyPrevious>(keyHeads[c][k], keyTails[c][k], voice, atHead);
     voice->playingListed = true;
     listChanges++;
+    walkChanges++;
 }
 
 Voice* Voicer::olderOfKey(const Voice* voice) {
@@ -704,6 +708,7 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
     frameCounter = addWrapping(frameCounter, frames);
 
     if (maxVoices > 0 && playingCount > maxVoices && playingTail && !playingTail->stolen) {
+        walkChanges++;
         Voice* oldest = playingTail;
         if (oldest->steal())
             oldest->stolen = true;
@@ -711,13 +716,19 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
             freeVoice(oldest);
     }
 
-    for (Voice* voice = playingHead; voice;) {
+    Voice* first = renderKeptWalk(inputs, outputs, frames);
+    const bool fromHead = first == playingHead;
+    const uint32 changes = walkChanges;
+    bool whole = true;
+    for (Voice* voice = first; voice;) {
         Voice* next = voice->next;
-        if (voice->state == Voice::kFinished) {
-            freeVoice(voice);
-        } else if (voice->rendersWholeBlock()) {
+        if (voice->rendersWholeBlock()) {
             voice = renderWholeRun(voice, inputs, outputs, frames);
             continue;
+        }
+        whole = false;
+        if (voice->state == Voice::kFinished) {
+            freeVoice(voice);
         } else if (voice->state == Voice::kPlaying) {
             int32 start = voice->startOffset;
             int32 release = voice->releaseOffset;
@@ -753,6 +764,7 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
         voice = next;
     }
     renderHeldVoices(inputs, outputs, frames);
+    if (fromHead) walkEnded(whole && walkChanges == changes);
 }
 
 void Voicer::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {

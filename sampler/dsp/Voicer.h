@@ -80,6 +80,9 @@ public:
     virtual void setReleaseVelocity(double value) { releaseVelocity = value; }
     // Told by a voice that has just finished: the next allocation walks the playing list to free it.
     void voiceFinished() { finishedUnswept = true; }
+    // Told of whatever the walk of the playing voices reads of them may have moved: a derived
+    // voicer that keeps its walk from block to block (renderKeptWalk) walks again.
+    void walkChanged() { walkChanges++; }
 
     // The owner's numbers of input and output channels, at most 512 each are used. The base answers
     // the counts given to setChannelCounts (0 inputs, 2 outputs at first).
@@ -176,6 +179,13 @@ protected:
     // voices after it that render the whole block too; answers the first voice not taken.
     virtual Voice* renderWholeRun(Voice* voice, float** inputs, float** outputs, int32 frames);
     virtual void renderHeldVoices(float** /*inputs*/, float** /*outputs*/, int32 /*frames*/) {}
+    // A derived voicer may render the walk it kept from the last block again where nothing the walk
+    // read has moved since (walkChanges); it answers the first voice still to walk: the playing
+    // list's head where it kept none, null where it rendered them all.
+    virtual Voice* renderKeptWalk(float** /*inputs*/, float** /*outputs*/, int32 /*frames*/) { return playingHead; }
+    // The end of a walk from the head: whole where every voice rendered the whole block, through
+    // renderWholeRun, and nothing the walk reads moved while it ran.
+    virtual void walkEnded(bool /*whole*/) {}
     // Renders frames [from, to) of the block with the pointers moved on by from.
     void renderRange(Voice* voice, float** inputs, float** outputs, int32 from, int32 to);
 
@@ -193,6 +203,8 @@ protected:
     size_t voiceSpan = 0;
     Voice* playingHead = nullptr;
     Voice* playingTail = nullptr;
+    // Grows with every change to what the walk reads of the playing voices (walkChanged).
+    uint32 walkChanges = 0;
     Voice* lastStartedVoice = nullptr;
     void* owner;
     int32 voiceCounter;

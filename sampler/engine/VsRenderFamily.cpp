@@ -274,7 +274,7 @@ bool VstSamplerVoice::startAmpEnvelope(int32 frames) {
 }
 
 void VstSamplerVoice::setupFilter() {
-    laneAnswer = {};
+    forgetLaneAnswer();
     plainKept.known = false;
     if (!zone) return;
     const VstSample& z = *zone;

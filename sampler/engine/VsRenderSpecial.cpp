@@ -604,6 +604,7 @@ int32 VstSamplerVoice::findLaneAnswer() const {
     const int32 channels = sampleChannels();
     // Read before the width, so that a change between the two is seen at the next block.
     const uint32 settings = laneSettings.load(std::memory_order_relaxed);
+    if (voices) voices->walkChanged();
     a = {modRowCount, channels, laneWidth(), settings, findLaneKind()};
     a.groupWidth = a.kind == kLaneAlone ? 0 : groupWidth(a.kind, channels);
     a.key = laneGroupKey(a.kind, channels, a.groupWidth);

@@ -67,7 +67,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     lfo2.keepRate(0);
     sustainKey = 0;
     renderedFrames = 0;
-    laneAnswer = {};
+    forgetLaneAnswer();
     plainKept.known = false;
     voiceFlags = (voiceFlags & ~uint32(flagRendering | flagStopping | flagReleasePending)) | flagFirstBlock;
     stream = nullptr;

@@ -368,6 +368,12 @@ void VstSamplerVoice::markNoteOffReceived(double velocity, int32 offset) {
     releaseVelocity = velocity;
     noteOffReceived = true;
     releaseOffset = offset;
+    if (voices) voices->walkChanged();
+}
+
+void VstSamplerVoice::forgetLaneAnswer() const {
+    laneAnswer = {};
+    if (voices) voices->walkChanged();
 }
 
 void VstSamplerVoice::renderNotBuilt(float** outputs, int32 frames) {

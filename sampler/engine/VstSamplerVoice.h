@@ -194,10 +194,9 @@ public:
     uint32 keptLaneKey() const { return laneAnswer.key; }
     // What allowAvx and allowAvx512 last set.
     static uint32 laneSettingsNow() { return laneSettings.load(std::memory_order_relaxed); }
-    void forgetLaneAnswer() const {
-        laneAnswer.found = false;
-        laneAnswer.key = 0;
-    }
+    // The voicer's walk kept from the last block (walkChanged) is of the answers: forgetting one
+    // tells it.
+    void forgetLaneAnswer() const;
     // Forgets the lane answer where the zone's channel count is no longer the one it was found with.
     void forgetMovedZone() {
         if (laneAnswer.found && zone->channelCount != laneAnswer.zoneChannels) forgetLaneAnswer();

@@ -48,6 +48,10 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
             addVoice(voice);
         }
         voiceTotal = std::max(voiceCount, 0);
+        keptRoom = std::max(voiceTotal, int32(VstSamplerVoice::kLanes));
+        keptVoices = std::make_unique<VstSamplerVoice*[]>(size_t(keptRoom));
+        keptGroups = std::make_unique<KeptGroup[]>(size_t(keptRoom));
+        heldVoices = keptVoices.get();
         setVoiceSpan(VstSamplerVoice::blockBytes());
         for (int32 p = 0; p < kParts; p++) {
             channels[p] = new VstSamplerChannel(p, p);

@@ -11,6 +11,7 @@
 #include "sampler/plugin/VstPlugObject.h"
 
 #include <atomic>
+#include <memory>
 
 class BulkBlock;
 class IVsEditor;
@@ -340,9 +341,29 @@ private:
     // renderWholeBlock's voice that starts, ends or renders a group, or renders alone.
     void holdOrRender(VstSamplerVoice* voice, float** inputs, float** outputs, int32 frames);
     void renderHeldVoices(float** inputs, float** outputs, int32 frames) override;
+    Voice* renderKeptWalk(float** inputs, float** outputs, int32 frames) override;
+    void walkEnded(bool whole) override;
 
     VstSampler* sampler;
-    VstSamplerVoice* heldVoices[VstSamplerVoice::kLanes] = {};
+    // The walk's groups, each in its voices' order, one after another as they rendered: the last
+    // block's walk where it was kept (walkKept), renderLanes's arguments for each group beside.
+    // Sized for every voice: a walk holds each playing voice once.
+    struct KeptGroup {
+        int32 first, count, kind, channels, members;
+    };
+    std::unique_ptr<VstSamplerVoice*[]> keptVoices;
+    std::unique_ptr<KeptGroup[]> keptGroups;
+    int32 keptRoom = 0;
+    int32 keptVoiceCount = 0;
+    int32 keptGroupCount = 0;
+    // The walkChanges and laneRendering the kept walk was made with, and whether the walk now
+    // running is made from the head, with every group it renders recorded.
+    uint32 keptChanges = 0;
+    bool keptLanes = false;
+    bool walkKept = false;
+    bool walkRecording = false;
+    // The held group, in keptVoices after the groups the walk has rendered.
+    VstSamplerVoice** heldVoices = nullptr;
     int32 heldCount = 0;
     // The held group's lane kind and channel count, as its first voice answered them.
     int32 heldKind = 0;

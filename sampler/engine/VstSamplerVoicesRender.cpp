@@ -235,12 +235,20 @@ Voice* VstSamplerVoices::renderWholeRun(Voice* voice, float** inputs, float** ou
     const int32 kind = laneRendering ? v->laneGroup(lanes, width) : VstSamplerVoice::kLaneAlone;
     if (kind == VstSamplerVoice::kLaneAlone) {
         renderHeldVoices(inputs, outputs, frames);
+        // A walk with a voice alone is not kept.
+        walkRecording = false;
         Voicer::renderWholeBlock(v, inputs, outputs, frames);
         return;
     }
     if (heldCount > 0 && (heldChannels != lanes || heldKind != kind || (heldCount + 1) * lanes > width))
         renderHeldVoices(inputs, outputs, frames);
     if (heldCount == 0) {
+        // Never past the room, which a walk of every voice once fills at most.
+        if (keptVoiceCount + width / lanes > keptRoom) [[unlikely]] {
+            keptVoiceCount = 0;
+            heldVoices = keptVoices.get();
+            walkRecording = false;
+        }
         heldKind = kind;
         heldChannels = lanes;
         heldKey = VstSamplerVoice::laneGroupKey(kind, lanes, width);
@@ -256,10 +264,48 @@ void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int
     if (heldCount == 0) return;
     VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
                                  laneFilterRuns, laneControlRuns, heldMembers >= 0, heldMembers == -1);
+    if (walkRecording) keptGroups[keptGroupCount++] = {keptVoiceCount, heldCount, heldKind, heldChannels, heldMembers};
+    keptVoiceCount += heldCount;
+    heldVoices += heldCount;
     heldCount = 0;
     heldKey = kNoHeldKey;
     heldRoomAt = -1;
     heldMembers = -1;
+}
+
+Voice* VstSamplerVoices::renderKeptWalk(float** /*inputs*/, float** outputs, int32 frames) {
+    // A cold block walks for its walk ahead.
+    if (walkKept && walkChanges == keptChanges && laneRendering == keptLanes && !coldBlock) [[likely]] {
+        VstSamplerVoice** voices = keptVoices.get();
+        for (int32 g = 0; g < keptGroupCount; g++) {
+            const KeptGroup& k = keptGroups[g];
+            VstSamplerVoice::renderLanes(voices + k.first, k.count, k.kind, k.channels, outputs, frames, laneAmpRuns,
+                                         laneFilterRuns, laneControlRuns, k.members >= 0, k.members == -1);
+            if (walkChanges != keptChanges) [[unlikely]] {
+                // A voice that ended, say: the voices after the group walk as they would have.
+                walkKept = false;
+                walkRecording = false;
+                keptVoiceCount = 0;
+                heldVoices = voices;
+                return g + 1 < keptGroupCount ? voices[keptGroups[g + 1].first] : nullptr;
+            }
+        }
+        return nullptr;
+    }
+    walkKept = false;
+    walkRecording = true;
+    keptVoiceCount = 0;
+    keptGroupCount = 0;
+    heldVoices = keptVoices.get();
+    return playingHead;
+}
+
+void VstSamplerVoices::walkEnded(bool whole) {
+    if (!walkRecording) return;
+    walkRecording = false;
+    walkKept = whole && keptGroupCount > 0;
+    keptChanges = walkChanges;
+    keptLanes = laneRendering;
 }
 
 int32 VstSamplerVoices::outputChannelOf(int32 channel) const {

@@ -1695,6 +1695,30 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         s.edits = {{0, 2, kEditAmpEnvelopeOn, 0.0f}, {1, 2, kEditAmpEnvelopeOn, 0.0f}};
         cases.push_back({"releases of an envelope turned on under held rows", s});
     }
+    // The voicer renders the groups of its last walk again while no voice joins, leaves or changes
+    // what the walk asks of it: a note started, past the limit stealing the oldest, after blocks
+    // of held notes; then a short sample's notes end within a group, and the voices after it walk.
+    {
+        Scenario s;
+        s.block = 32;
+        s.maxVoices = 16;
+        for (int32 k = 0; k < 3; k++) {
+            ZoneSpec z = cycledZone(2, k == 1 ? 2 : 1);
+            z.ampEnvelope = false;
+            z.filterEnvelope = false;
+            z.voiceGroup = -1;
+            if (k == 2) z.frames = 60;
+            s.zones.push_back(z);
+        }
+        // The short sample's notes at its root, so that they end in one block.
+        for (int32 i = 0; i < 16; i++) {
+            const bool ending = i % 5 == 4;
+            s.notes.push_back(
+                {ending ? 2 : i % 2, ending ? 8 + i / 5 : i % 4, ending ? 60 : 48 + i, 30 + 5 * i, 0, -1});
+        }
+        s.notes.push_back({0, 5, 70, 90, 3 * s.block, -1});
+        cases.push_back({"kept walks", s});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<float> alone = play(c.s, false);
