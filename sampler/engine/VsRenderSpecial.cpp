@@ -2053,6 +2053,35 @@ void VstSamplerVoice::renderLanes(VstSamplerVoice* const* group, int32 count, in
 }
 
 template <int32 Form, int32 Channels, bool Lean>
+void VstSamplerVoice::renderPlainLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
+                                           float** outputs, int32 frames, float* const* ampRuns,
+                                           float* const* filterRuns, float* const* controlRuns) {
+    renderLaneGroup<Form, Channels, Lean>(group, count, kind, channels, outputs, frames, ampRuns, filterRuns,
+                                          controlRuns, kNoMembers.data(), kNoShapes.data(), false, false);
+}
+
+VstSamplerVoice::PlainLaneGroup VstSamplerVoice::plainLaneGroup(int32 count, int32 kind, int32 channels, bool rowless) {
+    // renderLanes's choices for a group without members, and so without the shaper.
+    const int32 used = count * channels;
+    if (count <= 0 || used > kLanes) return nullptr;
+    const bool ladder = kind == kLaneLadder;
+    const bool wide = (ladder || kind == kLaneStateVariable || kind >= kLaneMultiMode) && channels <= 2;
+    if (used > (wide ? groupWidth(kind, channels) : laneWidth())) return nullptr;
+    const auto form = [&]<int32 Form>() -> PlainLaneGroup {
+        if constexpr (Form == kLaneStateVariable) {
+            if (rowless && channels == 1) return &renderPlainLaneGroup<Form, 1, true>;
+        }
+        if (channels == 1) return &renderPlainLaneGroup<Form, 1, false>;
+        if (channels == 2) return &renderPlainLaneGroup<Form, 2, false>;
+        return &renderPlainLaneGroup<Form, 0, false>;
+    };
+    if (ladder) return form.template operator()<kLaneLadder>();
+    if (kind >= kLaneMultiMode) return form.template operator()<kLaneMultiMode>();
+    if (kind == kLaneUnfiltered) return form.template operator()<kLaneUnfiltered>();
+    return form.template operator()<kLaneStateVariable>();
+}
+
+template <int32 Form, int32 Channels, bool Lean>
 void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 groupChannels,
                                       float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
                                       float* const* controlRuns, const int32* members, const bool* shaped,

@@ -226,6 +226,18 @@ public:
     // more): the tests of the group's kind and channels stay out of its voices' loops. members and
     // shaped are each voice's, as renderLanes found them. Lean: a mono state-variable group of
     // voices without members or rows, whose lanes run no controls.
+    // renderLanes's group of voices of which none plays a family member (rowless: none has rows
+    // either), by the routine renderLanes takes for it, which depends on nothing but these: found
+    // once for the groups the voicer keeps from block to block. Null where renderLanes renders the
+    // group in parts.
+    using PlainLaneGroup = void (*)(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
+                                    float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
+                                    float* const* controlRuns);
+    static PlainLaneGroup plainLaneGroup(int32 count, int32 kind, int32 channels, bool rowless);
+    template <int32 Form, int32 Channels, bool Lean>
+    static void renderPlainLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
+                                     float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
+                                     float* const* controlRuns);
     template <int32 Form, int32 Channels, bool Lean = false>
     static void renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
                                 int32 frames, float* const* ampRuns, float* const* filterRuns,

@@ -350,6 +350,8 @@ private:
     // Sized for every voice: a walk holds each playing voice once.
     struct KeptGroup {
         int32 first, count, kind, channels, members;
+        // Where no voice plays a member, renderLanes's routine for the group, once the walk is kept.
+        VstSamplerVoice::PlainLaneGroup plain;
     };
     std::unique_ptr<VstSamplerVoice*[]> keptVoices;
     std::unique_ptr<KeptGroup[]> keptGroups;

@@ -264,7 +264,8 @@ void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int
     if (heldCount == 0) return;
     VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
                                  laneFilterRuns, laneControlRuns, heldMembers >= 0, heldMembers == -1);
-    if (walkRecording) keptGroups[keptGroupCount++] = {keptVoiceCount, heldCount, heldKind, heldChannels, heldMembers};
+    if (walkRecording)
+        keptGroups[keptGroupCount++] = {keptVoiceCount, heldCount, heldKind, heldChannels, heldMembers, nullptr};
     keptVoiceCount += heldCount;
     heldVoices += heldCount;
     heldCount = 0;
@@ -279,8 +280,13 @@ Voice* VstSamplerVoices::renderKeptWalk(float** /*inputs*/, float** outputs, int
         VstSamplerVoice** voices = keptVoices.get();
         for (int32 g = 0; g < keptGroupCount; g++) {
             const KeptGroup& k = keptGroups[g];
-            VstSamplerVoice::renderLanes(voices + k.first, k.count, k.kind, k.channels, outputs, frames, laneAmpRuns,
-                                         laneFilterRuns, laneControlRuns, k.members >= 0, k.members == -1);
+            if (k.plain)
+                k.plain(voices + k.first, k.count, k.kind, k.channels, outputs, frames, laneAmpRuns, laneFilterRuns,
+                        laneControlRuns);
+            else
+                VstSamplerVoice::renderLanes(voices + k.first, k.count, k.kind, k.channels, outputs, frames,
+                                             laneAmpRuns, laneFilterRuns, laneControlRuns, k.members >= 0,
+                                             k.members == -1);
             if (walkChanges != keptChanges) [[unlikely]] {
                 // A voice that ended, say: the voices after the group walk as they would have.
                 walkKept = false;
@@ -306,6 +312,10 @@ void VstSamplerVoices::walkEnded(bool whole) {
     walkKept = whole && keptGroupCount > 0;
     keptChanges = walkChanges;
     keptLanes = laneRendering;
+    for (int32 g = 0; walkKept && g < keptGroupCount; g++) {
+        KeptGroup& k = keptGroups[g];
+        if (k.members < 0) k.plain = VstSamplerVoice::plainLaneGroup(k.count, k.kind, k.channels, k.members == -1);
+    }
 }
 
 int32 VstSamplerVoices::outputChannelOf(int32 channel) const {
