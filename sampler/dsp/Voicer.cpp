@@ -726,18 +726,21 @@ void Voicer::process(float** inputs, float** outputs, int32 frames) {
             voice = renderWholeRun(voice, inputs, outputs, frames);
             continue;
         }
+        if (voice->state == Voice::kPlaying && voice->startOffset == 0 && voice->releaseOffset == 0) {
+            // A standing note-off is asked again at every block; false ends the voice. It changes
+            // the voice alone, so a voice that sounds on renders beside the held ones: rendered
+            // alone, every voice in its release cost a group of its own.
+            if (applyNoteOff(voice)) renderWholeBlock(voice, inputs, outputs, frames);
+            voice = next;
+            continue;
+        }
         whole = false;
         if (voice->state == Voice::kFinished) {
             freeVoice(voice);
         } else if (voice->state == Voice::kPlaying) {
             int32 start = voice->startOffset;
             int32 release = voice->releaseOffset;
-            if (start == 0 && release == 0) {
-                // A standing note-off is asked again at every block; false ends the voice. It
-                // changes the voice alone, so a voice that sounds on renders beside the held ones:
-                // rendered alone, every voice in its release cost a group of its own.
-                if (applyNoteOff(voice)) renderWholeBlock(voice, inputs, outputs, frames);
-            } else if (start >= frames) {
+            if (start >= frames) {
                 voice->startOffset = start - frames;
                 // A note-off due before the note starts takes effect when it starts.
                 if (release != 0) {

@@ -342,6 +342,11 @@ private:
     void holdOrRender(VstSamplerVoice* voice, float** inputs, float** outputs, int32 frames);
     void renderHeldVoices(float** inputs, float** outputs, int32 frames) override;
     Voice* renderKeptWalk(float** inputs, float** outputs, int32 frames) override;
+    // Leaves the kept walk within group g, which holds its first joined voices, and asked (a voice
+    // whose note-off was asked and which still plays) joins after them: answers next, where the
+    // walk goes on.
+    Voice* leaveKeptWalk(int32 g, int32 joined, VstSamplerVoice* asked, Voice* next, float** inputs, float** outputs,
+                         int32 frames);
     void walkEnded(bool whole) override;
 
     VstSampler* sampler;
@@ -350,14 +355,19 @@ private:
     // Sized for every voice: a walk holds each playing voice once.
     struct KeptGroup {
         int32 first, count, kind, channels, members;
+        uint32 key;
+        int32 roomAt;
         // Where no voice plays a member, renderLanes's routine for the group, once the walk is kept.
         VstSamplerVoice::PlainLaneGroup plain;
     };
     std::unique_ptr<VstSamplerVoice*[]> keptVoices;
     std::unique_ptr<KeptGroup[]> keptGroups;
+    // The places in keptVoices of the voices in their release, whose note-off the walk asks again.
+    std::unique_ptr<int32[]> keptAskers;
     int32 keptRoom = 0;
     int32 keptVoiceCount = 0;
     int32 keptGroupCount = 0;
+    int32 keptAskerCount = 0;
     // The walkChanges and laneRendering the kept walk was made with, and whether the walk now
     // running is made from the head, with every group it renders recorded.
     uint32 keptChanges = 0;

@@ -194,6 +194,8 @@ inline void VstSamplerVoices::prefetchAhead() {
 
 void VstSamplerVoices::renderWholeBlock(Voice* voice, float** inputs, float** outputs, int32 frames) {
     auto* v = static_cast<VstSamplerVoice*>(voice);
+    // A voice in its release, after its note-off: where it joins the held group.
+    if (walkRecording) keptAskers[keptAskerCount++] = keptVoiceCount + heldCount;
     // The walk ahead apart: its calls here would cost every voice's test the saving of its arguments.
     if (coldBlock) [[unlikely]] {
         renderColdVoice(v, inputs, outputs, frames);
@@ -265,7 +267,8 @@ void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int
     VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
                                  laneFilterRuns, laneControlRuns, heldMembers >= 0, heldMembers == -1);
     if (walkRecording)
-        keptGroups[keptGroupCount++] = {keptVoiceCount, heldCount, heldKind, heldChannels, heldMembers, nullptr};
+        keptGroups[keptGroupCount++] = {keptVoiceCount, heldCount, heldKind,   heldChannels,
+                                        heldMembers,    heldKey,   heldRoomAt, nullptr};
     keptVoiceCount += heldCount;
     heldVoices += heldCount;
     heldCount = 0;
@@ -274,12 +277,23 @@ void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int
     heldMembers = -1;
 }
 
-Voice* VstSamplerVoices::renderKeptWalk(float** /*inputs*/, float** outputs, int32 frames) {
+Voice* VstSamplerVoices::renderKeptWalk(float** inputs, float** outputs, int32 frames) {
     // A cold block walks for its walk ahead.
     if (walkKept && walkChanges == keptChanges && laneRendering == keptLanes && !coldBlock) [[likely]] {
         VstSamplerVoice** voices = keptVoices.get();
+        int32 a = 0;
         for (int32 g = 0; g < keptGroupCount; g++) {
             const KeptGroup& k = keptGroups[g];
+            // The group's voices in their release ask their note-off again, as the walk does: a
+            // voice's own change, which the group's render then takes.
+            for (; a < keptAskerCount && keptAskers[a] < k.first + k.count; a++) {
+                VstSamplerVoice* v = voices[keptAskers[a]];
+                Voice* next = v->getNext();
+                const bool plays = applyNoteOff(v);
+                if (!plays || walkChanges != keptChanges) [[unlikely]]
+                    return leaveKeptWalk(g, keptAskers[a] - k.first, plays ? v : nullptr, next, inputs, outputs,
+                                         frames);
+            }
             if (k.plain)
                 k.plain(voices + k.first, k.count, k.kind, k.channels, outputs, frames, laneAmpRuns, laneFilterRuns,
                         laneControlRuns);
@@ -302,8 +316,30 @@ Voice* VstSamplerVoices::renderKeptWalk(float** /*inputs*/, float** outputs, int
     walkRecording = true;
     keptVoiceCount = 0;
     keptGroupCount = 0;
+    keptAskerCount = 0;
     heldVoices = keptVoices.get();
     return playingHead;
+}
+
+Voice* VstSamplerVoices::leaveKeptWalk(int32 g, int32 joined, VstSamplerVoice* asked, Voice* next, float** inputs,
+                                       float** outputs, int32 frames) {
+    walkKept = false;
+    walkRecording = false;
+    const KeptGroup& k = keptGroups[g];
+    keptVoiceCount = k.first;
+    heldVoices = keptVoices.get() + k.first;
+    if (joined > 0) {
+        heldCount = joined;
+        heldKind = k.kind;
+        heldChannels = k.channels;
+        heldKey = k.key;
+        heldRoomAt = k.roomAt;
+        heldMembers = -1;
+        for (int32 i = 0; i < joined; i++)
+            heldMembers &= heldVoices[i]->keptLaneMark();
+    }
+    if (asked) joinOrHold(asked, inputs, outputs, frames);
+    return next;
 }
 
 void VstSamplerVoices::walkEnded(bool whole) {

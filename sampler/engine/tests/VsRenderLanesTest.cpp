@@ -1718,6 +1718,13 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         }
         s.notes.push_back({0, 5, 70, 90, 3 * s.block, -1});
         cases.push_back({"kept walks", s});
+        // Half the notes released in the second block: from the third their note-offs are asked
+        // again at every block, their envelopes play their releases, the short sample's end.
+        for (ZoneSpec& z : s.zones)
+            z.ampEnvelope = true;
+        for (size_t i = 0; i < s.notes.size(); i += 2)
+            s.notes[i].releaseFrame = s.block + int32(i);
+        cases.push_back({"kept walks, releases", s});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
