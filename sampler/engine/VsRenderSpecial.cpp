@@ -894,6 +894,7 @@ namespace {
         kept.cutoff = cutoff;
         kept.resonance = resonance;
         kept.known = true;
+        kept.laneKept = false;
         kept.controls = v.svfControls();
         kept.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
         kept.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
@@ -912,6 +913,53 @@ namespace {
     _mm_storel_pi(reinterpret_cast<__m64*>(&l.slewLeft), slews);
     _mm_storel_pi(reinterpret_cast<__m64*>(&l.targetLeft), targets);
     l.settled = (_mm_movemask_ps(_mm_cmpeq_ps(slews, targets)) & 3) == 3;
+}
+
+// A plain lane's record from its voice's kept one where that holds: the block values that move
+// from block to block (outputs, envelope levels, rate, coefficients, counter) from the voice.
+// The kept one holds while its controls do (beginPlainLane's test) and the slews, the channels,
+// quality and overlap read as it has them; the envelope must hold. keptSettings: the group's
+// channels and quality, and its overlap and 0 (the stride), as the lane lays them out.
+[[gnu::always_inline]] inline bool beginKeptLane(SvfLane& l, VstSamplerVoice& v, float** target, bool held,
+                                                 const uint64 (&keptSettings)[2]) {
+    using V = VstSamplerVoice;
+    const V::PlainKept& kept = v.plainKept;
+    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    const auto word = [](const void* p) {
+        uint64 w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
+                         (bits(v.modValues[V::kSlotCutoff]) ^ bits(kept.cutoff)) |
+                         (bits(v.modValues[V::kSlotResonance]) ^ bits(kept.resonance)) |
+                         (word(&v.modValues[V::kSlotGainLeft]) ^ word(kept.lane + offsetof(SvfLane, slewLeft))) |
+                         (word(kept.lane + offsetof(SvfLane, channels)) ^ keptSettings[0]) |
+                         (word(kept.lane + offsetof(SvfLane, overlap)) ^ keptSettings[1]);
+    if (moved != 0 || !(kept.known & kept.laneKept & held)) return false;
+    std::memcpy(&l, kept.lane, sizeof kept.lane);
+    l.envelopeRun = &l.heldEnvelope;
+    l.left = target[v.outputIndex[0]];
+    l.right = target[v.outputIndex[1]];
+    static_assert(V::kSlotDcaEnvelope == V::kSlotDcfEnvelope + 1 &&
+                  offsetof(SvfLane, heldEnvelope) == offsetof(SvfLane, heldDcf) + sizeof(float));
+    std::memcpy(&l.heldDcf, &v.modValues[V::kSlotDcfEnvelope], 2 * sizeof(float));
+    l.rate = v.gainSlewRate;
+    std::memcpy(&l.cutoff, &v.cutoffCoeff, 2 * sizeof(float));
+    l.feedback = 0.0f;
+    l.counter = v.controlCounter;
+    return true;
+}
+
+// The voice keeps a plain lane's record that beginKeptLane may take at its next block: where its
+// envelope held, it settled and it reads no runs of its position in the group and no sends.
+[[gnu::always_inline]] inline void keepLane(SvfLane& l, VstSamplerVoice& v, bool held) {
+    VstSamplerVoice::PlainKept& kept = v.plainKept;
+    if (!held || !l.settled || l.filterRun || l.sends || !kept.known) return;
+    l.stepMoves = false;
+    l.gainsHeld = false;
+    std::memcpy(kept.lane, &l, sizeof kept.lane);
+    kept.laneKept = true;
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
@@ -2123,6 +2171,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     float* const sharedSources = vr.modulationBuffers;
     const int32 quality = vr.resamplingQuality;
     const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
+    // The lane's channels and quality, and its overlap and held envelope's stride, as words.
+    const uint64 keptSettings[2] = {uint32(channels) | uint64(uint32(quality)) << 32, uint32(overlap)};
     bool ahead[kLanes] = {};
     // Every lane of these kinds and layouts runs its controls.
     const bool groupControlled = ladder || unfiltered || multiMode || multi;
@@ -2229,15 +2279,21 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
-                  answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
-                  answer.writesOutput, ladder);
-        if (!controlled) {
-            beginPlainLane(lanes[l], v, held);
-            plainSettled &= lanes[l].settled;
+        if (Plain && beginKeptLane(lanes[l], v, target, held, keptSettings)) {
+            // Kept only where it settled.
             allControlled = false;
         } else {
-            plainSettled = false;
+            beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
+                      answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
+                      answer.writesOutput, ladder);
+            if (!controlled) {
+                beginPlainLane(lanes[l], v, held);
+                if (Plain) keepLane(lanes[l], v, held);
+                plainSettled &= lanes[l].settled;
+                allControlled = false;
+            } else {
+                plainSettled = false;
+            }
         }
         // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
         const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };

@@ -578,12 +578,19 @@ public:
     // worked out from. Their other inputs, the base gains, the filter's base values and its amounts,
     // change only where the base gains are worked out again, the filter is set up or its amounts
     // move (setFilterAmounts), and each forgets them.
+    // The lane's kept record: the first bytes of a held, settled lane as the block that made it
+    // left them, taken whole while laneKept and known hold and the voice's slews, the group's
+    // channels, quality and overlap read as it has them. Made only where the lane writes no run
+    // and no sends: the rest is the voice's note, its lane answer and the controls above.
     struct PlainKept {
         float pan = 0.0f, cutoff = 0.0f, resonance = 0.0f;
         bool known = false;
+        bool laneKept = false;
         SvfControls controls{};
         // Side by side, as the lane's.
         float targetLeft = 0.0f, targetRight = 0.0f;
+        static constexpr size_t kLaneBytes = 96;
+        alignas(16) unsigned char lane[kLaneBytes] = {};
     };
     PlainKept plainKept;
     // The edit generation (VstSampleParameters::editGeneration) at which a plain block's values
