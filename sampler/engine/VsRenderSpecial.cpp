@@ -930,9 +930,10 @@ namespace {
         std::memcpy(&w, p, sizeof w);
         return w;
     };
+    static_assert(V::kSlotResonance == V::kSlotCutoff + 1 &&
+                  offsetof(V::PlainKept, resonance) == offsetof(V::PlainKept, cutoff) + sizeof(float));
     const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
-                         (bits(v.modValues[V::kSlotCutoff]) ^ bits(kept.cutoff)) |
-                         (bits(v.modValues[V::kSlotResonance]) ^ bits(kept.resonance)) |
+                         (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
                          (word(&v.modValues[V::kSlotGainLeft]) ^ word(kept.lane + offsetof(SvfLane, slewLeft))) |
                          (word(kept.lane + offsetof(SvfLane, channels)) ^ keptSettings[0]) |
                          (word(kept.lane + offsetof(SvfLane, overlap)) ^ keptSettings[1]);
@@ -1782,16 +1783,20 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
 
 // The state renderSvfFrames writes back at the end of its block, with the read position its lane
 // reached; with control runs their stages have left all but the output and the read position.
-[[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
+// Plain: no lane of the group has them.
+template <bool Plain> [[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
-    if (l.controlled) {
+    if (!Plain && l.controlled) {
         if (l.writesOutput) v.modValues[V::kSlotOutput] = l.lastOutput;
         v.readPosition = position;
         return;
     }
-    if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
-    if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
+    // Mostly neither: a held amp envelope, no filter envelope.
+    if ((reinterpret_cast<uintptr_t>(l.filterRun) | reinterpret_cast<uintptr_t>(l.ampRun)) != 0) [[unlikely]] {
+        if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
+        if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
+    }
     // The pairs that lie side by side in both records as one word each: every voice of every block.
     // The voice's gainLeftNow and gainRightNow, cutoffCoeff and dampingCoeff are declared in pairs.
     static_assert(V::kSlotVolume2 == V::kSlotVolume + 1 && V::kSlotGainRight == V::kSlotGainLeft + 1);
@@ -2640,7 +2645,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     v.svfState[c].lowPass = f.state[3][s];
                 });
         }
-        endLane(lanes[l], frames, reads.position[l * channels]);
+        endLane<Lean>(lanes[l], frames, reads.position[l * channels]);
         v.amplitude = lanes[l].peak;
         v.endOfLaneBlock();
         if (channels < 3) {

@@ -583,7 +583,8 @@ public:
     // channels, quality and overlap read as it has them. Made only where the lane writes no run
     // and no sends: the rest is the voice's note, its lane answer and the controls above.
     struct PlainKept {
-        float pan = 0.0f, cutoff = 0.0f, resonance = 0.0f;
+        // Cutoff and resonance side by side, as their slots.
+        float cutoff = 0.0f, resonance = 0.0f, pan = 0.0f;
         bool known = false;
         bool laneKept = false;
         SvfControls controls{};
