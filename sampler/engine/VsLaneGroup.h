@@ -26,9 +26,8 @@ constexpr int32 kLaneChunk = 64;
 // before it reads it: nothing is cleared first. Its size a power of two, a lane's address is a
 // shift of its number.
 struct alignas(1024) SvfLane {
-    // The record's first PlainKept::kLaneBytes hold what a held, settled plain lane keeps from
-    // block to block: its voice keeps a copy (PlainKept::lane) that the lane takes whole while it
-    // holds (beginKeptLane).
+    // Up to envelopeRun, what a held, settled plain lane takes from its group's kept frame and its
+    // voice's kept controls and targets (beginKeptLane), in whole words.
     VstSamplerVoice* voice;
     const float* ampRun;
     const float* filterRun;
@@ -92,8 +91,6 @@ struct alignas(1024) SvfLane {
     // The filter output that feeds the right side: the right channel's, or the one channel's.
     const float* rightOutput() const { return channels == 2 ? outputRight : output; }
 };
-static_assert(offsetof(SvfLane, envelopeRun) == VstSamplerVoice::PlainKept::kLaneBytes &&
-              offsetof(SvfLane, sends) < VstSamplerVoice::PlainKept::kLaneBytes);
 
 // The filters of a group, one lane each, and the tap each lane reads (an all-ones mask in one of
 // the four rows); kept in memory between chunks, in registers through one.

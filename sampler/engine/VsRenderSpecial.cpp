@@ -915,13 +915,13 @@ namespace {
     l.settled = (_mm_movemask_ps(_mm_cmpeq_ps(slews, targets)) & 3) == 3;
 }
 
-// A plain lane's record from its voice's kept one where that holds: the block values that move
-// from block to block (outputs, envelope levels, rate, coefficients, counter) from the voice.
-// The kept one holds while its controls do (beginPlainLane's test) and the slews, the channels,
-// quality and overlap read as it has them; the envelope must hold. keptSettings: the group's
-// channels and quality, and its overlap and 0 (the stride), as the lane lays them out.
+// A held, settled plain lane's record where its voice's kept controls and targets hold: the
+// group's values every such lane takes alike from frame (keptFrame), the kept ones from the voice,
+// and the block values that move from block to block (outputs, envelope levels, rate,
+// coefficients, counter). It holds while the controls do (beginPlainLane's test), the envelope
+// holds and the slews read as the kept targets, which they reached when keepLane found it.
 [[gnu::always_inline]] inline bool beginKeptLane(SvfLane& l, VstSamplerVoice& v, float** target, bool held,
-                                                 const uint64 (&keptSettings)[2]) {
+                                                 const SvfLane& frame) {
     using V = VstSamplerVoice;
     const V::PlainKept& kept = v.plainKept;
     const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
@@ -934,11 +934,20 @@ namespace {
                   offsetof(V::PlainKept, resonance) == offsetof(V::PlainKept, cutoff) + sizeof(float));
     const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
                          (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
-                         (word(&v.modValues[V::kSlotGainLeft]) ^ word(kept.lane + offsetof(SvfLane, slewLeft))) |
-                         (word(kept.lane + offsetof(SvfLane, channels)) ^ keptSettings[0]) |
-                         (word(kept.lane + offsetof(SvfLane, overlap)) ^ keptSettings[1]);
+                         (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
     if (moved != 0 || !(kept.known & kept.laneKept & held)) return false;
-    std::memcpy(&l, kept.lane, sizeof kept.lane);
+    // The frame's runs, settings and gains, then the kept controls, targets and slews, then the
+    // frame's peak and flags.
+    static_assert(offsetof(SvfLane, filterRun) == 16 && offsetof(SvfLane, filterControls) == 48 &&
+                  offsetof(SvfLane, targetLeft) == 64 && offsetof(SvfLane, slewLeft) == 72 &&
+                  offsetof(SvfLane, peak) == 80 && offsetof(SvfLane, sends) < 96);
+    l.voice = &v;
+    l.ampRun = nullptr;
+    std::memcpy(&l.filterRun, &frame.filterRun, 32);
+    l.filterControls = kept.controls;
+    std::memcpy(&l.targetLeft, &kept.targetLeft, 2 * sizeof(float));
+    std::memcpy(&l.slewLeft, &kept.targetLeft, 2 * sizeof(float));
+    std::memcpy(&l.peak, &frame.peak, 16);
     l.envelopeRun = &l.heldEnvelope;
     l.left = target[v.outputIndex[0]];
     l.right = target[v.outputIndex[1]];
@@ -952,15 +961,32 @@ namespace {
     return true;
 }
 
-// The voice keeps a plain lane's record that beginKeptLane may take at its next block: where its
-// envelope held, it settled and it reads no runs of its position in the group and no sends.
-[[gnu::always_inline]] inline void keepLane(SvfLane& l, VstSamplerVoice& v, bool held) {
+// What beginKeptLane gives every held lane of a plain group alike: no runs, the group's channels,
+// quality and overlap, no gains and peak yet, settled, writing "Output" and no sends.
+inline void makeKeptFrame(SvfLane& frame, int32 channels, int32 quality, int32 overlap) {
+    frame.filterRun = nullptr;
+    frame.channels = channels;
+    frame.quality = quality;
+    frame.overlap = overlap;
+    frame.envelopeStride = 0;
+    frame.gainLeft = frame.gainRight = 0.0f;
+    frame.peak = 0.0;
+    frame.settled = true;
+    frame.controlled = frame.stepMoves = frame.gainsHeld = frame.member = false;
+    frame.writesOutput = true;
+    frame.sends = false;
+    // The padding too: the lanes take the frame's bytes whole.
+    std::memset(&frame.sends + 1, 0, offsetof(SvfLane, envelopeRun) - offsetof(SvfLane, sends) - 1);
+}
+
+// Whether beginKeptLane may take a plain lane at the voice's next block: its envelope held, it
+// settled with its slews at the targets bit for bit, it reads no runs of its place in the group,
+// writes "Output" and sends nothing (as its note started). A new controls' test forgets it.
+[[gnu::always_inline]] inline void keepLane(const SvfLane& l, VstSamplerVoice& v, bool held) {
     VstSamplerVoice::PlainKept& kept = v.plainKept;
-    if (!held || !l.settled || l.filterRun || l.sends || !kept.known) return;
-    l.stepMoves = false;
-    l.gainsHeld = false;
-    std::memcpy(kept.lane, &l, sizeof kept.lane);
-    kept.laneKept = true;
+    kept.laneKept = held && l.settled && !l.filterRun && !l.sends && l.writesOutput && kept.known &&
+                    std::bit_cast<uint64>(std::array{l.slewLeft, l.slewRight}) ==
+                        std::bit_cast<uint64>(std::array{kept.targetLeft, kept.targetRight});
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
@@ -2176,9 +2202,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     float* const sharedSources = vr.modulationBuffers;
     const int32 quality = vr.resamplingQuality;
     const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
-    // The lane's channels and quality, and its overlap and held envelope's stride, as words.
-    const uint64 keptSettings[2] = {uint32(channels) | uint64(uint32(quality)) << 32, uint32(overlap)};
     bool ahead[kLanes] = {};
+    // What the plain voices' kept lanes take alike.
+    SvfLane keptFrame;
+    makeKeptFrame(keptFrame, channels, quality, overlap);
     // Every lane of these kinds and layouts runs its controls.
     const bool groupControlled = ladder || unfiltered || multiMode || multi;
     // Only the members run LFOs ahead; without any, every voice reads the voicer's own sources.
@@ -2284,7 +2311,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        if (Plain && beginKeptLane(lanes[l], v, target, held, keptSettings)) {
+        if (Plain && beginKeptLane(lanes[l], v, target, held, keptFrame)) {
             // Kept only where it settled.
             allControlled = false;
         } else {

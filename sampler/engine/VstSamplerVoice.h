@@ -577,11 +577,8 @@ public:
     // A plain lane's gain targets and filter controls (beginPlainLane) and the slots they were
     // worked out from. Their other inputs, the base gains, the filter's base values and its amounts,
     // change only where the base gains are worked out again, the filter is set up or its amounts
-    // move (setFilterAmounts), and each forgets them.
-    // The lane's kept record: the first bytes of a held, settled lane as the block that made it
-    // left them, taken whole while laneKept and known hold and the voice's slews, the group's
-    // channels, quality and overlap read as it has them. Made only where the lane writes no run
-    // and no sends: the rest is the voice's note, its lane answer and the controls above.
+    // move (setFilterAmounts), and each forgets them. laneKept: the lane held and settled at them,
+    // and may be made from them alone while they hold (beginKeptLane).
     struct PlainKept {
         // Cutoff and resonance side by side, as their slots.
         float cutoff = 0.0f, resonance = 0.0f, pan = 0.0f;
@@ -590,8 +587,6 @@ public:
         SvfControls controls{};
         // Side by side, as the lane's.
         float targetLeft = 0.0f, targetRight = 0.0f;
-        static constexpr size_t kLaneBytes = 96;
-        alignas(16) unsigned char lane[kLaneBytes] = {};
     };
     PlainKept plainKept;
     // The edit generation (VstSampleParameters::editGeneration) at which a plain block's values
