@@ -981,9 +981,12 @@ inline void makeKeptFrame(SvfLane& frame, int32 channels, int32 quality, int32 o
 
 // Whether beginKeptLane may take a plain lane at the voice's next block: its envelope held, it
 // settled with its slews at the targets bit for bit, it reads no runs of its place in the group,
-// writes "Output" and sends nothing (as its note started). A new controls' test forgets it.
-[[gnu::always_inline]] inline void keepLane(const SvfLane& l, VstSamplerVoice& v, bool held) {
+// writes "Output" and sends nothing (as its note started). A new controls' test forgets it. With its
+// part and taps (bits of the group's sets), which its note holds too.
+[[gnu::always_inline]] inline void keepLane(const SvfLane& l, VstSamplerVoice& v, bool held, uint32 part, uint32 taps) {
     VstSamplerVoice::PlainKept& kept = v.plainKept;
+    kept.partBit = part;
+    kept.tapBits = taps;
     kept.laneKept = held && l.settled && !l.filterRun && !l.sends && l.writesOutput && kept.known &&
                     std::bit_cast<uint64>(std::array{l.slewLeft, l.slewRight}) ==
                         std::bit_cast<uint64>(std::array{kept.targetLeft, kept.targetRight});
@@ -2248,7 +2251,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         }
         float** target = v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
         storing = v.markStoredReads(storing, asked);
-        parts |= 1u << (v.channel & 31);
         targets[l] = target;
         const int32 member = Plain ? -1 : members[l];
         const int32 rows = Plain ? 0 : v.modRowCount;
@@ -2314,13 +2316,23 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         if (Plain && beginKeptLane(lanes[l], v, target, held, keptFrame)) {
             // Kept only where it settled.
             allControlled = false;
+            parts |= v.plainKept.partBit;
+            tapSet |= v.plainKept.tapBits;
         } else {
+            const uint32 part = 1u << (v.channel & 31);
+            parts |= part;
+            // The voice's lane answer holds this block (renderLanes).
+            uint32 taps = 0;
+            if (!ladder && !multiMode && !unfiltered)
+                forChannels(
+                    channels, [&](int32 c) __attribute__((always_inline)) { taps |= 1u << v.heldLaneTap(c); });
+            tapSet |= taps;
             beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                       answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
                       answer.writesOutput, ladder);
             if (!controlled) {
                 beginPlainLane(lanes[l], v, held);
-                if (Plain) keepLane(lanes[l], v, held);
+                if (Plain) keepLane(lanes[l], v, held, part, taps);
                 plainSettled &= lanes[l].settled;
                 allControlled = false;
             } else {
@@ -2382,8 +2394,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     }
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
-                    // The voice's lane answer holds this block (renderLanes).
-                    tapSet |= 1u << v.heldLaneTap(c);
                 });
         }
         // The controls run now, while the voicer's shared runs hold this voice's sources. A

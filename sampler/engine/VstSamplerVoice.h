@@ -587,6 +587,8 @@ public:
         SvfControls controls{};
         // Side by side, as the lane's.
         float targetLeft = 0.0f, targetRight = 0.0f;
+        // The lane's part and filter taps as bits of a group's sets, which its note holds.
+        uint32 partBit = 0, tapBits = 0;
     };
     PlainKept plainKept;
     // The edit generation (VstSampleParameters::editGeneration) at which a plain block's values
