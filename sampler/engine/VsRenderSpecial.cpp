@@ -981,8 +981,8 @@ inline void makeKeptFrame(SvfLane& frame, int32 channels, int32 quality, int32 o
 
 // Whether beginKeptLane may take a plain lane at the voice's next block: its envelope held, it
 // settled with its slews at the targets bit for bit, it reads no runs of its place in the group,
-// writes "Output" and sends nothing (as its note started). A new controls' test forgets it. With its
-// part and taps (bits of the group's sets), which its note holds too.
+// writes "Output" and sends nothing (as its note started). Working its controls out again forgets
+// it. With its part and taps (bits of the group's sets), which its note holds too.
 [[gnu::always_inline]] inline void keepLane(const SvfLane& l, VstSamplerVoice& v, bool held, uint32 part, uint32 taps) {
     VstSamplerVoice::PlainKept& kept = v.plainKept;
     kept.partBit = part;
@@ -2314,7 +2314,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
         if (Plain && beginKeptLane(lanes[l], v, target, held, keptFrame)) {
-            // Kept only where it settled.
+            // Kept only where it settled: plainSettled stands.
             allControlled = false;
             parts |= v.plainKept.partBit;
             tapSet |= v.plainKept.tapBits;
