@@ -9,6 +9,7 @@
 #include "sampler/engine/VsRenderFamily.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -25,36 +26,26 @@ constexpr int32 kLaneChunk = 64;
 // before it reads it: nothing is cleared first. Its size a power of two, a lane's address is a
 // shift of its number.
 struct alignas(1024) SvfLane {
+    // Up to envelopeRun, what a held, settled plain lane takes from its group's kept frame and its
+    // voice's kept controls and targets (beginKeptLane), in whole words.
     VstSamplerVoice* voice;
-    float* left;
-    float* right;
     const float* ampRun;
     const float* filterRun;
-    const float* envelopeRun;
+    // 1 or 2: a stereo voice takes two lanes, its right channel filtered into outputRight.
+    int32 channels;
+    int32 quality;
+    int32 overlap;
     int32 envelopeStride;
-    float heldEnvelope;
-    float heldDcf;
+    float gainLeft;
+    float gainRight;
     // The filter's controls of a lane without rows, taken at block start.
     VstSamplerVoice::SvfControls filterControls;
     float targetLeft;
     float targetRight;
-    float rate;
-    float step;
     float slewLeft;
     float slewRight;
-    float gainLeft;
-    float gainRight;
-    // The filter's coefficients: cutoff and damping, or the ladder's pole, input gain and feedback gain.
-    float cutoff;
-    float damping;
-    float feedback;
-    int32 counter;
-    int32 quality;
-    int32 overlap;
     double peak;
     bool settled;
-    // 1 or 2: a stereo voice takes two lanes, its right channel filtered into outputRight.
-    int32 channels;
     // With rows, the 24 dB routine and the family's members: the runs of laneControls or
     // memberLaneControls (gains, steps, refreshes' coefficients).
     bool controlled;
@@ -63,8 +54,6 @@ struct alignas(1024) SvfLane {
     // A controlled lane whose gain runs hold their gains in their first frames alone
     // (ColumnPlan::gainsHeld): mixGiven reads those, fillHeldGains makes the runs whole.
     bool gainsHeld;
-    float* controls;
-    int32 controlFrames;
     // A family member: its peak at every frame for two channels, and the first channel's output
     // left in "Output".
     bool member;
@@ -73,6 +62,21 @@ struct alignas(1024) SvfLane {
     // The sends routine's buses (left and right of each send) and levels: set and read only where
     // sends is.
     bool sends;
+    const float* envelopeRun;
+    float* left;
+    float* right;
+    // As the voice's "DCF Envelope" and "DCA Envelope" lie.
+    float heldDcf;
+    float heldEnvelope;
+    float rate;
+    float step;
+    // The filter's coefficients: cutoff and damping, or the ladder's pole, input gain and feedback gain.
+    float cutoff;
+    float damping;
+    float feedback;
+    int32 counter;
+    float* controls;
+    int32 controlFrames;
     float* auxBuffers[2 * VstSample::kAuxSendCount];
     float auxLevels[VstSample::kAuxSendCount];
     float lastOutput;

@@ -898,6 +898,7 @@ namespace {
         kept.cutoff = cutoff;
         kept.resonance = resonance;
         kept.known = true;
+        kept.laneKept = false;
         kept.controls = v.svfControls();
         kept.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
         kept.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
@@ -916,6 +917,83 @@ namespace {
     _mm_storel_pi(reinterpret_cast<__m64*>(&l.slewLeft), slews);
     _mm_storel_pi(reinterpret_cast<__m64*>(&l.targetLeft), targets);
     l.settled = (_mm_movemask_ps(_mm_cmpeq_ps(slews, targets)) & 3) == 3;
+}
+
+// A held, settled plain lane's record where its voice's kept controls and targets hold: the
+// group's values every such lane takes alike from frame (keptFrame), the kept ones from the voice,
+// and the block values that move from block to block (outputs, envelope levels, rate,
+// coefficients, counter). It holds while the controls do (beginPlainLane's test), the envelope
+// holds and the slews read as the kept targets, which they reached when keepLane found it.
+[[gnu::always_inline]] inline bool beginKeptLane(SvfLane& l, VstSamplerVoice& v, float** target, bool held,
+                                                 const SvfLane& frame) {
+    using V = VstSamplerVoice;
+    const V::PlainKept& kept = v.plainKept;
+    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    const auto word = [](const void* p) {
+        uint64 w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    static_assert(V::kSlotResonance == V::kSlotCutoff + 1 &&
+                  offsetof(V::PlainKept, resonance) == offsetof(V::PlainKept, cutoff) + sizeof(float));
+    const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
+                         (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
+                         (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
+    if (moved != 0 || !(kept.known & kept.laneKept & held)) return false;
+    // The frame's runs, settings and gains, then the kept controls, targets and slews, then the
+    // frame's peak and flags.
+    static_assert(offsetof(SvfLane, filterRun) == 16 && offsetof(SvfLane, filterControls) == 48 &&
+                  offsetof(SvfLane, targetLeft) == 64 && offsetof(SvfLane, slewLeft) == 72 &&
+                  offsetof(SvfLane, peak) == 80 && offsetof(SvfLane, sends) < 96);
+    l.voice = &v;
+    l.ampRun = nullptr;
+    std::memcpy(&l.filterRun, &frame.filterRun, 32);
+    l.filterControls = kept.controls;
+    std::memcpy(&l.targetLeft, &kept.targetLeft, 2 * sizeof(float));
+    std::memcpy(&l.slewLeft, &kept.targetLeft, 2 * sizeof(float));
+    std::memcpy(&l.peak, &frame.peak, 16);
+    l.envelopeRun = &l.heldEnvelope;
+    l.left = target[v.outputIndex[0]];
+    l.right = target[v.outputIndex[1]];
+    static_assert(V::kSlotDcaEnvelope == V::kSlotDcfEnvelope + 1 &&
+                  offsetof(SvfLane, heldEnvelope) == offsetof(SvfLane, heldDcf) + sizeof(float));
+    std::memcpy(&l.heldDcf, &v.modValues[V::kSlotDcfEnvelope], 2 * sizeof(float));
+    l.rate = v.gainSlewRate;
+    std::memcpy(&l.cutoff, &v.cutoffCoeff, 2 * sizeof(float));
+    l.feedback = 0.0f;
+    l.counter = v.controlCounter;
+    return true;
+}
+
+// What beginKeptLane gives every held lane of a plain group alike: no runs, the group's channels,
+// quality and overlap, no gains and peak yet, settled, writing "Output" and no sends.
+inline void makeKeptFrame(SvfLane& frame, int32 channels, int32 quality, int32 overlap) {
+    frame.filterRun = nullptr;
+    frame.channels = channels;
+    frame.quality = quality;
+    frame.overlap = overlap;
+    frame.envelopeStride = 0;
+    frame.gainLeft = frame.gainRight = 0.0f;
+    frame.peak = 0.0;
+    frame.settled = true;
+    frame.controlled = frame.stepMoves = frame.gainsHeld = frame.member = false;
+    frame.writesOutput = true;
+    frame.sends = false;
+    // The padding too: the lanes take the frame's bytes whole.
+    std::memset(&frame.sends + 1, 0, offsetof(SvfLane, envelopeRun) - offsetof(SvfLane, sends) - 1);
+}
+
+// Whether beginKeptLane may take a plain lane at the voice's next block: its envelope held, it
+// settled with its slews at the targets bit for bit, it reads no runs of its place in the group,
+// writes "Output" and sends nothing (as its note started). Working its controls out again forgets
+// it. With its part and taps (bits of the group's sets), which its note holds too.
+[[gnu::always_inline]] inline void keepLane(const SvfLane& l, VstSamplerVoice& v, bool held, uint32 part, uint32 taps) {
+    VstSamplerVoice::PlainKept& kept = v.plainKept;
+    kept.partBit = part;
+    kept.tapBits = taps;
+    kept.laneKept = held && l.settled && !l.filterRun && !l.sends && l.writesOutput && kept.known &&
+                    std::bit_cast<uint64>(std::array{l.slewLeft, l.slewRight}) ==
+                        std::bit_cast<uint64>(std::array{kept.targetLeft, kept.targetRight});
 }
 
 // The chunk's control refreshes: every 33rd frame, the one that finds the counter past 31; a
@@ -1738,16 +1816,20 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
 
 // The state renderSvfFrames writes back at the end of its block, with the read position its lane
 // reached; with control runs their stages have left all but the output and the read position.
-[[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
+// Plain: no lane of the group has them.
+template <bool Plain> [[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
-    if (l.controlled) {
+    if (!Plain && l.controlled) {
         if (l.writesOutput) v.modValues[V::kSlotOutput] = l.lastOutput;
         v.readPosition = position;
         return;
     }
-    if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
-    if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
+    // Mostly neither: a held amp envelope, no filter envelope.
+    if ((reinterpret_cast<uintptr_t>(l.filterRun) | reinterpret_cast<uintptr_t>(l.ampRun)) != 0) [[unlikely]] {
+        if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
+        if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
+    }
     // The pairs that lie side by side in both records as one word each: every voice of every block.
     // The voice's gainLeftNow and gainRightNow, cutoffCoeff and dampingCoeff are declared in pairs.
     static_assert(V::kSlotVolume2 == V::kSlotVolume + 1 && V::kSlotGainRight == V::kSlotGainLeft + 1);
@@ -2157,6 +2239,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     const int32 quality = vr.resamplingQuality;
     const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
     bool ahead[kLanes] = {};
+    // What the plain voices' kept lanes take alike.
+    SvfLane keptFrame;
+    makeKeptFrame(keptFrame, channels, quality, overlap);
     // Every lane of these kinds and layouts runs its controls.
     const bool groupControlled = ladder || unfiltered || multiMode || multi;
     // Only the members run LFOs ahead; without any, every voice reads the voicer's own sources.
@@ -2199,7 +2284,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         }
         float** target = v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
         storing = v.markStoredReads(storing, asked);
-        parts |= 1u << (v.channel & 31);
         targets[l] = target;
         const int32 member = Plain ? -1 : members[l];
         const int32 rows = Plain ? 0 : v.modRowCount;
@@ -2262,15 +2346,31 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
-                  answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
-                  answer.writesOutput, ladder);
-        if (!controlled) {
-            beginPlainLane(lanes[l], v, held);
-            plainSettled &= lanes[l].settled;
+        if (Plain && beginKeptLane(lanes[l], v, target, held, keptFrame)) {
+            // Kept only where it settled: plainSettled stands.
             allControlled = false;
+            parts |= v.plainKept.partBit;
+            tapSet |= v.plainKept.tapBits;
         } else {
-            plainSettled = false;
+            const uint32 part = 1u << (v.channel & 31);
+            parts |= part;
+            // The voice's lane answer holds this block (renderLanes).
+            uint32 taps = 0;
+            if (!ladder && !multiMode && !unfiltered)
+                forChannels(
+                    channels, [&](int32 c) __attribute__((always_inline)) { taps |= 1u << v.heldLaneTap(c); });
+            tapSet |= taps;
+            beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
+                      answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
+                      answer.writesOutput, ladder);
+            if (!controlled) {
+                beginPlainLane(lanes[l], v, held);
+                if (Plain) keepLane(lanes[l], v, held, part, taps);
+                plainSettled &= lanes[l].settled;
+                allControlled = false;
+            } else {
+                plainSettled = false;
+            }
         }
         // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
         const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
@@ -2327,8 +2427,6 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     }
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
-                    // The voice's lane answer holds this block (renderLanes).
-                    tapSet |= 1u << v.heldLaneTap(c);
                 });
         }
         // The controls run now, while the voicer's shared runs hold this voice's sources. A
@@ -2617,7 +2715,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     v.svfState[c].lowPass = f.state[3][s];
                 });
         }
-        endLane(lanes[l], frames, reads.position[l * channels]);
+        endLane<Lean>(lanes[l], frames, reads.position[l * channels]);
         v.amplitude = lanes[l].peak;
         v.endOfLaneBlock();
         if (channels < 3) {

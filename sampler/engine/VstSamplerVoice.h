@@ -594,13 +594,18 @@ public:
     // A plain lane's gain targets and filter controls (beginPlainLane) and the slots they were
     // worked out from. Their other inputs, the base gains, the filter's base values and its amounts,
     // change only where the base gains are worked out again, the filter is set up or its amounts
-    // move (setFilterAmounts), and each forgets them.
+    // move (setFilterAmounts), and each forgets them. laneKept: the lane held and settled at them,
+    // and may be made from them alone while they hold (beginKeptLane).
     struct PlainKept {
-        float pan = 0.0f, cutoff = 0.0f, resonance = 0.0f;
+        // Cutoff and resonance side by side, as their slots.
+        float cutoff = 0.0f, resonance = 0.0f, pan = 0.0f;
         bool known = false;
+        bool laneKept = false;
         SvfControls controls{};
         // Side by side, as the lane's.
         float targetLeft = 0.0f, targetRight = 0.0f;
+        // The lane's part and filter taps as bits of a group's sets, which its note holds.
+        uint32 partBit = 0, tapBits = 0;
     };
     PlainKept plainKept;
     // The edit generation (VstSampleParameters::editGeneration) at which a plain block's values

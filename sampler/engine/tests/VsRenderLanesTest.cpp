@@ -66,6 +66,9 @@ struct ZoneSpec {
     // Above 0: the amplitude envelope starts at its full level, holds it for about these frames,
     // then falls to a sustain below it in about as many.
     int32 levelFrames = 0;
+    // Above 0: the filter envelope rises from a fifth of its level to its sustain in about these
+    // frames.
+    int32 filterRiseFrames = 0;
     // Above 0 the notes of a part glide from the key before.
     float glide = 0.0f;
     // The output channel its notes start on (and the next, for their right side).
@@ -259,6 +262,13 @@ protected:
                 MultiPointEnvelope* envelope = z->getEnvelope(which);
                 for (int32 i = 0; i < envelope->getSustainPoint(); i++)
                     if (MpPoint* point = envelope->getPointStorage(i)) point->duration = 0.0001;
+                envelope->update();
+            }
+            if (spec.filterRiseFrames > 0) {
+                MultiPointEnvelope* envelope = z->getEnvelope(VstSample::kEnvelopeDcf);
+                MpPoint* rise = envelope->getPointStorage(1);
+                rise->level = 0.2;
+                rise->duration = double(spec.filterRiseFrames) / (10.0 * 44100.0);
                 envelope->update();
             }
             if (spec.levelFrames > 0) {
@@ -1558,6 +1568,28 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         s.pans = {{1, 3, 100}, {0, 5, 10}};
         cases.push_back({channels == 1 ? "plain lanes' block values, part controls, mono"
                                        : "plain lanes' block values, part controls, stereo",
+                         s});
+    }
+    // Voices without controls whose amplitude envelope sustains and whose gains have settled make
+    // their lanes from what they keep, beside a filter envelope that still moves: each block's run
+    // of it reaches the refreshes, in lanes whose voices' places in the group change as notes end.
+    for (const int32 channels : {1, 2}) {
+        Scenario s;
+        s.block = 64;
+        for (int32 k = 0; k < 2; k++) {
+            ZoneSpec z = cycledZone(2, channels);
+            z.ampEnvelope = true;
+            z.quickEnvelope = true;
+            z.filterEnvelope = k == 0;
+            z.filterRiseFrames = 2000;
+            z.dcfAmount = 0.9f;
+            z.voiceGroup = -1;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back({i % 2, i % 3, 40 + 3 * i, 30 + 5 * i, 0, i % 5 == 1 ? 150 + 20 * i : -1});
+        cases.push_back({channels == 1 ? "plain lanes kept under a filter envelope, mono"
+                                       : "plain lanes kept under a filter envelope, stereo",
                          s});
     }
     // Stereo members' notes end and leave their voices to notes whose rows read the output, which
