@@ -138,20 +138,20 @@ void VstSamplerVoice::renderFewRowsMultiMode(float** outputs, int32 frames) {
 }
 
 // Inline: at short blocks its call and frame were a share of a group's work per voice.
-template <int32 Routine>
+template <int32 Routine, bool Rowless>
 [[gnu::always_inline]] inline bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold) {
     constexpr SpecialRoutine r = kSpecialRoutines[Routine];
     // A plain block's values hold while no edit came since they were worked out: the stored
     // frames' reader plays without a pitch offset, and the voice's own inputs (its gains, the
     // stored frames left) forget them. A held sustain holds alike until a release or a start.
-    const bool plain = r.stage == kStageFewRows && modRowCount == 0 && mayHold;
+    const bool plain = r.stage == kStageFewRows && (Rowless || modRowCount == 0) && mayHold;
     const uint64 edits = VstSampleParameters::editGeneration();
     if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0 &&
         !(voiceFlags & (flagReleasePending | flagFirstBlock | flagFilterEnvelope))) [[likely]]
         return true;
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
-    const bool rows = r.stage == kStageFewRows && modRowCount > 0;
+    const bool rows = r.stage == kStageFewRows && !Rowless && modRowCount > 0;
     const bool needsTempo = (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope)) ||
                             (rows && (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureStepEnvelope)));
     const double tempo = needsTempo ? getTempo() : 0.0;
@@ -228,7 +228,7 @@ void VstSamplerVoice::startSpecialBlock(int32 frames, int32 multiModeCount) {
     const bool lfo1On = (modFlags & VstSample::kFeatureLfo1) != 0;
     const bool stepOn = (modFlags & VstSample::kFeatureStepEnvelope) != 0;
     const float* filterRun = voiceFlags & flagFilterEnvelope ? filterEnvelopeRun : nullptr;
-    voiceFlags &= ~uint32(flagFirstBlock);
+    leaveFirstBlock();
     if constexpr (filtered) {
         // Row forms of the first block: the state-variable routines per sample, the others per block.
         const auto applyRows = [this] {
@@ -2196,7 +2196,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 // Controls that held last block most likely hold again: their envelope may hold
                 // too, and the column controls fill its run where they do not.
                 const bool columns = controlled && !unfiltered;
-                held = v.prepareSpecialBlock<Routine>(frames, !controlled || (columns && v.columnPlan.allHeld));
+                held = v.template prepareSpecialBlock<Routine, Plain>(frames,
+                                                                      !controlled || (columns && v.columnPlan.allHeld));
                 if (columns) v.columnPlan.envelopeHeld = held;
                 const auto in = [&]<int32 C>() {
                     if (rows == 0)

@@ -407,7 +407,7 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
     const int32 next = streamFrame + windowFrames;
     const int16* data = nullptr;
     // Taken before the stream is asked, as storedHolds must be.
-    const uint32 holds = stream->holdsBegun();
+    const uint32 holds = AFileStream::holdsBegun();
     const int32 given = storing ? stream->directWindow(streamReader, next, windowFrames, overlap, data) : 0;
     bool same = given > 0;
     if (same) {
@@ -440,6 +440,13 @@ void VstSamplerVoice::storedFramesGone() {
     windowAhead = 0;
     windowFront = sampleWindow;
     std::memset(sampleWindow, 0, kWindowBytes);
+}
+
+void VstSamplerVoice::beginLaneReads(uint32 holds) {
+    if (window16)
+        askStoredFrames(holds);
+    else
+        storedHolds = holds;
 }
 
 void VstSamplerVoice::askStoredFrames(uint32 holds) {

@@ -279,7 +279,8 @@ public:
     template <int32 Routine> void renderSpecial(float** outputs, int32 frames);
     // The block stages of a special routine before its frame loop: envelopes, gains, pitch. With
     // mayHold, a sustaining amp envelope writes no run: true then, with its level in its slot.
-    template <int32 Routine> bool prepareSpecialBlock(int32 frames, bool mayHold = false);
+    // Rowless: the caller knows the voice has no rows.
+    template <int32 Routine, bool Rowless = false> bool prepareSpecialBlock(int32 frames, bool mayHold = false);
     // The first block's start of the envelopes, gains and filter, before the frame loop.
     template <int32 Routine, int32 Channels, int32 Rows> void startSpecialBlock(int32 frames, int32 multiModeCount);
     // count frames of the sample at the read position into input, channel after channel, moving
@@ -401,6 +402,12 @@ public:
     // The zone's amounts and gain inputs into the voicer's, for the group's voices that play it.
     void takeZoneInputs();
     void firstBlock(int32 frames);
+    // Leaves a note's first block, which any routine renders first: the voice has rendered from
+    // then on (steal asks), so a lane group's blocks after it set nothing.
+    void leaveFirstBlock() {
+        std::atomic_ref<uint32>(voiceFlags)
+            .store((voiceFlags & ~uint32(flagFirstBlock)) | flagRendering, std::memory_order_relaxed);
+    }
     // A first block's amplitude envelope, when the voice has one: time scales, trigger unless releasing, the
     // first block and its first value into "DCA Envelope". True when it ran.
     bool startAmpEnvelope(int32 frames);
@@ -423,7 +430,9 @@ public:
     // stores still, given storing for the voices before: each stream is asked once while
     // neighbours play it (asked, the last one asked).
     bool markStoredReads(bool storing, const AFileStream*& asked);
-    void beginLaneReads(bool storing, int32 channels);
+    // For a voice whose storedHolds is not the group's count of holds begun (holds): its stored
+    // frames asked again, or, without any, the count taken as its own.
+    void beginLaneReads(uint32 holds);
     // The window back in the room as floats, before a routine of the voice's own reads it.
     void leaveStoredFrames(int32 channels);
     // refillLaneWindow past the stored windows it holds: the next stored ones where they carry on
@@ -540,8 +549,9 @@ public:
     // Where a group reads the window in place: the stream's stored 16-bit frames of it, which
     // windowAhead whole windows follow; null while the window is the room's floats.
     const int16* window16 = nullptr;
-    // The stream's holds begun (holdsBegun) when window16's frames were last found there: while
-    // the count stays they still are, unless the reader read, switched or closed since.
+    // The holds begun (holdsBegun) when window16's frames were last found there: while the count
+    // stays they still are, unless the reader read, switched or closed since. A voice without
+    // stored frames keeps the count its last group asked, so that a group calls nothing for it.
     uint32 storedHolds = 0;
     // The block buffers the envelopes render into (see beginRender).
     float* ampEnvelopeRun = nullptr;
