@@ -290,9 +290,9 @@ template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads&
 }
 
 // The lanes' windows at a block's start: used lanes their voices', the rest of the width's
-// silence of both kinds; f(l, s) sets up each used lane s of voice l beside its window. Every voice
-// has marked its reads (markStoredReads, in the group's loop over its voices), which answered
-// storing: one fence here serves every mark, and one count of the holds begun every voice.
+// silence of both kinds; f(l, s) sets up each used lane s of voice l beside its window. The group's
+// mark is set (lanesInProcess) and its voices answered storing (storesWith): one fence here orders
+// the mark before every voice's look, and one count of the holds begun serves every voice.
 template <class F>
 [[gnu::always_inline]] inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels,
                                                     int32 used, int32 width, bool storing, const F& f) {

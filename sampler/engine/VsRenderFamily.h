@@ -628,11 +628,9 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
 }
 
-// The reads' mark cleared first: finish clears it again, as it would have alone.
+// Stored frames are read through a reader, whose stream has not ended.
 [[gnu::always_inline]] inline void VstSamplerVoice::endOfLaneBlock() {
     if (window16) {
-        // Stored frames are read through a reader.
-        AFileStream::unmarkReading(streamReader);
         if ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle()) finish();
     } else if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) {
         finish();
@@ -685,8 +683,7 @@ inline bool VstSamplerVoice::canStoreWindow() const {
     return stream && stream->storesInMemory16();
 }
 
-inline bool VstSamplerVoice::markStoredReads(bool storing, const AFileStream*& asked) {
-    if (window16) AFileStream::markReading(streamReader);
+inline bool VstSamplerVoice::storesWith(bool storing, const AFileStream*& asked) {
     if (stream == asked) return storing;
     asked = stream;
     return storing && canStoreWindow();

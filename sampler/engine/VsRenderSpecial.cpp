@@ -2062,7 +2062,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     const int32 used = count * channels;
     constexpr bool ladder = Form == kLaneLadder;
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;
-    // The group's voices are in process from here to the end (beginLaneRender).
+    // The group's voices are in process from here to the end (beginLaneRender), and their reads of
+    // stored frames marked (startLaneWindows).
     std::atomic<bool>& inProcess = group[0]->voices->lanesInProcess;
     inProcess.store(true, std::memory_order_relaxed);
     const uint32 csr = _mm_getcsr();
@@ -2153,7 +2154,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // lane's step moves every frame steps as the block's first (below). Asked of each lane alike.
     bool anyMoves = false, stepsFromRuns = used == width;
     alignas(64) float stepStore[kLaneChunk * kLanes];
-    // Whether every voice can store (startLaneWindows), asked as its reads are marked.
+    // Whether every voice can store (startLaneWindows), asked of each voice in turn (storesWith).
     bool storing = true;
     const AFileStream* asked = nullptr;
     // A voice of no member and no rows, in a group whose kind and layout run no controls, takes
@@ -2165,7 +2166,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             vr.lfosAhead = ahead[l] ? &v : nullptr;
         }
         float** target = v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
-        storing = v.markStoredReads(storing, asked);
+        storing = v.storesWith(storing, asked);
         parts |= 1u << (v.channel & 31);
         targets[l] = target;
         const int32 member = Plain ? -1 : members[l];

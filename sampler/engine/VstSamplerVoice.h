@@ -423,13 +423,12 @@ public:
     // in memory. A block then reads half the bytes of a float window and converts nothing ahead,
     // which counts most where the caches are cold at each block.
     bool canStoreWindow() const;
-    // Around a group's block: a voice reading stored frames marks its reader for them
-    // (markStoredReads, then one light fence for the group), and where they may be gone it takes
-    // silence in their place; where the group is not storing, it takes its window back into the
-    // room. Afterwards endOfLaneBlock clears the mark. markStoredReads answers whether the group
-    // stores still, given storing for the voices before: each stream is asked once while
-    // neighbours play it (asked, the last one asked).
-    bool markStoredReads(bool storing, const AFileStream*& asked);
+    // Around a group's block: the group's mark (the voicer's lanesInProcess) stands for every
+    // voice's reads of stored frames, before one light fence for the group; where they may be gone
+    // a voice takes silence in their place, and where the group is not storing, it takes its window
+    // back into the room. storesWith answers whether the group stores still, given storing for the
+    // voices before: each stream is asked once while neighbours play it (asked, the last one asked).
+    bool storesWith(bool storing, const AFileStream*& asked);
     // For a voice whose storedHolds is not the group's count of holds begun (holds): its stored
     // frames asked again, or, without any, the count taken as its own.
     void beginLaneReads(uint32 holds);
@@ -496,8 +495,7 @@ public:
     // group's chunks, so the multimode controls only take their values.
     template <int32 Kind> void laneRefreshFilter();
     void endOfBlock();
-    // endOfBlock for a voice of a group while its reads are marked, which it clears (the mark
-    // markStoredReads set): a reader still giving stored frames has not ended.
+    // endOfBlock for a voice of a group: a reader still giving stored frames has not ended.
     void endOfLaneBlock();
 
     // --- data model
