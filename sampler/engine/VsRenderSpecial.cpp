@@ -149,6 +149,15 @@ template <int32 Routine, bool Rowless>
     if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0 &&
         !(voiceFlags & (flagReleasePending | flagFirstBlock | flagFilterEnvelope))) [[likely]]
         return true;
+    // A level stretch held alike while it lasts: ampEnvelopeBlock would find nothing else to do.
+    if (plain && ((blockEdits ^ edits) | (sustainKey ^ (edits | kStretchKey))) == 0 &&
+        !(voiceFlags & (flagReleasePending | flagFirstBlock | flagFilterEnvelope)) && ampEnvelopeRun && frames > 0) {
+        float level;
+        if (ampEnvelope->holdsLevel(frames, level)) {
+            modValues[kSlotDcaEnvelope] = level;
+            return true;
+        }
+    }
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
     const bool rows = r.stage == kStageFewRows && !Rowless && modRowCount > 0;
@@ -158,8 +167,14 @@ template <int32 Routine, bool Rowless>
     if (r.stage == kStageFewRows && (voiceFlags & flagFilterEnvelope)) renderFilterEnvelope(tempo, frames);
     const bool held =
         (voiceFlags & flagAmpEnvelope) && ampEnvelopeBlock(tempo, frames, r.stage != kStageFewRows, mayHold);
-    // A level stretch's hold moves the envelope on: only a sustain's stands.
-    if (plain && held) sustainKey = vr.blockTempoKnown && ampEnvelope->sustains() ? edits : 0;
+    // A hold is a sustain's or a level stretch's. The voicer forgets the key where the tempo's or
+    // rate's bits move; a stretch's, which setTempo and setSampleRate end where their values
+    // differ, is kept only while they are numbers, so that the same bits are the same values.
+    if (plain && held) {
+        const bool numbers = ampEnvelope->getTempo() == ampEnvelope->getTempo() &&
+                             ampEnvelope->getSampleRate() == ampEnvelope->getSampleRate();
+        sustainKey = !vr.blockTempoKnown ? 0 : ampEnvelope->sustains() ? edits : numbers ? edits | kStretchKey : 0;
+    }
     if (plain && blockEdits == edits) [[likely]]
         return held;
     baseGains();

@@ -605,8 +605,10 @@ public:
     // The edit generation at which a plain lane's amp envelope last held its sustain: its state,
     // the tempo and rate it took and the level in its slot stand while no edit came. 0 where a
     // block did more, or where a note-off, a steal, a start or the voicer's tempo or rate may have
-    // moved the envelope since.
+    // moved the envelope since. With kStretchKey besides, the hold was a level stretch's
+    // (MPEProcessor::holdsLevel), which goes on while the stretch lasts.
     uint64 sustainKey = 0;
+    static constexpr uint64 kStretchKey = uint64(1) << 62;
 
 private:
     // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the
