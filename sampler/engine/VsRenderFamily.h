@@ -598,6 +598,10 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     // the voice has rendered is set as its first block begins (leaveFirstBlock).
     ampEnvelopeRun = ampRun;
     filterEnvelopeRun = filterRun;
+    return laneTargets(outputs, startFrame);
+}
+
+[[gnu::always_inline]] inline float** VstSamplerVoice::laneTargets(float** outputs, int32 startFrame) {
     if (modFlags & VstSample::kFeatureAuxSends) {
         for (int32 i = 0; i < 8; i++)
             auxBuffers[i] = auxBase[i] ? auxBase[i] + startFrame : nullptr;

@@ -139,7 +139,8 @@ void VstSamplerVoice::renderFewRowsMultiMode(float** outputs, int32 frames) {
 
 // Inline: at short blocks its call and frame were a share of a group's work per voice.
 template <int32 Routine, bool Rowless>
-[[gnu::always_inline]] inline bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold) {
+[[gnu::always_inline]] inline bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold,
+                                                                        float* const* ampRun, float* const* filterRun) {
     constexpr SpecialRoutine r = kSpecialRoutines[Routine];
     // A plain block's values hold while no edit came since they were worked out: the stored
     // frames' reader plays without a pitch offset, and the voice's own inputs (its gains, the
@@ -149,6 +150,10 @@ template <int32 Routine, bool Rowless>
     if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0 &&
         !(voiceFlags & (flagReleasePending | flagFirstBlock | flagFilterEnvelope))) [[likely]]
         return true;
+    if constexpr (Rowless) {
+        ampEnvelopeRun = *ampRun;
+        filterEnvelopeRun = *filterRun;
+    }
     // A level stretch held alike while it lasts: ampEnvelopeBlock would find nothing else to do.
     if (plain && ((blockEdits ^ edits) | (sustainKey ^ (edits | kStretchKey))) == 0 &&
         !(voiceFlags & (flagReleasePending | flagFirstBlock | flagFilterEnvelope)) && ampEnvelopeRun && frames > 0) {
@@ -2180,7 +2185,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
             vr.lfosAhead = ahead[l] ? &v : nullptr;
         }
-        float** target = v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        float** target = Plain ? v.laneTargets(outputs, 0) : v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
         storing = v.storesWith(storing, asked);
         parts |= 1u << (v.channel & 31);
         targets[l] = target;
@@ -2212,8 +2217,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 // Controls that held last block most likely hold again: their envelope may hold
                 // too, and the column controls fill its run where they do not.
                 const bool columns = controlled && !unfiltered;
-                held = v.template prepareSpecialBlock<Routine, Plain>(frames,
-                                                                      !controlled || (columns && v.columnPlan.allHeld));
+                held = v.template prepareSpecialBlock<Routine, Plain>(
+                    frames, !controlled || (columns && v.columnPlan.allHeld), ampRuns + l, filterRuns + l);
                 if (columns) v.columnPlan.envelopeHeld = held;
                 const auto in = [&]<int32 C>() {
                     if (rows == 0)

@@ -139,6 +139,9 @@ public:
     // beginRender without the voicer's counts of parts and renders, which a group adds at once, and
     // without clearing the block's peak, which a group keeps in the lane.
     float** beginLaneRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
+    // beginLaneRender without the envelopes' runs, for a plain lane whose block values may hold
+    // (prepareSpecialBlock points them, only where they do not).
+    float** laneTargets(float** outputs, int32 startFrame);
     void endRender(int32 frames);
     // endRender for a voice of channels sample channels, inline where a group ends its voices.
     void endRenderOf(int32 frames, int32 channels);
@@ -279,8 +282,12 @@ public:
     template <int32 Routine> void renderSpecial(float** outputs, int32 frames);
     // The block stages of a special routine before its frame loop: envelopes, gains, pitch. With
     // mayHold, a sustaining amp envelope writes no run: true then, with its level in its slot.
-    // Rowless: the caller knows the voice has no rows.
-    template <int32 Routine, bool Rowless = false> bool prepareSpecialBlock(int32 frames, bool mayHold = false);
+    // Rowless: the caller knows the voice has no rows, and points the envelopes at *ampRun and
+    // *filterRun here, where a held block leaves them as they were (a held envelope writes no run):
+    // where they are, so that a held block does not even read them.
+    template <int32 Routine, bool Rowless = false>
+    bool prepareSpecialBlock(int32 frames, bool mayHold = false, float* const* ampRun = nullptr,
+                             float* const* filterRun = nullptr);
     // The first block's start of the envelopes, gains and filter, before the frame loop.
     template <int32 Routine, int32 Channels, int32 Rows> void startSpecialBlock(int32 frames, int32 multiModeCount);
     // count frames of the sample at the read position into input, channel after channel, moving
