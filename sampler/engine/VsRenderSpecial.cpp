@@ -144,19 +144,19 @@ template <int32 Routine, bool Rowless>
     constexpr SpecialRoutine r = kSpecialRoutines[Routine];
     // A plain block's values hold while no edit came since they were worked out: the stored
     // frames' reader plays without a pitch offset, and the voice's own inputs (its gains, the
-    // stored frames left) forget them. A held sustain holds alike until a release or a start.
+    // stored frames left) forget them. A held sustain holds alike until a release or a start: the
+    // key is 0 from a start to its first block's end and from a release to its block, which the
+    // generation (never 0) is not, and a voice with a filter envelope keeps none.
     const bool plain = r.stage == kStageFewRows && (Rowless || modRowCount == 0) && mayHold;
     const uint64 edits = VstSampleParameters::editGeneration();
-    if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0 &&
-        !(voiceFlags & (flagReleasePending | flagFirstBlock | flagFilterEnvelope))) [[likely]]
+    if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0) [[likely]]
         return true;
     if constexpr (Rowless) {
         ampEnvelopeRun = *ampRun;
         filterEnvelopeRun = *filterRun;
     }
     // A level stretch held alike while it lasts: ampEnvelopeBlock would find nothing else to do.
-    if (plain && ((blockEdits ^ edits) | (sustainKey ^ (edits | kStretchKey))) == 0 &&
-        !(voiceFlags & (flagReleasePending | flagFirstBlock | flagFilterEnvelope)) && ampEnvelopeRun && frames > 0) {
+    if (plain && ((blockEdits ^ edits) | (sustainKey ^ (edits | kStretchKey))) == 0 && ampEnvelopeRun && frames > 0) {
         float level;
         if (ampEnvelope->holdsLevel(frames, level)) {
             modValues[kSlotDcaEnvelope] = level;
@@ -178,7 +178,10 @@ template <int32 Routine, bool Rowless>
     if (plain && held) {
         const bool numbers = ampEnvelope->getTempo() == ampEnvelope->getTempo() &&
                              ampEnvelope->getSampleRate() == ampEnvelope->getSampleRate();
-        sustainKey = !vr.blockTempoKnown ? 0 : ampEnvelope->sustains() ? edits : numbers ? edits | kStretchKey : 0;
+        sustainKey = !vr.blockTempoKnown || (voiceFlags & flagFilterEnvelope) ? 0
+                     : ampEnvelope->sustains()                                ? edits
+                     : numbers                                                ? edits | kStretchKey
+                                                                              : 0;
     }
     if (plain && blockEdits == edits) [[likely]]
         return held;

@@ -612,8 +612,9 @@ public:
     // The edit generation at which a plain lane's amp envelope last held its sustain: its state,
     // the tempo and rate it took and the level in its slot stand while no edit came. 0 where a
     // block did more, or where a note-off, a steal, a start or the voicer's tempo or rate may have
-    // moved the envelope since. With kStretchKey besides, the hold was a level stretch's
-    // (MPEProcessor::holdsLevel), which goes on while the stretch lasts.
+    // moved the envelope since; always 0 with a filter envelope, whose block runs. With kStretchKey
+    // besides, the hold was a level stretch's (MPEProcessor::holdsLevel), which goes on while the
+    // stretch lasts.
     uint64 sustainKey = 0;
     static constexpr uint64 kStretchKey = uint64(1) << 62;
 
