@@ -2231,8 +2231,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     else
                         v.startSpecialBlock<Routine, C, 2>(frames, filters);
                 };
-                // Only a note's first block starts anything: the test stays out of the call.
-                if (!(v.voiceFlags & flagFirstBlock)) return;
+                // Only a note's first block starts anything: the test stays out of the call. A
+                // few-rows block that holds is none (its envelope holds no first block).
+                constexpr bool fewRows = kSpecialRoutines[Routine].stage == kStageFewRows;
+                if ((fewRows && held) || !(v.voiceFlags & flagFirstBlock)) return;
                 if (multi)
                     in.template operator()<0>();
                 else if (channels == 2)
