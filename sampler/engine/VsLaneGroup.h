@@ -294,22 +294,29 @@ template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads&
 }
 
 // The lanes' windows at a block's start: used lanes their voices', the rest of the width's
-// silence of both kinds; f(l, s) sets up each used lane s of voice l beside its window. Every voice
-// has marked its reads (markStoredReads, in the group's loop over its voices), which answered
-// storing: one fence here serves every mark.
+// silence of both kinds; f(l, s) sets up each used lane s of voice l beside its window. The group's
+// mark is set (lanesInProcess) and its voices answered storing (storesWith): one fence here orders
+// the mark before every voice's look, and one count of the holds begun serves every voice.
 template <class F>
 [[gnu::always_inline]] inline void startLaneWindows(LaneReads& r, SvfLane* lanes, int32 count, int32 channels,
                                                     int32 used, int32 width, bool storing, const F& f) {
     alignas(16) static const float silence[8] = {};
     alignas(16) static const int16 silence16[8] = {};
     r.storing = storing;
-    if (storing) plat::lightFence();
-    // A voice's windows are taken once its reads begin, which mostly call nothing.
+    if (storing) {
+        plat::lightFence();
+    } else {
+        for (int32 l = 0; l < count; l++)
+            if (lanes[l].voice->window16) lanes[l].voice->leaveStoredFrames(channels);
+    }
+    // Mostly no hold began since the group's voices last asked.
+    const uint32 holds = AFileStream::holdsBegun();
     int32 stored = 0;
     alignas(16) int32 ahead[kLanes];
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice* voice = lanes[l].voice;
-        voice->beginLaneReads(storing, channels);
+        if (voice->storedHolds != holds) [[unlikely]]
+            voice->beginLaneReads(holds);
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) {
                 const int32 s = l * channels + c;

@@ -243,7 +243,7 @@ void VstSamplerVoice::refreshAmounts() {
 
 void VstSamplerVoice::firstBlock(int32 frames) {
     VstSamplerVoices& vr = *voices;
-    voiceFlags &= ~uint32(flagFirstBlock);
+    leaveFirstBlock();
     const float* runs = vr.modulationBuffers;
     if (frames > 0 && runs) {
         const float dca = modValues[kSlotDcaEnvelope];

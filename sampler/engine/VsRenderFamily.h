@@ -595,17 +595,20 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 [[gnu::always_inline]] inline float** VstSamplerVoice::beginLaneRender(float** outputs, int32 startFrame, float* ampRun,
                                                                        float* filterRun) {
     // A lane group's voices are in process while the voicer's lanesInProcess is set; the flag that
-    // the voice has rendered stays until it finishes or starts again.
-    if (!(voiceFlags & flagRendering)) [[unlikely]]
-        std::atomic_ref<uint32>(voiceFlags).store(voiceFlags | flagRendering, std::memory_order_relaxed);
+    // the voice has rendered is set as its first block begins (leaveFirstBlock).
     ampEnvelopeRun = ampRun;
     filterEnvelopeRun = filterRun;
+    return laneTargets(outputs, startFrame);
+}
+
+[[gnu::always_inline]] inline float** VstSamplerVoice::laneTargets(float** outputs, int32 startFrame) {
     if (modFlags & VstSample::kFeatureAuxSends) {
         for (int32 i = 0; i < 8; i++)
             auxBuffers[i] = auxBase[i] ? auxBase[i] + startFrame : nullptr;
     }
+    // A lane group's block starts at 0: one select, without a branch either way.
+    if (startFrame == 0) return sendBus[0] ? sendBus : outputs;
     if (!sendBus[0]) return outputs;
-    if (startFrame == 0) return sendBus;
     sendOut[0] = sendBus[0] + startFrame;
     sendOut[1] = sendBus[1] + startFrame;
     return sendOut;
@@ -629,11 +632,9 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
 }
 
-// The reads' mark cleared first: finish clears it again, as it would have alone.
+// Stored frames are read through a reader, whose stream has not ended.
 [[gnu::always_inline]] inline void VstSamplerVoice::endOfLaneBlock() {
     if (window16) {
-        // Stored frames are read through a reader.
-        AFileStream::unmarkReading(streamReader);
         if ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle()) finish();
     } else if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) {
         finish();
@@ -686,23 +687,10 @@ inline bool VstSamplerVoice::canStoreWindow() const {
     return stream && stream->storesInMemory16();
 }
 
-inline bool VstSamplerVoice::markStoredReads(bool storing, const AFileStream*& asked) {
-    if (window16) AFileStream::markReading(streamReader);
+inline bool VstSamplerVoice::storesWith(bool storing, const AFileStream*& asked) {
     if (stream == asked) return storing;
     asked = stream;
     return storing && canStoreWindow();
-}
-
-inline void VstSamplerVoice::beginLaneReads(bool storing, int32 channels) {
-    if (!window16) return;
-    if (!storing) {
-        leaveStoredFrames(channels);
-        return;
-    }
-    // Mostly no hold began since the stored frames were last found there.
-    const uint32 holds = stream->holdsBegun();
-    if (holds != storedHolds) [[unlikely]]
-        askStoredFrames(holds);
 }
 
 inline void VstSamplerVoice::refillLaneWindow(float& position, int32 channels, int32 overlap, bool storing) {

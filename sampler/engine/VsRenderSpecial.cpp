@@ -138,28 +138,51 @@ void VstSamplerVoice::renderFewRowsMultiMode(float** outputs, int32 frames) {
 }
 
 // Inline: at short blocks its call and frame were a share of a group's work per voice.
-template <int32 Routine>
-[[gnu::always_inline]] inline bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold) {
+template <int32 Routine, bool Rowless>
+[[gnu::always_inline]] inline bool VstSamplerVoice::prepareSpecialBlock(int32 frames, bool mayHold,
+                                                                        float* const* ampRun, float* const* filterRun) {
     constexpr SpecialRoutine r = kSpecialRoutines[Routine];
     // A plain block's values hold while no edit came since they were worked out: the stored
     // frames' reader plays without a pitch offset, and the voice's own inputs (its gains, the
-    // stored frames left) forget them. A held sustain holds alike until a release or a start.
-    const bool plain = r.stage == kStageFewRows && modRowCount == 0 && mayHold;
+    // stored frames left) forget them. A held sustain holds alike until a release or a start: the
+    // key is 0 from a start to its first block's end and from a release to its block, which the
+    // generation (never 0) is not, and a voice with a filter envelope keeps none.
+    const bool plain = r.stage == kStageFewRows && (Rowless || modRowCount == 0) && mayHold;
     const uint64 edits = VstSampleParameters::editGeneration();
-    if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0 &&
-        !(voiceFlags & (flagReleasePending | flagFirstBlock | flagFilterEnvelope))) [[likely]]
+    if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0) [[likely]]
         return true;
+    if constexpr (Rowless) {
+        ampEnvelopeRun = *ampRun;
+        filterEnvelopeRun = *filterRun;
+    }
+    // A level stretch held alike while it lasts: ampEnvelopeBlock would find nothing else to do.
+    if (plain && ((blockEdits ^ edits) | (sustainKey ^ (edits | kStretchKey))) == 0 && ampEnvelopeRun && frames > 0) {
+        float level;
+        if (ampEnvelope->holdsLevel(frames, level)) {
+            modValues[kSlotDcaEnvelope] = level;
+            return true;
+        }
+    }
     VstSamplerVoices& vr = *voices;
     const VstSample& z = *zone;
-    const bool rows = r.stage == kStageFewRows && modRowCount > 0;
+    const bool rows = r.stage == kStageFewRows && !Rowless && modRowCount > 0;
     const bool needsTempo = (voiceFlags & (flagFilterEnvelope | flagAmpEnvelope)) ||
                             (rows && (modFlags & (VstSample::kFeatureLfo1 | VstSample::kFeatureStepEnvelope)));
     const double tempo = needsTempo ? getTempo() : 0.0;
     if (r.stage == kStageFewRows && (voiceFlags & flagFilterEnvelope)) renderFilterEnvelope(tempo, frames);
     const bool held =
         (voiceFlags & flagAmpEnvelope) && ampEnvelopeBlock(tempo, frames, r.stage != kStageFewRows, mayHold);
-    // A level stretch's hold moves the envelope on: only a sustain's stands.
-    if (plain && held) sustainKey = vr.blockTempoKnown && ampEnvelope->sustains() ? edits : 0;
+    // A hold is a sustain's or a level stretch's. The voicer forgets the key where the tempo's or
+    // rate's bits move; a stretch's, which setTempo and setSampleRate end where their values
+    // differ, is kept only while they are numbers, so that the same bits are the same values.
+    if (plain && held) {
+        const bool numbers = ampEnvelope->getTempo() == ampEnvelope->getTempo() &&
+                             ampEnvelope->getSampleRate() == ampEnvelope->getSampleRate();
+        sustainKey = !vr.blockTempoKnown || (voiceFlags & flagFilterEnvelope) ? 0
+                     : ampEnvelope->sustains()                                ? edits
+                     : numbers                                                ? edits | kStretchKey
+                                                                              : 0;
+    }
     if (plain && blockEdits == edits) [[likely]]
         return held;
     baseGains();
@@ -228,7 +251,7 @@ void VstSamplerVoice::startSpecialBlock(int32 frames, int32 multiModeCount) {
     const bool lfo1On = (modFlags & VstSample::kFeatureLfo1) != 0;
     const bool stepOn = (modFlags & VstSample::kFeatureStepEnvelope) != 0;
     const float* filterRun = voiceFlags & flagFilterEnvelope ? filterEnvelopeRun : nullptr;
-    voiceFlags &= ~uint32(flagFirstBlock);
+    leaveFirstBlock();
     if constexpr (filtered) {
         // Row forms of the first block: the state-variable routines per sample, the others per block.
         const auto applyRows = [this] {
@@ -2177,7 +2200,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     const int32 used = count * channels;
     constexpr bool ladder = Form == kLaneLadder;
     const int32 width = used > 16 ? 32 : used > 8 ? 16 : used > 4 ? 8 : 4;
-    // The group's voices are in process from here to the end (beginLaneRender).
+    // The group's voices are in process from here to the end (beginLaneRender), and their reads of
+    // stored frames marked (startLaneWindows).
     std::atomic<bool>& inProcess = group[0]->voices->lanesInProcess;
     inProcess.store(true, std::memory_order_relaxed);
     const uint32 csr = _mm_getcsr();
@@ -2271,7 +2295,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // lane's step moves every frame steps as the block's first (below). Asked of each lane alike.
     bool anyMoves = false, stepsFromRuns = used == width;
     alignas(64) float stepStore[kLaneChunk * kLanes];
-    // Whether every voice can store (startLaneWindows), asked as its reads are marked.
+    // Whether every voice can store (startLaneWindows), asked of each voice in turn (storesWith).
     bool storing = true;
     const AFileStream* asked = nullptr;
     // A voice of no member and no rows, in a group whose kind and layout run no controls, takes
@@ -2282,8 +2306,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
             vr.lfosAhead = ahead[l] ? &v : nullptr;
         }
-        float** target = v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
-        storing = v.markStoredReads(storing, asked);
+        float** target = Plain ? v.laneTargets(outputs, 0) : v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        storing = v.storesWith(storing, asked);
         targets[l] = target;
         const int32 member = Plain ? -1 : members[l];
         const int32 rows = Plain ? 0 : v.modRowCount;
@@ -2313,7 +2337,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                 // Controls that held last block most likely hold again: their envelope may hold
                 // too, and the column controls fill its run where they do not.
                 const bool columns = controlled && !unfiltered;
-                held = v.prepareSpecialBlock<Routine>(frames, !controlled || (columns && v.columnPlan.allHeld));
+                held = v.template prepareSpecialBlock<Routine, Plain>(
+                    frames, !controlled || (columns && v.columnPlan.allHeld), ampRuns + l, filterRuns + l);
                 if (columns) v.columnPlan.envelopeHeld = held;
                 const auto in = [&]<int32 C>() {
                     if (rows == 0)
@@ -2323,8 +2348,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                     else
                         v.startSpecialBlock<Routine, C, 2>(frames, filters);
                 };
-                // Only a note's first block starts anything: the test stays out of the call.
-                if (!(v.voiceFlags & flagFirstBlock)) return;
+                // Only a note's first block starts anything: the test stays out of the call. A
+                // few-rows block that holds is none (its envelope holds no first block).
+                constexpr bool fewRows = kSpecialRoutines[Routine].stage == kStageFewRows;
+                if ((fewRows && held) || !(v.voiceFlags & flagFirstBlock)) return;
                 if (multi)
                     in.template operator()<0>();
                 else if (channels == 2)

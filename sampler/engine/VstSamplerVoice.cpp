@@ -413,8 +413,10 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
     const int32 next = streamFrame + windowFrames;
     const int16* data = nullptr;
     // Taken before the stream is asked, as storedHolds must be.
-    const uint32 holds = stream->holdsBegun();
+    const uint32 holds = AFileStream::holdsBegun();
     const int32 given = storing ? stream->directWindow(streamReader, next, windowFrames, overlap, data) : 0;
+    // A group's voices only refill, inside its block: its mark stands for the reader's from here.
+    if (given > 0) AFileStream::unmarkReading(streamReader);
     bool same = given > 0;
     if (same) {
         float start[6];
@@ -430,7 +432,6 @@ void VstSamplerVoice::refillStored(float& position, int32 channels, int32 overla
         windowAhead = given / windowFrames - 1;
         return;
     }
-    if (given > 0 || wasStored) AFileStream::endDirect(streamReader);
     window16 = nullptr;
     blockEdits = 0;
     std::memcpy(sampleWindow, held, sizeof(float) * size_t(tail));
@@ -446,6 +447,13 @@ void VstSamplerVoice::storedFramesGone() {
     windowAhead = 0;
     windowFront = sampleWindow;
     std::memset(sampleWindow, 0, kWindowBytes);
+}
+
+void VstSamplerVoice::beginLaneReads(uint32 holds) {
+    if (window16)
+        askStoredFrames(holds);
+    else
+        storedHolds = holds;
 }
 
 void VstSamplerVoice::askStoredFrames(uint32 holds) {

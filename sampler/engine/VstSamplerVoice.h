@@ -139,6 +139,9 @@ public:
     // beginRender without the voicer's counts of parts and renders, which a group adds at once, and
     // without clearing the block's peak, which a group keeps in the lane.
     float** beginLaneRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
+    // beginLaneRender without the envelopes' runs, for a plain lane whose block values may hold
+    // (prepareSpecialBlock points them, only where they do not).
+    float** laneTargets(float** outputs, int32 startFrame);
     void endRender(int32 frames);
     // endRender for a voice of channels sample channels, inline where a group ends its voices.
     void endRenderOf(int32 frames, int32 channels);
@@ -296,7 +299,12 @@ public:
     template <int32 Routine> void renderSpecial(float** outputs, int32 frames);
     // The block stages of a special routine before its frame loop: envelopes, gains, pitch. With
     // mayHold, a sustaining amp envelope writes no run: true then, with its level in its slot.
-    template <int32 Routine> bool prepareSpecialBlock(int32 frames, bool mayHold = false);
+    // Rowless: the caller knows the voice has no rows, and points the envelopes at *ampRun and
+    // *filterRun here, where a held block leaves them as they were (a held envelope writes no run):
+    // where they are, so that a held block does not even read them.
+    template <int32 Routine, bool Rowless = false>
+    bool prepareSpecialBlock(int32 frames, bool mayHold = false, float* const* ampRun = nullptr,
+                             float* const* filterRun = nullptr);
     // The first block's start of the envelopes, gains and filter, before the frame loop.
     template <int32 Routine, int32 Channels, int32 Rows> void startSpecialBlock(int32 frames, int32 multiModeCount);
     // count frames of the sample at the read position into input, channel after channel, moving
@@ -418,6 +426,12 @@ public:
     // The zone's amounts and gain inputs into the voicer's, for the group's voices that play it.
     void takeZoneInputs();
     void firstBlock(int32 frames);
+    // Leaves a note's first block, which any routine renders first: the voice has rendered from
+    // then on (steal asks), so a lane group's blocks after it set nothing.
+    void leaveFirstBlock() {
+        std::atomic_ref<uint32>(voiceFlags)
+            .store((voiceFlags & ~uint32(flagFirstBlock)) | flagRendering, std::memory_order_relaxed);
+    }
     // A first block's amplitude envelope, when the voice has one: time scales, trigger unless releasing, the
     // first block and its first value into "DCA Envelope". True when it ran.
     bool startAmpEnvelope(int32 frames);
@@ -433,14 +447,15 @@ public:
     // in memory. A block then reads half the bytes of a float window and converts nothing ahead,
     // which counts most where the caches are cold at each block.
     bool canStoreWindow() const;
-    // Around a group's block: a voice reading stored frames marks its reader for them
-    // (markStoredReads, then one light fence for the group), and where they may be gone it takes
-    // silence in their place; where the group is not storing, it takes its window back into the
-    // room. Afterwards endOfLaneBlock clears the mark. markStoredReads answers whether the group
-    // stores still, given storing for the voices before: each stream is asked once while
-    // neighbours play it (asked, the last one asked).
-    bool markStoredReads(bool storing, const AFileStream*& asked);
-    void beginLaneReads(bool storing, int32 channels);
+    // Around a group's block: the group's mark (the voicer's lanesInProcess) stands for every
+    // voice's reads of stored frames, before one light fence for the group; where they may be gone
+    // a voice takes silence in their place, and where the group is not storing, it takes its window
+    // back into the room. storesWith answers whether the group stores still, given storing for the
+    // voices before: each stream is asked once while neighbours play it (asked, the last one asked).
+    bool storesWith(bool storing, const AFileStream*& asked);
+    // For a voice whose storedHolds is not the group's count of holds begun (holds): its stored
+    // frames asked again, or, without any, the count taken as its own.
+    void beginLaneReads(uint32 holds);
     // The window back in the room as floats, before a routine of the voice's own reads it.
     void leaveStoredFrames(int32 channels);
     // refillLaneWindow past the stored windows it holds: the next stored ones where they carry on
@@ -504,8 +519,7 @@ public:
     // group's chunks, so the multimode controls only take their values.
     template <int32 Kind> void laneRefreshFilter();
     void endOfBlock();
-    // endOfBlock for a voice of a group while its reads are marked, which it clears (the mark
-    // markStoredReads set): a reader still giving stored frames has not ended.
+    // endOfBlock for a voice of a group: a reader still giving stored frames has not ended.
     void endOfLaneBlock();
 
     // --- data model
@@ -557,8 +571,9 @@ public:
     // Where a group reads the window in place: the stream's stored 16-bit frames of it, which
     // windowAhead whole windows follow; null while the window is the room's floats.
     const int16* window16 = nullptr;
-    // The stream's holds begun (holdsBegun) when window16's frames were last found there: while
-    // the count stays they still are, unless the reader read, switched or closed since.
+    // The holds begun (holdsBegun) when window16's frames were last found there: while the count
+    // stays they still are, unless the reader read, switched or closed since. A voice without
+    // stored frames keeps the count its last group asked, so that a group calls nothing for it.
     uint32 storedHolds = 0;
     // The block buffers the envelopes render into (see beginRender).
     float* ampEnvelopeRun = nullptr;
@@ -619,8 +634,11 @@ public:
     // The edit generation at which a plain lane's amp envelope last held its sustain: its state,
     // the tempo and rate it took and the level in its slot stand while no edit came. 0 where a
     // block did more, or where a note-off, a steal, a start or the voicer's tempo or rate may have
-    // moved the envelope since.
+    // moved the envelope since; always 0 with a filter envelope, whose block runs. With kStretchKey
+    // besides, the hold was a level stretch's (MPEProcessor::holdsLevel), which goes on while the
+    // stretch lasts.
     uint64 sustainKey = 0;
+    static constexpr uint64 kStretchKey = uint64(1) << 62;
 
 private:
     // memberLaneFilter's last answer and what it read, which a voice keeps through its note: the

@@ -5,6 +5,7 @@
 #include "sampler/engine/VsKeyVelRange.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
+#include "sampler/files/AFileStreamer.h"
 #include "sampler/model/VstSample.h"
 #include "sampler/model/VstSamplerPatch.h"
 #include "sampler/plugin/IVsEditor.h"
@@ -29,6 +30,9 @@ float* allocBlocks(int64 count) {
 
 VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer(owner, 0), sampler(owner) {
     try {
+        // Every hold waits for a lane group's block, whose voices' reads of stored frames its mark
+        // stands for.
+        AFileStreamer::addReadingMark(&lanesInProcess);
         setChannelsEnabled(true);
         processLevel = 0;
         blockSize = 0;
@@ -93,6 +97,7 @@ VstSamplerVoices::~VstSamplerVoices() {
 }
 
 void VstSamplerVoices::destroy() {
+    AFileStreamer::removeReadingMark(&lanesInProcess);
     // Voices still sounding give back their readers and zone references before anything goes.
     Voicer::stopAllVoices();
     freeSampleBuffer(scratchBuffer);
@@ -678,8 +683,7 @@ void VstSamplerVoices::releaseQuietestRepeat(VstSample* zone, int32 part, int32 
     // key was most of the block that starts a chord on many parts.
     for (Voice* voice = newestOfKey(part, key); voice; voice = olderOfKey(voice)) {
         auto* v = static_cast<VstSamplerVoice*>(voice);
-        if (v->getState() != Voice::kPlaying || v->zone != zone || v->isReleased() || v->isNoteOffReceived())
-            continue;
+        if (v->getState() != Voice::kPlaying || v->zone != zone || v->isReleased() || v->isNoteOffReceived()) continue;
         if (v->getAmplitude() < lowest) {
             lowest = v->getAmplitude();
             quietest = v;

@@ -238,6 +238,7 @@ public:
     int32 blockRenders = 0;
     // Set while a lane group renders: for its voices what each voice's flagInProcess is for a voice
     // rendered on its own, which reset on another thread waits for; one store a group, not two a voice.
+    // It is their readers' reading mark too (AFileStreamer::addReadingMark), which every hold waits for.
     std::atomic<bool> lanesInProcess{false};
     float* partBusBuffers[32] = {};
     float* auxSendBuffers[8] = {};

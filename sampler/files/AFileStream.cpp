@@ -133,6 +133,8 @@ void AFsLoop::set(const AFsLoopRecord* record, int16 channels, int32 loopIndex) 
 
 // ---------------------------------------------------------------------------------------------
 
+std::atomic<uint32> AFileStream::holds{0};
+
 AFileStream::AFileStream(AFileStreamer* owner, const VstPath* source)
     : AudioFile(source, KeepOpen{}), streamer(owner), preloadLength(owner ? owner->getPreloadFrames() : 0) {
     for (int32 i = 0; i < 4; ++i) {

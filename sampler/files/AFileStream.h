@@ -115,11 +115,11 @@ public:
                !a->ended.load(std::memory_order_relaxed) &&
                a->state.load(std::memory_order_acquire) != AFsAccessor::kClosing && a->generation == preloadGeneration;
     }
-    // The holds begun so far. Between holds only a reader's own reads, switches and close change
-    // what directHolds asks: a reader that held, with the count taken before it was asked, holds
-    // again while the count stays and it did none of those. Asked after a mark and a light fence,
-    // as directHolds is.
-    uint32 holdsBegun() const { return holds.load(std::memory_order_seq_cst); }
+    // The holds begun so far, of every stream. Between holds only a reader's own reads, switches
+    // and close change what directHolds asks: a reader that held, with the count taken before it
+    // was asked, holds again while the count stays and it did none of those. Asked after a mark
+    // and a light fence, as directHolds is; one count serves readers of any streams.
+    static uint32 holdsBegun() { return holds.load(std::memory_order_seq_cst); }
     // Whether directWindow can give frames at all: a 16-bit little-endian file held in memory.
     bool storesInMemory16() const { return sampleCode == SampleCode::kInt16LE && inMemory; }
     static void endDirect(AFsStream* reader) {
@@ -240,9 +240,9 @@ private:
     };
     // What every read looks at comes first, together.
     std::atomic<int32> busy{0};
-    // Counted after busy at each hold: a count taken before a look at busy leaves out every hold
-    // that look missed, and a later count tells of it.
-    std::atomic<uint32> holds{0};
+    // Every stream's holds, counted after busy at each: a count taken before a look at busy leaves
+    // out every hold that look missed, and a later count tells of it.
+    static std::atomic<uint32> holds;
     // Changes with every preload buffer given up; readers opened before then have ended.
     int32 preloadGeneration = 0;
     int32 rangeEnd = 0;

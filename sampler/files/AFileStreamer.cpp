@@ -15,6 +15,7 @@
 #include <new>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -716,12 +717,42 @@ void AFileStreamer::returnReader(AFsStream* reader) {
     reader->inUse.store(false, std::memory_order_release);
 }
 
+namespace {
+
+std::mutex& readingMarksLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<const std::atomic<bool>*>& readingMarks() {
+    static std::vector<const std::atomic<bool>*> marks;
+    return marks;
+}
+
+} // namespace
+
+void AFileStreamer::addReadingMark(const std::atomic<bool>* mark) {
+    const std::lock_guard<std::mutex> lock(readingMarksLock());
+    readingMarks().push_back(mark);
+}
+
+void AFileStreamer::removeReadingMark(const std::atomic<bool>* mark) {
+    const std::lock_guard<std::mutex> lock(readingMarksLock());
+    std::vector<const std::atomic<bool>*>& marks = readingMarks();
+    marks.erase(std::remove(marks.begin(), marks.end(), mark), marks.end());
+}
+
 void AFileStreamer::waitForReads() const {
     // The other side of the reads' light fences: a read that marked its handle after this
     // sees the hold. Reads are short and never wait, so each wait ends soon.
     plat::heavyFence();
     for (const AFsStream* reader : readers)
         while (reader->reading.load(std::memory_order_seq_cst))
+            std::this_thread::yield();
+    // A mark's reads are a block's: short too. The lock only keeps the list still.
+    const std::lock_guard<std::mutex> lock(readingMarksLock());
+    for (const std::atomic<bool>* mark : readingMarks())
+        while (mark->load(std::memory_order_seq_cst))
             std::this_thread::yield();
 }
 
@@ -822,8 +853,7 @@ namespace {
 
 // Waits a step at a time (a millisecond's sleep unless given) until done holds; false when the
 // time ran out first.
-template <class Done, class Step>
-bool pollUntil(const Done& done, int32 milliseconds, const Step& step) {
+template <class Done, class Step> bool pollUntil(const Done& done, int32 milliseconds, const Step& step) {
     const int32 began = getTickMilliseconds();
     while (!done()) {
         if (getTickMilliseconds() - began >= milliseconds) return false;
@@ -848,8 +878,9 @@ void AFileStreamer::waitUntilIdle(int32 milliseconds) {
     if (milliseconds > limit) limit = milliseconds;
     // The thread sweeps at once instead of after its pause, and the end of its run of sweeps
     // ends each step: a sleep would add up to a millisecond to every block that waits.
-    pollUntil([this] { return !hasPendingWork(); }, limit, [this] {
-        restGate.signal();
-        wait(1);
-    });
+    pollUntil([this] { return !hasPendingWork(); }, limit,
+              [this] {
+                  restGate.signal();
+                  wait(1);
+              });
 }

@@ -316,8 +316,16 @@ public:
     int32 getPendingRequests() const { return 0; }
     AFsStream* takeReader();
     void returnReader(AFsStream* reader);
-    // Waits until no read through any reader handle that began before is still running.
+    // Waits until no read through any reader handle that began before is still running, nor any
+    // run of reads that a reading mark stands for.
     void waitForReads() const;
+    // A mark set over a run of many readers' reads (a lane group's block), in place of each
+    // reader's own, which every hold of any streamer's streams waits for as for a reader's: set
+    // with a relaxed store before one light fence and the reads' looks at their streams, cleared
+    // with a release store after the last read. Added before it is first set, removed after it is
+    // last cleared; neither on the audio thread.
+    static void addReadingMark(const std::atomic<bool>* mark);
+    static void removeReadingMark(const std::atomic<bool>* mark);
 
     // One pass over the active accessors as the thread makes it; for callers that drive the
     // streaming themselves while the thread is stopped. False (nothing done) while it runs.

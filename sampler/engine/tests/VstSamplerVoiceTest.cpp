@@ -337,57 +337,72 @@ TEST_F(VstSamplerVoiceTest, TheEnvelopesTakeEachBlocksTempoAndARenderOutsideABlo
     EXPECT_EQ(v->ampEnvelope->getTempo(), 60.0);
 }
 
-// Plain voices in lanes keep a sustaining amplitude envelope from block to block untouched: the
-// tempo and the rate each block would give it, and a note-off that releases it without a pending
-// release (its zone's envelope switched off since the start), still reach it.
-TEST_F(VstSamplerVoiceTest, AHeldSustainTakesEachBlocksTempoAndRateAndANoteOffEndsIt) {
-    VstSample* zone = loadedZone(200000);
-    zone->setLoadWhole(true);
-    zone->loadSample(false);
-    zone->setLoopStart(0, 100);
-    zone->setLoopEnd(0, 200000);
-    zone->setLoopMode(0, VstSamplerVoice::kLoopUntilRelease);
-    zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay | VstSampleParameters::kFlagDcfBypass |
-                           VstSampleParameters::kFlagEnv2Bypass);
-    zone->filterVendor = 0;
-    zone->filterSlope = 0.0f;
-    zone->dcfAmount = 0.5f;
-    MultiPointEnvelope* amplitude = zone->getEnvelope(VstSample::kEnvelopeDca);
-    for (int32 p = 0; p < amplitude->getSustainPoint(); p++)
-        amplitude->getPointStorage(p)->duration = 0.0;
-    amplitude->update();
-    zone->updatePlaybackFeatures();
-    const auto blocks = [&](int32 n) {
-        for (int32 b = 0; b < n; b++)
-            render(64);
-    };
-    std::vector<VstSamplerVoice*> held;
-    for (int32 key = 60; key < 64; key++)
-        held.push_back(start(0, key, zone));
-    blocks(3);
-    for (VstSamplerVoice* v : held) {
-        ASSERT_EQ(v->getState(), Voice::kPlaying);
-        ASSERT_EQ(v->ampEnvelope->getState(), MPEProcessor::kSustaining);
-        // The sustain holds through the block untouched.
-        EXPECT_NE(v->sustainKey, 0u);
-    }
-    for (const auto& [tempo, rate] : {std::pair(90.0f, 1.0), std::pair(150.0f, 1.0), std::pair(150.0f, 0.5)}) {
-        sampler.ownTempo = tempo;
-        voices->setQuality(rate);
-        // The block a rate moves renders nothing while the effects take it.
-        blocks(2);
-        for (VstSamplerVoice* v : held) {
-            EXPECT_EQ(v->ampEnvelope->getTempo(), tempo);
-            EXPECT_EQ(v->ampEnvelope->getSampleRate(), voices->sampleRate * voices->activeRenderRate);
+// Plain voices in lanes keep a sustaining amplitude envelope, or one holding its level for a
+// stretch before it, from block to block untouched: the tempo and the rate each block would give
+// it, and a note-off that releases it without a pending release (its zone's envelope switched off
+// since the start), still reach it.
+TEST_F(VstSamplerVoiceTest, AHeldSustainOrLevelStretchTakesEachBlocksTempoAndRateAndANoteOffEndsIt) {
+    for (const bool stretch : {false, true}) {
+        SCOPED_TRACE(stretch ? "level stretch" : "sustain");
+        VstSample* zone = loadedZone(200000);
+        zone->setLoadWhole(true);
+        zone->loadSample(false);
+        zone->setLoopStart(0, 100);
+        zone->setLoopEnd(0, 200000);
+        zone->setLoopMode(0, VstSamplerVoice::kLoopUntilRelease);
+        zone->flags &= ~uint32(VstSampleParameters::kFlagRawPlay | VstSampleParameters::kFlagDcfBypass |
+                               VstSampleParameters::kFlagEnv2Bypass);
+        zone->filterVendor = 0;
+        zone->filterSlope = 0.0f;
+        zone->dcfAmount = 0.5f;
+        MultiPointEnvelope* amplitude = zone->getEnvelope(VstSample::kEnvelopeDca);
+        for (int32 p = 0; p < amplitude->getSustainPoint(); p++)
+            amplitude->getPointStorage(p)->duration = 0.0;
+        if (stretch) {
+            // The full level for a second (durations count tens of seconds), then a fall to the sustain.
+            amplitude->getPointStorage(1)->duration = 0.1;
+            const int32 fall = amplitude->insertPoint(2);
+            *amplitude->getPointStorage(fall) = {0.1, 1.0, 0.0, 0.0};
+            amplitude->getPointStorage(amplitude->getSustainPoint())->level = 0.6;
         }
+        amplitude->update();
+        zone->updatePlaybackFeatures();
+        const auto blocks = [&](int32 n) {
+            for (int32 b = 0; b < n; b++)
+                render(64);
+        };
+        std::vector<VstSamplerVoice*> held;
+        for (int32 key = 60; key < 64; key++)
+            held.push_back(start(0, key, zone));
+        blocks(3);
+        for (VstSamplerVoice* v : held) {
+            ASSERT_EQ(v->getState(), Voice::kPlaying);
+            if (!stretch) {
+                ASSERT_EQ(v->ampEnvelope->getState(), MPEProcessor::kSustaining);
+            }
+            // The hold goes through the block untouched.
+            EXPECT_NE(v->sustainKey, 0u);
+            EXPECT_EQ((v->sustainKey & VstSamplerVoice::kStretchKey) != 0, stretch);
+        }
+        for (const auto& [tempo, rate] : {std::pair(90.0f, 1.0), std::pair(150.0f, 1.0), std::pair(150.0f, 0.5)}) {
+            sampler.ownTempo = tempo;
+            voices->setQuality(rate);
+            // The block a rate moves renders nothing while the effects take it.
+            blocks(2);
+            for (VstSamplerVoice* v : held) {
+                EXPECT_EQ(v->ampEnvelope->getTempo(), tempo);
+                EXPECT_EQ(v->ampEnvelope->getSampleRate(), voices->sampleRate * voices->activeRenderRate);
+            }
+        }
+        voices->setQuality(1.0);
+        sampler.ownTempo = 120.0f;
+        blocks(2);
+        zone->flags |= VstSampleParameters::kFlagEnv2Bypass;
+        zone->updatePlaybackFeatures();
+        blocks(2);
+        for (VstSamplerVoice* v : held)
+            ASSERT_TRUE(v->noteOff());
+        blocks(8);
+        EXPECT_EQ(playingCount(), 0);
     }
-    voices->setQuality(1.0);
-    blocks(2);
-    zone->flags |= VstSampleParameters::kFlagEnv2Bypass;
-    zone->updatePlaybackFeatures();
-    blocks(2);
-    for (VstSamplerVoice* v : held)
-        ASSERT_TRUE(v->noteOff());
-    blocks(8);
-    EXPECT_EQ(playingCount(), 0);
 }

@@ -802,7 +802,8 @@ TEST_P(AFileStreamWindowTest, WindowsAheadEqualPlainReads) {
                 ASSERT_EQ(storedFrames % kWindow, 0);
                 directWindows++;
                 for (int32 i = 0; i < before * c.channels; i++)
-                    ASSERT_EQ(float(stored[i]) / 32768.0f, last[size_t((kWindow - before) * c.channels + i)]) << position;
+                    ASSERT_EQ(float(stored[i]) / 32768.0f, last[size_t((kWindow - before) * c.channels + i)])
+                        << position;
                 stored += before * c.channels;
             }
         }
@@ -911,6 +912,50 @@ TEST_F(AFileStreamTest, AHoldWaitsForStoredFramesInUseAndEndsThemAfterAChange) {
     AFileStream::endDirect(reader);
     stream->setRange(0, 8000, 0, true);
     EXPECT_FALSE(stream->resumeDirect(reader));
+    stream->closeReader(reader);
+}
+
+// A reading mark stands for its readers' own while it is set: frames given in place stay while
+// the reader's own mark is cleared, a hold of the stream waits for the mark, and the count of holds
+// begun, of any stream, tells of the hold.
+TEST_F(AFileStreamTest, AHoldWaitsForAReadingMarkInPlaceOfTheReadersOwn) {
+    streamer->setPreloadTime(60.0);
+    AFileStream* stream = rampStream({16, true, 1}, 9000);
+    AFileStream* other = rampStream({16, true, 1}, 6000);
+    ASSERT_TRUE(stream->setLoop(0, 100, 5000, 0.0, 0, 1));
+    std::atomic<bool> mark{false};
+    AFileStreamer::addReadingMark(&mark);
+    AFsStream* reader = stream->openReader();
+    std::vector<float> out(kWindow);
+    stream->read(reader, out.data(), 0, kWindow);
+    mark.store(true, std::memory_order_relaxed);
+    const uint32 before = AFileStream::holdsBegun();
+    const int16* data = nullptr;
+    ASSERT_GT(stream->directWindow(reader, 200, kWindow, 0, data), 0);
+    AFileStream::unmarkReading(reader);
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        stream->hold(true);
+        held = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(held.load());
+    EXPECT_EQ(float(data[0]) / 32768.0f, rampFloat(200, 0, 16));
+    mark.store(false, std::memory_order_release);
+    holder.join();
+    EXPECT_TRUE(held.load());
+    EXPECT_NE(AFileStream::holdsBegun(), before);
+    EXPECT_FALSE(stream->directHolds(reader));
+    stream->hold(false);
+    // A hold of another stream counts too; once removed, the mark holds up no hold.
+    const uint32 after = AFileStream::holdsBegun();
+    other->hold(true);
+    other->hold(false);
+    EXPECT_NE(AFileStream::holdsBegun(), after);
+    AFileStreamer::removeReadingMark(&mark);
+    mark.store(true);
+    stream->hold(true);
+    stream->hold(false);
     stream->closeReader(reader);
 }
 
