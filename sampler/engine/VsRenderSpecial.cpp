@@ -2281,7 +2281,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             ahead[l] = v.blockLfos(lfos, runs, n, sources, frames);
             anyAhead = anyAhead || ahead[l];
         }
-        VsLFO::processMany(lfos, runs, n, frames, laneWidth());
+        // Runs that kept their frames or stepped evenly ran in blockLfos: mostly none are left.
+        if (n > 0) VsLFO::processMany(lfos, runs, n, frames, laneWidth());
     }
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
