@@ -1475,6 +1475,41 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
     }
 }
 
+// Whether a lean group's refreshes can change nothing through the block: every lane plain, its
+// envelope held, no filter envelope running, and the held one giving the coefficient pair the lane
+// has (the feedback of a lean lane is 0, as every refresh's). Its chunks then need no refresh
+// records: endQuietLane ends each lane after the filter.
+[[gnu::always_inline]] inline bool quietLanes(const SvfLane* lanes, int32 count) {
+    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    bool quiet = true;
+    for (int32 l = 0; l < count; l++) {
+        const SvfLane& lane = lanes[l];
+        float c, d;
+        lane.filterControls.coefficients(lane.heldDcf, c, d);
+        quiet &= (lane.filterRun == nullptr) & (lane.envelopeStride == 0) & (bits(c) == bits(lane.cutoff)) &
+                 (bits(d) == bits(lane.damping));
+    }
+    return quiet;
+}
+
+// laneRefreshes, the last output and endHeldLane of a mono lane of a quiet group in one pass
+// after the filter: its refreshes only pace its counter and its peak. Its gains go to gl and gr for
+// mixHeld.
+[[gnu::always_inline]] inline void endQuietLane(const LaneRun y, SvfLane& lane, int32 l, int32 frames, float& gl,
+                                                float& gr) {
+    gl = lane.targetLeft * lane.heldEnvelope;
+    gr = lane.targetRight * lane.heldEnvelope;
+    lane.gainLeft = gl;
+    lane.gainRight = gr;
+    lane.lastOutput = y[frames - 1][l];
+    int32 last = -1;
+    for (int32 k = VstSamplerVoice::firstRefresh(lane.counter); k < frames; k += VstSamplerVoice::kRefreshEvery) {
+        lane.peak = std::max({lane.peak, double(y[k][l] * gl), double(y[k][l] * gr)});
+        last = k;
+    }
+    lane.counter = last >= 0 ? frames - 1 - last : lane.counter + frames;
+}
+
 // laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
 // of the voices' outputs are summed in registers, voice after voice and left before right, as the
 // voices one after another would add them into the outputs. A voice's left side reads its first
@@ -2452,9 +2487,12 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     const MultiModeGiven multiModeGiven =
         (shaping || multi) && multiMode ? multiModeGivenFor(width, kind - kLaneMultiMode) : nullptr;
     alignas(64) float y[kLaneChunk][kLanes];
+    // A quiet chunk's mix is mixLanes' where every lane holds.
+    const bool quiet = Lean && lanesMix && useAvx2() && quietLanes(lanes, count);
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
-        for (int32 l = 0; l < count; l++) {
+        const bool quietChunk = quiet && (n & 7) == 0 && mixable(true, lanes, from, n);
+        for (int32 l = 0; !quietChunk && l < count; l++) {
             laneRefreshes<ladder || unfiltered || multiMode>(lanes[l], from, n);
         }
         // The group's filter on the chunk's input in y.
@@ -2493,6 +2531,17 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             continue;
         }
         if (anyMoves) laneSteps(reads, lanes, count, channels, frames, from, n);
+        if (quietChunk) {
+            // No lane's refreshes for the filter to read.
+            chunk(f, reads, lanes, 0, n, y);
+            float gl[kLanes], gr[kLanes];
+            for (int32 l = 0; l < count; l++)
+                endQuietLane(y, lanes[l], l, n, gl[l], gr[l]);
+            float* left = lanes[0].left + from;
+            float* right = lanes[0].right + from;
+            mixHeld(y, gl, gr, count, 1, left == right, left, right, n);
+            continue;
+        }
         if (shaping) {
             plainChunk(reads, lanes, n, y);
             shapeLanes(y, lanes, shaped, count, channels, n);
