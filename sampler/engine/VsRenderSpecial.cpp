@@ -1481,15 +1481,16 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
 // records: endQuietLane ends each lane after the filter.
 [[gnu::always_inline]] inline bool quietLanes(const SvfLane* lanes, int32 count) {
     const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
-    bool quiet = true;
+    // Every difference in one word, tested once.
+    uintptr_t moved = 0;
     for (int32 l = 0; l < count; l++) {
         const SvfLane& lane = lanes[l];
         float c, d;
         lane.filterControls.coefficients(lane.heldDcf, c, d);
-        quiet &= (lane.filterRun == nullptr) & (lane.envelopeStride == 0) & (bits(c) == bits(lane.cutoff)) &
-                 (bits(d) == bits(lane.damping));
+        moved |= reinterpret_cast<uintptr_t>(lane.filterRun) | uint32(lane.envelopeStride) |
+                 (bits(c) ^ bits(lane.cutoff)) | (bits(d) ^ bits(lane.damping));
     }
-    return quiet;
+    return moved == 0;
 }
 
 // laneRefreshes, the last output and endHeldLane of a mono lane of a quiet group in one pass
@@ -1502,12 +1503,22 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
     lane.gainLeft = gl;
     lane.gainRight = gr;
     lane.lastOutput = y[frames - 1][l];
-    int32 last = -1;
-    for (int32 k = VstSamplerVoice::firstRefresh(lane.counter); k < frames; k += VstSamplerVoice::kRefreshEvery) {
+    // A chunk has two refreshes at most.
+    static_assert(kLaneChunk <= 2 * VstSamplerVoice::kRefreshEvery);
+    const auto measure = [&](int32 k) {
         lane.peak = std::max({lane.peak, double(y[k][l] * gl), double(y[k][l] * gr)});
-        last = k;
+    };
+    int32 k = VstSamplerVoice::firstRefresh(lane.counter);
+    if (k >= frames) {
+        lane.counter += frames;
+        return;
     }
-    lane.counter = last >= 0 ? frames - 1 - last : lane.counter + frames;
+    measure(k);
+    if (k + VstSamplerVoice::kRefreshEvery < frames) {
+        k += VstSamplerVoice::kRefreshEvery;
+        measure(k);
+    }
+    lane.counter = frames - 1 - k;
 }
 
 // laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
