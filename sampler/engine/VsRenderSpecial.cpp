@@ -1415,43 +1415,61 @@ __attribute__((target("avx2"))) int32 mixEights(const LaneRun y, const SvfLane* 
     return k;
 }
 
-// mixEights where every lane's envelope holds: each lane's gains are the same at every frame, so
-// they are multiplied out once (the same products the frames would take). Each eight lanes are
-// summed as they are transposed, in registers; C is the voices' channel count, 1 or 2.
-template <int32 C, bool One>
-__attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float* gainLeft, const float* gainRight,
-                                                    int32 count, float* left, float* right, int32 frames) {
-    const int32 used = count * C;
-    int32 k = 0;
-    for (; k + 8 <= frames; k += 8) {
+// The frames of lanes h.. of mixHeldEights, whole eights of them, into the outputs: n lanes,
+// every one of the eight where Whole, each of their gains set out in registers once.
+template <int32 C, bool One, bool Whole>
+__attribute__((target("avx2"), always_inline)) inline void mixHeldRows(const LaneRun y, int32 h, int32 n,
+                                                                       const float* gainLeft, const float* gainRight,
+                                                                       float* left, float* right, int32 whole) {
+    __m256 gl[8 / C], gr[8 / C];
+#pragma GCC unroll 8
+    for (int32 j = 0; j < 8 / C; j++) {
+        gl[j] = _mm256_set1_ps(Whole || j < n ? gainLeft[j] : 0.0f);
+        gr[j] = _mm256_set1_ps(Whole || j < n ? gainRight[j] : 0.0f);
+    }
+    for (int32 k = 0; k < whole; k += 8) {
+        __m256 v[8];
+        for (int32 i = 0; i < 8; i++)
+            v[i] = _mm256_load_ps(y[k + i] + h);
+        VsSimd8::transpose(v);
         __m256 sumLeft = _mm256_loadu_ps(left + k);
         __m256 sumRight = One ? sumLeft : _mm256_loadu_ps(right + k);
-        for (int32 h = 0; h < used; h += 8) {
-            __m256 v[8];
-            for (int32 i = 0; i < 8; i++)
-                v[i] = _mm256_load_ps(y[k + i] + h);
-            VsSimd8::transpose(v);
-            const int32 n = std::min(used - h, 8) / C;
-            const float* gl = gainLeft + h / C;
-            const float* gr = gainRight + h / C;
 #pragma GCC unroll 8
-            for (int32 j = 0; j < 8 / C; j++) {
-                if (j >= n) break;
-                const __m256 outLeft = _mm256_mul_ps(v[j * C], _mm256_set1_ps(gl[j]));
-                const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], _mm256_set1_ps(gr[j]));
-                if (One) {
-                    sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
-                } else {
-                    sumLeft = _mm256_add_ps(sumLeft, outLeft);
-                    sumRight = _mm256_add_ps(sumRight, outRight);
-                }
+        for (int32 j = 0; j < 8 / C; j++) {
+            if (!Whole && j >= n) break;
+            const __m256 outLeft = _mm256_mul_ps(v[j * C], gl[j]);
+            const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], gr[j]);
+            if (One) {
+                sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+            } else {
+                sumLeft = _mm256_add_ps(sumLeft, outLeft);
+                sumRight = _mm256_add_ps(sumRight, outRight);
             }
         }
         _mm256_storeu_ps(left + k, sumLeft);
         if (!One) _mm256_storeu_ps(right + k, sumRight);
     }
+}
+
+// mixEights where every lane's envelope holds: each lane's gains are the same at every frame, so
+// they are multiplied out once (the same products the frames would take). Each eight lanes are
+// summed as they are transposed, in registers, over all the frames before the next eight: the
+// outputs keep each frame's sum between the eights, which adds voice after voice as before. C is
+// the voices' channel count, 1 or 2.
+template <int32 C, bool One>
+__attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float* gainLeft, const float* gainRight,
+                                                    int32 count, float* left, float* right, int32 frames) {
+    const int32 used = count * C;
+    const int32 whole = frames & ~7;
+    for (int32 h = 0; h < used; h += 8) {
+        const int32 n = std::min(used - h, 8) / C;
+        if (n == 8 / C)
+            mixHeldRows<C, One, true>(y, h, n, gainLeft + h / C, gainRight + h / C, left, right, whole);
+        else
+            mixHeldRows<C, One, false>(y, h, n, gainLeft + h / C, gainRight + h / C, left, right, whole);
+    }
     _mm256_zeroupper();
-    return k;
+    return whole;
 }
 
 // mixHeldEights for voices of one or two channels into one output or two; answers the frames done.
