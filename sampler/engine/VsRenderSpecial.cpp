@@ -1454,8 +1454,8 @@ __attribute__((target("avx2"), always_inline)) inline void mixHeldRows(const Lan
 // mixEights where every lane's envelope holds: each lane's gains are the same at every frame, so
 // they are multiplied out once (the same products the frames would take). Each eight lanes are
 // summed as they are transposed, in registers, over all the frames before the next eight: the
-// outputs keep each frame's sum between the eights, which adds voice after voice as before. C is
-// the voices' channel count, 1 or 2.
+// outputs keep each frame's sum between the eights, so it still adds voice after voice, left
+// before right. C is the voices' channel count, 1 or 2.
 template <int32 C, bool One>
 __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float* gainLeft, const float* gainRight,
                                                     int32 count, float* left, float* right, int32 frames) {
