@@ -1415,6 +1415,65 @@ __attribute__((target("avx2"))) int32 mixEights(const LaneRun y, const SvfLane* 
     return k;
 }
 
+// mixEights for voices of C channels, 1 or 2, eight lanes over every frame before the next eight:
+// their targets set out in registers once, the outputs keep each frame's sum between the eights,
+// so it still adds voice after voice, left before right.
+template <int32 C, bool One>
+__attribute__((target("avx2"))) int32 mixRunEights(const LaneRun y, const SvfLane* lanes, const float* const* e,
+                                                   const bool* held, int32 count, float* left, float* right,
+                                                   int32 frames) {
+    const int32 used = count * C;
+    const int32 whole = frames & ~7;
+    for (int32 h = 0; h < used; h += 8) {
+        const int32 n = std::min(used - h, 8) / C;
+        const int32 first = h / C;
+        __m256 tl[8 / C], tr[8 / C];
+#pragma GCC unroll 8
+        for (int32 j = 0; j < 8 / C; j++) {
+            tl[j] = _mm256_set1_ps(j < n ? lanes[first + j].targetLeft : 0.0f);
+            tr[j] = _mm256_set1_ps(j < n ? lanes[first + j].targetRight : 0.0f);
+        }
+        for (int32 k = 0; k < whole; k += 8) {
+            __m256 v[8];
+            for (int32 i = 0; i < 8; i++)
+                v[i] = _mm256_load_ps(y[k + i] + h);
+            VsSimd8::transpose(v);
+            __m256 sumLeft = _mm256_loadu_ps(left + k);
+            __m256 sumRight = One ? sumLeft : _mm256_loadu_ps(right + k);
+#pragma GCC unroll 8
+            for (int32 j = 0; j < 8 / C; j++) {
+                if (j >= n) break;
+                const int32 l = first + j;
+                const __m256 env = held[l] ? _mm256_set1_ps(e[l][0]) : _mm256_loadu_ps(e[l] + k);
+                const __m256 outLeft = _mm256_mul_ps(v[j * C], _mm256_mul_ps(tl[j], env));
+                const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], _mm256_mul_ps(tr[j], env));
+                if (One) {
+                    sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+                } else {
+                    sumLeft = _mm256_add_ps(sumLeft, outLeft);
+                    sumRight = _mm256_add_ps(sumRight, outRight);
+                }
+            }
+            _mm256_storeu_ps(left + k, sumLeft);
+            if (!One) _mm256_storeu_ps(right + k, sumRight);
+        }
+    }
+    _mm256_zeroupper();
+    return whole;
+}
+
+// mixRunEights for voices of one or two channels, mixEights for more; answers the frames done.
+inline int32 mixRun(const LaneRun y, const SvfLane* lanes, const float* const* e, const bool* held, int32 count,
+                    int32 channels, bool one, float* left, float* right, int32 frames) {
+    if (channels == 1)
+        return one ? mixRunEights<1, true>(y, lanes, e, held, count, left, right, frames)
+                   : mixRunEights<1, false>(y, lanes, e, held, count, left, right, frames);
+    if (channels == 2)
+        return one ? mixRunEights<2, true>(y, lanes, e, held, count, left, right, frames)
+                   : mixRunEights<2, false>(y, lanes, e, held, count, left, right, frames);
+    return mixEights(y, lanes, e, held, count, channels, left, right, frames);
+}
+
 // The frames of lanes h.. of mixHeldEights, whole eights of them, into the outputs: n lanes,
 // every one of the eight where Whole, each of their gains set out in registers once.
 template <int32 C, bool One, bool Whole>
@@ -1580,7 +1639,7 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     if (useAvx2() && allHeld && channels <= 2)
         k = mixHeld(y, gl, gr, count, channels, one, left, right, frames);
     else if (useAvx2())
-        k = mixEights(y, lanes, e, held, count, channels, left, right, frames);
+        k = mixRun(y, lanes, e, held, count, channels, one, left, right, frames);
     if (k + 4 <= frames) {
         __m128 tl[kLanes], tr[kLanes];
         for (int32 l = 0; l < count; l++) {
