@@ -128,7 +128,8 @@ inline __attribute__((always_inline)) void filterStep(SvfState<V>& t, const type
 // A chunk of every lane: read positions, interpolation and filter frame by frame, one voice's
 // channel per lane, each lane by the same operations as the voice on its own, into y. The
 // interpolation of the next frames does not wait for the filter's recurrence, so the processor
-// overlaps the two.
+// overlaps the two. The refreshes of the first count lanes are read: none where no refresh of the
+// chunk changes a coefficient.
 template <class V, class Sum, int32 Quality, int32 Tap, int32 C>
 inline __attribute__((always_inline)) void laneChunk(LaneFilter& f, LaneReads& r, SvfLane* lanes, int32 count,
                                                      int32 frames, LaneRun y) {

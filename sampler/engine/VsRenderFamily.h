@@ -20,6 +20,7 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include <xmmintrin.h>
 
 namespace vsrender {
 
@@ -758,7 +759,9 @@ inline VstSamplerVoice::SvfControls VstSamplerVoice::svfControls() const {
 
 inline void VstSamplerVoice::SvfControls::coefficients(float dcf, float& cutoff, float& d) const {
     const float f = (base + envelopeAmount * dcf) * rateComp;
-    cutoff = f > 0.0f ? (f < 1.2f ? f : 1.2f) : 0.0f;
+    // f > 0 ? (f < 1.2 ? f : 1.2) : 0 without branches: maxss answers its second operand where
+    // the first is no number or not above it, minss where not below it.
+    cutoff = _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(f), _mm_setzero_ps()), _mm_set_ss(1.2f)));
     d = damping;
 }
 

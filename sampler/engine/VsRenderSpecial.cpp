@@ -1520,30 +1520,38 @@ __attribute__((target("avx2"))) int32 mixEights(const LaneRun y, const SvfLane* 
     return k;
 }
 
-// mixEights where every lane's envelope holds: each lane's gains are the same at every frame, so
-// they are multiplied out once (the same products the frames would take). Each eight lanes are
-// summed as they are transposed, in registers; C is the voices' channel count, 1 or 2.
+// mixEights for voices of C channels, 1 or 2, eight lanes over every frame before the next eight:
+// their targets set out in registers once, the outputs keep each frame's sum between the eights,
+// so it still adds voice after voice, left before right.
 template <int32 C, bool One>
-__attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float* gainLeft, const float* gainRight,
-                                                    int32 count, float* left, float* right, int32 frames) {
+__attribute__((target("avx2"))) int32 mixRunEights(const LaneRun y, const SvfLane* lanes, const float* const* e,
+                                                   const bool* held, int32 count, float* left, float* right,
+                                                   int32 frames) {
     const int32 used = count * C;
-    int32 k = 0;
-    for (; k + 8 <= frames; k += 8) {
-        __m256 sumLeft = _mm256_loadu_ps(left + k);
-        __m256 sumRight = One ? sumLeft : _mm256_loadu_ps(right + k);
-        for (int32 h = 0; h < used; h += 8) {
+    const int32 whole = frames & ~7;
+    for (int32 h = 0; h < used; h += 8) {
+        const int32 n = std::min(used - h, 8) / C;
+        const int32 first = h / C;
+        __m256 tl[8 / C], tr[8 / C];
+#pragma GCC unroll 8
+        for (int32 j = 0; j < 8 / C; j++) {
+            tl[j] = _mm256_set1_ps(j < n ? lanes[first + j].targetLeft : 0.0f);
+            tr[j] = _mm256_set1_ps(j < n ? lanes[first + j].targetRight : 0.0f);
+        }
+        for (int32 k = 0; k < whole; k += 8) {
             __m256 v[8];
             for (int32 i = 0; i < 8; i++)
                 v[i] = _mm256_load_ps(y[k + i] + h);
             VsSimd8::transpose(v);
-            const int32 n = std::min(used - h, 8) / C;
-            const float* gl = gainLeft + h / C;
-            const float* gr = gainRight + h / C;
+            __m256 sumLeft = _mm256_loadu_ps(left + k);
+            __m256 sumRight = One ? sumLeft : _mm256_loadu_ps(right + k);
 #pragma GCC unroll 8
             for (int32 j = 0; j < 8 / C; j++) {
                 if (j >= n) break;
-                const __m256 outLeft = _mm256_mul_ps(v[j * C], _mm256_set1_ps(gl[j]));
-                const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], _mm256_set1_ps(gr[j]));
+                const int32 l = first + j;
+                const __m256 env = held[l] ? _mm256_set1_ps(e[l][0]) : _mm256_loadu_ps(e[l] + k);
+                const __m256 outLeft = _mm256_mul_ps(v[j * C], _mm256_mul_ps(tl[j], env));
+                const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], _mm256_mul_ps(tr[j], env));
                 if (One) {
                     sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
                 } else {
@@ -1551,12 +1559,81 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
                     sumRight = _mm256_add_ps(sumRight, outRight);
                 }
             }
+            _mm256_storeu_ps(left + k, sumLeft);
+            if (!One) _mm256_storeu_ps(right + k, sumRight);
+        }
+    }
+    _mm256_zeroupper();
+    return whole;
+}
+
+// mixRunEights for voices of one or two channels, mixEights for more; answers the frames done.
+inline int32 mixRun(const LaneRun y, const SvfLane* lanes, const float* const* e, const bool* held, int32 count,
+                    int32 channels, bool one, float* left, float* right, int32 frames) {
+    if (channels == 1)
+        return one ? mixRunEights<1, true>(y, lanes, e, held, count, left, right, frames)
+                   : mixRunEights<1, false>(y, lanes, e, held, count, left, right, frames);
+    if (channels == 2)
+        return one ? mixRunEights<2, true>(y, lanes, e, held, count, left, right, frames)
+                   : mixRunEights<2, false>(y, lanes, e, held, count, left, right, frames);
+    return mixEights(y, lanes, e, held, count, channels, left, right, frames);
+}
+
+// The frames of lanes h.. of mixHeldEights, whole eights of them, into the outputs: n lanes,
+// every one of the eight where Whole, each of their gains set out in registers once.
+template <int32 C, bool One, bool Whole>
+__attribute__((target("avx2"), always_inline)) inline void mixHeldRows(const LaneRun y, int32 h, int32 n,
+                                                                       const float* gainLeft, const float* gainRight,
+                                                                       float* left, float* right, int32 whole) {
+    __m256 gl[8 / C], gr[8 / C];
+#pragma GCC unroll 8
+    for (int32 j = 0; j < 8 / C; j++) {
+        gl[j] = _mm256_set1_ps(Whole || j < n ? gainLeft[j] : 0.0f);
+        gr[j] = _mm256_set1_ps(Whole || j < n ? gainRight[j] : 0.0f);
+    }
+    for (int32 k = 0; k < whole; k += 8) {
+        __m256 v[8];
+        for (int32 i = 0; i < 8; i++)
+            v[i] = _mm256_load_ps(y[k + i] + h);
+        VsSimd8::transpose(v);
+        __m256 sumLeft = _mm256_loadu_ps(left + k);
+        __m256 sumRight = One ? sumLeft : _mm256_loadu_ps(right + k);
+#pragma GCC unroll 8
+        for (int32 j = 0; j < 8 / C; j++) {
+            if (!Whole && j >= n) break;
+            const __m256 outLeft = _mm256_mul_ps(v[j * C], gl[j]);
+            const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], gr[j]);
+            if (One) {
+                sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+            } else {
+                sumLeft = _mm256_add_ps(sumLeft, outLeft);
+                sumRight = _mm256_add_ps(sumRight, outRight);
+            }
         }
         _mm256_storeu_ps(left + k, sumLeft);
         if (!One) _mm256_storeu_ps(right + k, sumRight);
     }
+}
+
+// mixEights where every lane's envelope holds: each lane's gains are the same at every frame, so
+// they are multiplied out once (the same products the frames would take). Each eight lanes are
+// summed as they are transposed, in registers, over all the frames before the next eight: the
+// outputs keep each frame's sum between the eights, so it still adds voice after voice, left
+// before right. C is the voices' channel count, 1 or 2.
+template <int32 C, bool One>
+__attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float* gainLeft, const float* gainRight,
+                                                    int32 count, float* left, float* right, int32 frames) {
+    const int32 used = count * C;
+    const int32 whole = frames & ~7;
+    for (int32 h = 0; h < used; h += 8) {
+        const int32 n = std::min(used - h, 8) / C;
+        if (n == 8 / C)
+            mixHeldRows<C, One, true>(y, h, n, gainLeft + h / C, gainRight + h / C, left, right, whole);
+        else
+            mixHeldRows<C, One, false>(y, h, n, gainLeft + h / C, gainRight + h / C, left, right, whole);
+    }
     _mm256_zeroupper();
-    return k;
+    return whole;
 }
 
 // mixHeldEights for voices of one or two channels into one output or two; answers the frames done.
@@ -1578,6 +1655,52 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
         const float* v = y[lane.refreshAt[r]];
         lane.peak = std::max({lane.peak, double(v[l * channels] * gl), double(v[l * channels + channels - 1] * gr)});
     }
+}
+
+// Whether a lean group's refreshes can change nothing through the block: every lane plain, its
+// envelope held, no filter envelope running, and the held one giving the coefficient pair the lane
+// has (the feedback of a lean lane is 0, as every refresh's). Its chunks then need no refresh
+// records: endQuietLane ends each lane after the filter.
+[[gnu::always_inline]] inline bool quietLanes(const SvfLane* lanes, int32 count) {
+    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    // Every difference in one word, tested once.
+    uintptr_t moved = 0;
+    for (int32 l = 0; l < count; l++) {
+        const SvfLane& lane = lanes[l];
+        float c, d;
+        lane.filterControls.coefficients(lane.heldDcf, c, d);
+        moved |= reinterpret_cast<uintptr_t>(lane.filterRun) | uint32(lane.envelopeStride) |
+                 (bits(c) ^ bits(lane.cutoff)) | (bits(d) ^ bits(lane.damping));
+    }
+    return moved == 0;
+}
+
+// laneRefreshes, the last output and endHeldLane of a mono lane of a quiet group in one pass
+// after the filter: its refreshes only pace its counter and its peak. Its gains go to gl and gr for
+// mixHeld.
+[[gnu::always_inline]] inline void endQuietLane(const LaneRun y, SvfLane& lane, int32 l, int32 frames, float& gl,
+                                                float& gr) {
+    gl = lane.targetLeft * lane.heldEnvelope;
+    gr = lane.targetRight * lane.heldEnvelope;
+    lane.gainLeft = gl;
+    lane.gainRight = gr;
+    lane.lastOutput = y[frames - 1][l];
+    // A chunk has two refreshes at most.
+    static_assert(kLaneChunk <= 2 * VstSamplerVoice::kRefreshEvery);
+    const auto measure = [&](int32 k) {
+        lane.peak = std::max({lane.peak, double(y[k][l] * gl), double(y[k][l] * gr)});
+    };
+    int32 k = VstSamplerVoice::firstRefresh(lane.counter);
+    if (k >= frames) {
+        lane.counter += frames;
+        return;
+    }
+    measure(k);
+    if (k + VstSamplerVoice::kRefreshEvery < frames) {
+        k += VstSamplerVoice::kRefreshEvery;
+        measure(k);
+    }
+    lane.counter = frames - 1 - k;
 }
 
 // laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
@@ -1621,7 +1744,7 @@ void mixLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 channels, int3
     if (useAvx2() && allHeld && channels <= 2)
         k = mixHeld(y, gl, gr, count, channels, one, left, right, frames);
     else if (useAvx2())
-        k = mixEights(y, lanes, e, held, count, channels, left, right, frames);
+        k = mixRun(y, lanes, e, held, count, channels, one, left, right, frames);
     if (k + 4 <= frames) {
         __m128 tl[kLanes], tr[kLanes];
         for (int32 l = 0; l < count; l++) {
@@ -2611,9 +2734,12 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     const MultiModeGiven multiModeGiven =
         (shaping || multi) && multiMode ? multiModeGivenFor(width, kind - kLaneMultiMode) : nullptr;
     alignas(64) float y[kLaneChunk][kLanes];
+    // A quiet chunk's mix is mixLanes' where every lane holds.
+    const bool quiet = Lean && lanesMix && useAvx2() && quietLanes(lanes, count);
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
-        for (int32 l = 0; l < count; l++) {
+        const bool quietChunk = quiet && (n & 7) == 0 && mixable(true, lanes, from, n);
+        for (int32 l = 0; !quietChunk && l < count; l++) {
             laneRefreshes<ladder || unfiltered || multiMode>(lanes[l], from, n);
         }
         // The group's filter on the chunk's input in y.
@@ -2652,6 +2778,17 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             continue;
         }
         if (anyMoves) laneSteps(reads, lanes, count, channels, frames, from, n);
+        if (quietChunk) {
+            // No lane's refreshes for the filter to read.
+            chunk(f, reads, lanes, 0, n, y);
+            float gl[kLanes], gr[kLanes];
+            for (int32 l = 0; l < count; l++)
+                endQuietLane(y, lanes[l], l, n, gl[l], gr[l]);
+            float* left = lanes[0].left + from;
+            float* right = lanes[0].right + from;
+            mixHeld(y, gl, gr, count, 1, left == right, left, right, n);
+            continue;
+        }
         if (shaping) {
             plainChunk(reads, lanes, n, y);
             shapeLanes(y, lanes, shaped, count, channels, n);

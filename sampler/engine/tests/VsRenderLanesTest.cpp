@@ -1531,6 +1531,26 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         s.bends = {{0, 4, 0x3000}, {1, 5, 0x0800}};
         cases.push_back({channels == 1 ? "plain lanes' kept values, mono" : "plain lanes' kept values, stereo", s});
     }
+    // Mono voices without controls or envelopes: a block's refreshes leave their coefficients as
+    // they are until a render rate or a filter envelope depth moves them. Blocks of one chunk and
+    // of two.
+    for (const int32 block : {32, 72}) {
+        Scenario s;
+        s.block = block;
+        s.rates = {1.0, 1.0, 0.5, 0.5, 0.5, 0.75};
+        for (int32 k = 0; k < 2; k++) {
+            ZoneSpec z = cycledZone(2 + 4 * k, 1);
+            z.ampEnvelope = false;
+            z.filterEnvelope = false;
+            z.voiceGroup = -1;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 12; i++)
+            s.notes.push_back({i % 2, i % 3, 40 + 3 * i, 30 + 5 * i, i < 8 ? 0 : 40, -1});
+        s.edits = {{0, 4, 6, 0.9f}, {1, 4, 6, 0.2f}};
+        cases.push_back(
+            {block == 32 ? "held plain lanes' coefficients" : "held plain lanes' coefficients, two chunks", s});
+    }
     // Voices without controls that read their loops' stored frames in place keep their whole block
     // values while no edit comes: short blocks after the first two, in each of which one writer
     // moves them (another would hide it).
