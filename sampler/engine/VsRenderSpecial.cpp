@@ -2710,7 +2710,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // answer keeps the test out of the voices'.
     const auto endVoices = [&]<bool RunsBound>() __attribute__((always_inline)) {
         for (int32 l = 0; l < count; l++) {
-            VstSamplerVoice& v = *group[l];
+            VstSamplerVoice& v = *lanes[l].voice;
             if (multiMode) {
                 for (int32 c = 0; c < channels && c < kMultiModeFilterCount; c++) {
                     const int32 s = l * channels + c;
