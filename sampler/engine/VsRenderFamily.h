@@ -633,11 +633,13 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) finish();
 }
 
-// Stored frames are read through a reader, whose stream has not ended.
-[[gnu::always_inline]] inline void VstSamplerVoice::endOfLaneBlock() {
+// Stored frames are read through a reader, whose stream has not ended. Only an amp envelope that
+// ran in the block (envelopeRan) can have gone idle in it: a held one sustains or holds a level.
+[[gnu::always_inline]] inline void VstSamplerVoice::endOfLaneBlock(bool envelopeRan) {
+    const bool idle = envelopeRan && (voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle();
     if (window16) {
-        if ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle()) finish();
-    } else if (stream->hasEnded(streamReader) || ((voiceFlags & flagAmpEnvelope) && ampEnvelope->isIdle())) {
+        if (idle) finish();
+    } else if (stream->hasEnded(streamReader) || idle) {
         finish();
     }
 }

@@ -2842,60 +2842,69 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         const int32 s = std::countr_zero(moved);
         if (s % channels == 0) settleLaneWindow(group[s / channels], reads, s, channels, false);
     }
-    for (int32 l = 0; l < count; l++) {
-        VstSamplerVoice& v = *group[l];
-        if (multiMode) {
-            for (int32 c = 0; c < channels && c < kMultiModeFilterCount; c++) {
-                const int32 s = l * channels + c;
-                MultiModeFilter::ChannelState state;
-                float* values[8] = {&state.s0, &state.s1, &state.s2, &state.s3,
-                                    &state.s4, &state.s5, &state.s6, &state.s7};
-                for (int32 i = 0; i < 8; i++)
-                    *values[i] = multiModes.state[i][s];
-                v.multiModeFilters[multi ? c : 0].setState(multi ? 0 : c, state);
-            }
-        } else if (ladder && Channels != 1) {
-            forChannels(
-                channels, [&](int32 c) __attribute__((always_inline)) {
+    // A plain lane's amp run is bound wherever its envelope did not hold (beginPlainLane), where
+    // the voicer has runs at all: a Lean lane without one held its envelope. A loop for each
+    // answer keeps the test out of the voices'.
+    const auto endVoices = [&]<bool RunsBound>() __attribute__((always_inline)) {
+        for (int32 l = 0; l < count; l++) {
+            VstSamplerVoice& v = *lanes[l].voice;
+            if (multiMode) {
+                for (int32 c = 0; c < channels && c < kMultiModeFilterCount; c++) {
                     const int32 s = l * channels + c;
-                    using L = LadderFilter;
-                    v.lp24State[c].prevIn1 = ladders.state[L::kPrevIn1][s];
-                    v.lp24State[c].prevIn2 = ladders.state[L::kPrevIn2][s];
-                    v.lp24State[c].prevIn3 = ladders.state[L::kPrevIn3][s];
-                    v.lp24State[c].prevIn4 = ladders.state[L::kPrevIn4][s];
-                    v.lp24State[c].input = ladders.state[L::kInput][s];
-                    v.lp24State[c].stage1 = ladders.state[L::kStage1][s];
-                    v.lp24State[c].stage2 = ladders.state[L::kStage2][s];
-                    v.lp24State[c].stage3 = ladders.state[L::kStage3][s];
-                    v.lp24State[c].stage4 = ladders.state[L::kStage4][s];
-                    v.lp24State[c].feedback = ladders.state[L::kFeedback][s];
-                });
-        } else if (!unfiltered && Channels != 1) {
-            forChannels(
-                channels, [&](int32 c) __attribute__((always_inline)) {
-                    const int32 s = l * channels + c;
-                    v.svfState[c].notch = f.state[0][s];
-                    v.svfState[c].highPass = f.state[1][s];
-                    v.svfState[c].bandPass = f.state[2][s];
-                    v.svfState[c].lowPass = f.state[3][s];
-                });
-        }
-        endLane<Lean>(lanes[l], frames, reads.position[l * channels]);
-        v.amplitude = lanes[l].peak;
-        v.endOfLaneBlock();
-        if (channels < 3) {
-            uint64 feeds;
-            std::memcpy(&feeds, v.outputIndex, sizeof feeds);
-            if (feeds != marked) {
-                marked = feeds;
-                vr.markOutputUsed(v.outputIndex[0]);
-                vr.markOutputUsed(v.outputIndex[1]);
+                    MultiModeFilter::ChannelState state;
+                    float* values[8] = {&state.s0, &state.s1, &state.s2, &state.s3,
+                                        &state.s4, &state.s5, &state.s6, &state.s7};
+                    for (int32 i = 0; i < 8; i++)
+                        *values[i] = multiModes.state[i][s];
+                    v.multiModeFilters[multi ? c : 0].setState(multi ? 0 : c, state);
+                }
+            } else if (ladder && Channels != 1) {
+                forChannels(
+                    channels, [&](int32 c) __attribute__((always_inline)) {
+                        const int32 s = l * channels + c;
+                        using L = LadderFilter;
+                        v.lp24State[c].prevIn1 = ladders.state[L::kPrevIn1][s];
+                        v.lp24State[c].prevIn2 = ladders.state[L::kPrevIn2][s];
+                        v.lp24State[c].prevIn3 = ladders.state[L::kPrevIn3][s];
+                        v.lp24State[c].prevIn4 = ladders.state[L::kPrevIn4][s];
+                        v.lp24State[c].input = ladders.state[L::kInput][s];
+                        v.lp24State[c].stage1 = ladders.state[L::kStage1][s];
+                        v.lp24State[c].stage2 = ladders.state[L::kStage2][s];
+                        v.lp24State[c].stage3 = ladders.state[L::kStage3][s];
+                        v.lp24State[c].stage4 = ladders.state[L::kStage4][s];
+                        v.lp24State[c].feedback = ladders.state[L::kFeedback][s];
+                    });
+            } else if (!unfiltered && Channels != 1) {
+                forChannels(
+                    channels, [&](int32 c) __attribute__((always_inline)) {
+                        const int32 s = l * channels + c;
+                        v.svfState[c].notch = f.state[0][s];
+                        v.svfState[c].highPass = f.state[1][s];
+                        v.svfState[c].bandPass = f.state[2][s];
+                        v.svfState[c].lowPass = f.state[3][s];
+                    });
             }
-            v.endLaneRender(frames);
-        } else {
-            v.endRenderOf(frames, channels);
+            endLane<Lean>(lanes[l], frames, reads.position[l * channels]);
+            v.amplitude = lanes[l].peak;
+            v.endOfLaneBlock(!RunsBound || lanes[l].ampRun != nullptr);
+            if (channels < 3) {
+                uint64 feeds;
+                std::memcpy(&feeds, v.outputIndex, sizeof feeds);
+                if (feeds != marked) {
+                    marked = feeds;
+                    vr.markOutputUsed(v.outputIndex[0]);
+                    vr.markOutputUsed(v.outputIndex[1]);
+                }
+                v.endLaneRender(frames);
+            } else {
+                v.endRenderOf(frames, channels);
+            }
         }
-    }
+    };
+    if (Lean && ampRuns[0])
+        endVoices.template operator()<Lean>();
+    else
+        endVoices.template operator()<false>();
     inProcess.store(false, std::memory_order_release);
     _mm_setcsr(csr);
 }

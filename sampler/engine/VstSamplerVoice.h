@@ -520,7 +520,7 @@ public:
     template <int32 Kind> void laneRefreshFilter();
     void endOfBlock();
     // endOfBlock for a voice of a group: a reader still giving stored frames has not ended.
-    void endOfLaneBlock();
+    void endOfLaneBlock(bool envelopeRan);
 
     // --- data model
     // The state a block reads or writes comes first, in as few cache lines as it fits: a block of
