@@ -149,7 +149,7 @@ template <int32 Routine, bool Rowless>
     // generation (never 0) is not, and a voice with a filter envelope keeps none.
     const bool plain = r.stage == kStageFewRows && (Rowless || modRowCount == 0) && mayHold;
     const uint64 edits = VstSampleParameters::editGeneration();
-    if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0) [[likely]]
+    if (plain && plainBlockHolds(edits)) [[likely]]
         return true;
     if constexpr (Rowless) {
         ampEnvelopeRun = *ampRun;
@@ -2299,6 +2299,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // Whether every voice can store (startLaneWindows), asked of each voice in turn (storesWith).
     bool storing = true;
     const AFileStream* asked = nullptr;
+    // Read once for the group: an edit that comes during the loop is taken at the next block.
+    const uint64 edits = VstSampleParameters::editGeneration();
     // A voice of no member and no rows, in a group whose kind and layout run no controls, takes
     // the body with those answers fixed: the tests and the controls' paths drop out of its lane.
     const auto voiceLane = [&]<bool Plain>(int32 l) __attribute__((always_inline)) {
@@ -2316,7 +2318,13 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         const bool controlled = !Plain && (groupControlled || member >= 0 || rows > 0);
         // A lane without controls reads its envelope in the lane alone: a sustaining one holds.
         bool held = false;
-        if (member >= 0) {
+        // A held plain block (prepareSpecialBlock's first test) starts nothing: a kept lane is
+        // made at once. The raw routine's block never takes that test.
+        const bool keptNow =
+            Plain && !raw && v.plainBlockHolds(edits) && beginKeptLane(lanes[l], v, target, true, keptFrame);
+        if (keptNow)
+            held = true;
+        else if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
                     v.memberBlockStages<C, vsrender::kKindLadder>(frames, filters, shaped[l], true);
@@ -2374,7 +2382,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        if (Plain && beginKeptLane(lanes[l], v, target, held, keptFrame)) {
+        if (keptNow || (Plain && beginKeptLane(lanes[l], v, target, held, keptFrame))) {
             // Kept only where it settled: plainSettled stands.
             allControlled = false;
             parts |= v.plainKept.partBit;

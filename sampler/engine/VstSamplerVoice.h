@@ -305,6 +305,9 @@ public:
     template <int32 Routine, bool Rowless = false>
     bool prepareSpecialBlock(int32 frames, bool mayHold = false, float* const* ampRun = nullptr,
                              float* const* filterRun = nullptr);
+    // Whether a plain block's values and its held sustain stand at edit generation edits:
+    // prepareSpecialBlock's first test, which a lane group asks with the generation it read once.
+    bool plainBlockHolds(uint64 edits) const { return ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0; }
     // The first block's start of the envelopes, gains and filter, before the frame loop.
     template <int32 Routine, int32 Channels, int32 Rows> void startSpecialBlock(int32 frames, int32 multiModeCount);
     // count frames of the sample at the read position into input, channel after channel, moving
