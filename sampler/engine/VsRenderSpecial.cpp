@@ -962,7 +962,11 @@ namespace {
     const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
                          (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
                          (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
-    if (moved != 0 || !(kept.known & kept.laneKept & held)) return false;
+    // known and laneKept as one half-word: both set.
+    static_assert(offsetof(V::PlainKept, laneKept) == offsetof(V::PlainKept, known) + 1);
+    uint16 flags;
+    std::memcpy(&flags, &kept.known, sizeof flags);
+    if ((moved | (flags ^ 0x0101u)) != 0 || !held) return false;
     // The frame's runs, settings and gains, then the kept controls, targets and slews, then the
     // frame's peak and flags.
     static_assert(offsetof(SvfLane, filterRun) == 16 && offsetof(SvfLane, filterControls) == 48 &&
@@ -2382,8 +2386,15 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
+        // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
+        const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+        const auto outputsOf = [&] {
+            return (address(lanes[l].left) ^ address(lanes[0].left)) |
+                   (address(lanes[l].right) ^ address(lanes[0].right));
+        };
         if (keptNow || (Plain && beginKeptLane(lanes[l], v, target, held, keptFrame))) {
-            // Kept only where it settled: plainSettled stands.
+            // Kept only where it settled: plainSettled stands. A kept lane has no sends.
+            outputsDiffer |= outputsOf();
             allControlled = false;
             parts |= v.plainKept.partBit;
             tapSet |= v.plainKept.tapBits;
@@ -2407,11 +2418,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             } else {
                 plainSettled = false;
             }
+            outputsDiffer |= outputsOf() | uintptr_t(lanes[l].sends);
         }
-        // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
-        const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
-        outputsDiffer |= (address(lanes[l].left) ^ address(lanes[0].left)) |
-                         (address(lanes[l].right) ^ address(lanes[0].right)) | uintptr_t(lanes[l].sends);
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {
             for (int32 c = 0; c < channels; c++) {
