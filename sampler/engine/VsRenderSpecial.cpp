@@ -2313,7 +2313,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
             vr.lfosAhead = ahead[l] ? &v : nullptr;
         }
-        float** target = Plain ? v.laneTargets(outputs, 0) : v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        // A plain lane's sends are set where it is not kept (below).
+        float** target = Plain ? v.laneOutputs(outputs) : v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
         storing = v.storesWith(storing, asked);
         targets[l] = target;
         const int32 member = Plain ? -1 : members[l];
@@ -2399,6 +2400,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             parts |= v.plainKept.partBit;
             tapSet |= v.plainKept.tapBits;
         } else {
+            if (Plain) v.laneSends(0);
             const uint32 part = 1u << (v.channel & 31);
             parts |= part;
             // The voice's lane answer holds this block (renderLanes).

@@ -142,6 +142,10 @@ public:
     // beginLaneRender without the envelopes' runs, for a plain lane whose block values may hold
     // (prepareSpecialBlock points them, only where they do not).
     float** laneTargets(float** outputs, int32 startFrame);
+    // laneTargets's aux sends' buffers from startFrame: a kept lane, which sends nothing, reads none.
+    void laneSends(int32 startFrame);
+    // laneTargets's buses of a lane group's block, which starts at 0: one select, without a branch.
+    float** laneOutputs(float** outputs) { return sendBus[0] ? sendBus : outputs; }
     void endRender(int32 frames);
     // endRender for a voice of channels sample channels, inline where a group ends its voices.
     void endRenderOf(int32 frames, int32 channels);
