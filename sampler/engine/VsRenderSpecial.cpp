@@ -2324,9 +2324,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // A lane without controls reads its envelope in the lane alone: a sustaining one holds.
         bool held = false;
         // A held plain block (prepareSpecialBlock's first test) starts nothing: a kept lane is
-        // made at once. The raw routine's block never takes that test.
-        const bool keptNow =
-            Plain && !raw && v.plainBlockHolds(edits) && beginKeptLane(lanes[l], v, target, true, keptFrame);
+        // made at once. A raw voice never holds there: its routine's choice and each of its blocks
+        // zero its blockEdits.
+        const bool keptNow = Plain && v.plainBlockHolds(edits) && beginKeptLane(lanes[l], v, target, true, keptFrame);
         if (keptNow)
             held = true;
         else if (member >= 0) {
