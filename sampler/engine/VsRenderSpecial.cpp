@@ -2413,6 +2413,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                       answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
                       answer.writesOutput, ladder);
             if (!controlled) {
+                // A kept lane takes these from the group's frame.
+                lanes[l].stepMoves = lanes[l].gainsHeld = false;
                 beginPlainLane(lanes[l], v, held);
                 if (Plain) keepLane(lanes[l], v, held, part, taps);
                 plainSettled &= lanes[l].settled;
@@ -2479,6 +2481,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // multimode filter takes their control values from the runs, steered by the chunks frame
         // by frame: the filter starts the chunks as it starts the block. A voice without controls
         // leaves its flag untouched, and its line out of the cache.
+        float step;
         if (controlled) {
             float* runs = controlRuns[l];
             const auto controls = [&] {
@@ -2537,19 +2540,18 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             lanes[l].stepMoves = !v.columnPlan.stepHeld;
             // A moving step is read from the runs alone.
             lanes[l].step = v.columnPlan.stepHeld ? v.columnPlan.step : 0.0f;
+            step = lanes[l].step;
             lanes[l].controls = runs;
             lanes[l].controlFrames = frames;
             anyMoves |= lanes[l].stepMoves;
             stepsFromRuns &= lanes[l].stepMoves;
         } else {
-            lanes[l].stepMoves = false;
-            lanes[l].gainsHeld = false;
-            lanes[l].step = v.modFlags & VstSample::kFeaturePitch
-                                ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
-                                : v.increment;
+            // Read from the steps' row alone: only a controlled lane's step is read from its lane.
+            step = v.modFlags & VstSample::kFeaturePitch
+                       ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
+                       : v.increment;
             stepsFromRuns = false;
         }
-        const float step = lanes[l].step;
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) { stepStore[l * channels + c] = step; });
     };
