@@ -602,13 +602,16 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     return laneTargets(outputs, startFrame);
 }
 
-[[gnu::always_inline]] inline float** VstSamplerVoice::laneTargets(float** outputs, int32 startFrame) {
+[[gnu::always_inline]] inline void VstSamplerVoice::laneSends(int32 startFrame) {
     if (modFlags & VstSample::kFeatureAuxSends) {
         for (int32 i = 0; i < 8; i++)
             auxBuffers[i] = auxBase[i] ? auxBase[i] + startFrame : nullptr;
     }
-    // A lane group's block starts at 0: one select, without a branch either way.
-    if (startFrame == 0) return sendBus[0] ? sendBus : outputs;
+}
+
+[[gnu::always_inline]] inline float** VstSamplerVoice::laneTargets(float** outputs, int32 startFrame) {
+    laneSends(startFrame);
+    if (startFrame == 0) return laneOutputs(outputs);
     if (!sendBus[0]) return outputs;
     sendOut[0] = sendBus[0] + startFrame;
     sendOut[1] = sendBus[1] + startFrame;

@@ -149,7 +149,7 @@ template <int32 Routine, bool Rowless>
     // generation (never 0) is not, and a voice with a filter envelope keeps none.
     const bool plain = r.stage == kStageFewRows && (Rowless || modRowCount == 0) && mayHold;
     const uint64 edits = VstSampleParameters::editGeneration();
-    if (plain && ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0) [[likely]]
+    if (plain && plainBlockHolds(edits)) [[likely]]
         return true;
     if constexpr (Rowless) {
         ampEnvelopeRun = *ampRun;
@@ -962,7 +962,11 @@ namespace {
     const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
                          (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
                          (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
-    if (moved != 0 || !(kept.known & kept.laneKept & held)) return false;
+    // known and laneKept as one half-word: both set.
+    static_assert(offsetof(V::PlainKept, laneKept) == offsetof(V::PlainKept, known) + 1);
+    uint16 flags;
+    std::memcpy(&flags, &kept.known, sizeof flags);
+    if ((moved | (flags ^ 0x0101u)) != 0 || !held) return false;
     // The frame's runs, settings and gains, then the kept controls, targets and slews, then the
     // frame's peak and flags.
     static_assert(offsetof(SvfLane, filterRun) == 16 && offsetof(SvfLane, filterControls) == 48 &&
@@ -2422,6 +2426,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     // Whether every voice can store (startLaneWindows), asked of each voice in turn (storesWith).
     bool storing = true;
     const AFileStream* asked = nullptr;
+    // Read once for the group: an edit that comes during the loop is taken at the next block.
+    const uint64 edits = VstSampleParameters::editGeneration();
     // A voice of no member and no rows, in a group whose kind and layout run no controls, takes
     // the body with those answers fixed: the tests and the controls' paths drop out of its lane.
     const auto voiceLane = [&]<bool Plain>(int32 l) __attribute__((always_inline)) {
@@ -2430,7 +2436,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             vr.modulationBuffers = ahead[l] ? vr.laneSourceRuns[l] : sharedSources;
             vr.lfosAhead = ahead[l] ? &v : nullptr;
         }
-        float** target = Plain ? v.laneTargets(outputs, 0) : v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
+        // A plain lane's sends are set where it is not kept (below).
+        float** target = Plain ? v.laneOutputs(outputs) : v.beginLaneRender(outputs, 0, ampRuns[l], filterRuns[l]);
         storing = v.storesWith(storing, asked);
         targets[l] = target;
         const int32 member = Plain ? -1 : members[l];
@@ -2439,7 +2446,13 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         const bool controlled = !Plain && (groupControlled || member >= 0 || rows > 0);
         // A lane without controls reads its envelope in the lane alone: a sustaining one holds.
         bool held = false;
-        if (member >= 0) {
+        // A held plain block (prepareSpecialBlock's first test) starts nothing: a kept lane is
+        // made at once. A raw voice never holds there: its routine's choice and each of its blocks
+        // zero its blockEdits.
+        const bool keptNow = Plain && v.plainBlockHolds(edits) && beginKeptLane(lanes[l], v, target, true, keptFrame);
+        if (keptNow)
+            held = true;
+        else if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
                     v.memberBlockStages<C, vsrender::kKindLadder>(frames, filters, shaped[l], true);
@@ -2497,12 +2510,20 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        if (Plain && beginKeptLane(lanes[l], v, target, held, keptFrame)) {
-            // Kept only where it settled: plainSettled stands.
+        // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
+        const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+        const auto outputsOf = [&] {
+            return (address(lanes[l].left) ^ address(lanes[0].left)) |
+                   (address(lanes[l].right) ^ address(lanes[0].right));
+        };
+        if (keptNow || (Plain && beginKeptLane(lanes[l], v, target, held, keptFrame))) {
+            // Kept only where it settled: plainSettled stands. A kept lane has no sends.
+            outputsDiffer |= outputsOf();
             allControlled = false;
             parts |= v.plainKept.partBit;
             tapSet |= v.plainKept.tapBits;
         } else {
+            if (Plain) v.laneSends(0);
             const uint32 part = 1u << (v.channel & 31);
             parts |= part;
             // The voice's lane answer holds this block (renderLanes).
@@ -2515,6 +2536,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                       answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
                       answer.writesOutput, ladder);
             if (!controlled) {
+                // A kept lane takes these from the group's frame.
+                lanes[l].stepMoves = lanes[l].gainsHeld = false;
                 beginPlainLane(lanes[l], v, held);
                 if (Plain) keepLane(lanes[l], v, held, part, taps);
                 plainSettled &= lanes[l].settled;
@@ -2522,11 +2545,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             } else {
                 plainSettled = false;
             }
+            outputsDiffer |= outputsOf() | uintptr_t(lanes[l].sends);
         }
-        // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
-        const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
-        outputsDiffer |= (address(lanes[l].left) ^ address(lanes[0].left)) |
-                         (address(lanes[l].right) ^ address(lanes[0].right)) | uintptr_t(lanes[l].sends);
         // Each channel's filter state into its lane: the loop of the group's filter alone.
         if (multiMode) {
             for (int32 c = 0; c < channels; c++) {
@@ -2584,6 +2604,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // multimode filter takes their control values from the runs, steered by the chunks frame
         // by frame: the filter starts the chunks as it starts the block. A voice without controls
         // leaves its flag untouched, and its line out of the cache.
+        float step;
         if (controlled) {
             float* runs = controlRuns[l];
             const auto controls = [&] {
@@ -2642,19 +2663,18 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             lanes[l].stepMoves = !v.columnPlan.stepHeld;
             // A moving step is read from the runs alone.
             lanes[l].step = v.columnPlan.stepHeld ? v.columnPlan.step : 0.0f;
+            step = lanes[l].step;
             lanes[l].controls = runs;
             lanes[l].controlFrames = frames;
             anyMoves |= lanes[l].stepMoves;
             stepsFromRuns &= lanes[l].stepMoves;
         } else {
-            lanes[l].stepMoves = false;
-            lanes[l].gainsHeld = false;
-            lanes[l].step = v.modFlags & VstSample::kFeaturePitch
-                                ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
-                                : v.increment;
+            // Read from the steps' row alone: only a controlled lane's step is read from its lane.
+            step = v.modFlags & VstSample::kFeaturePitch
+                       ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
+                       : v.increment;
             stepsFromRuns = false;
         }
-        const float step = lanes[l].step;
         forChannels(
             channels, [&](int32 c) __attribute__((always_inline)) { stepStore[l * channels + c] = step; });
     };

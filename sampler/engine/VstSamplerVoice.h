@@ -142,6 +142,10 @@ public:
     // beginLaneRender without the envelopes' runs, for a plain lane whose block values may hold
     // (prepareSpecialBlock points them, only where they do not).
     float** laneTargets(float** outputs, int32 startFrame);
+    // laneTargets's aux sends' buffers from startFrame: a kept lane, which sends nothing, reads none.
+    void laneSends(int32 startFrame);
+    // laneTargets's buses of a lane group's block, which starts at 0: one select, without a branch.
+    float** laneOutputs(float** outputs) { return sendBus[0] ? sendBus : outputs; }
     void endRender(int32 frames);
     // endRender for a voice of channels sample channels, inline where a group ends its voices.
     void endRenderOf(int32 frames, int32 channels);
@@ -305,6 +309,9 @@ public:
     template <int32 Routine, bool Rowless = false>
     bool prepareSpecialBlock(int32 frames, bool mayHold = false, float* const* ampRun = nullptr,
                              float* const* filterRun = nullptr);
+    // Whether a plain block's values and its held sustain stand at edit generation edits:
+    // prepareSpecialBlock's first test, which a lane group asks with the generation it read once.
+    bool plainBlockHolds(uint64 edits) const { return ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0; }
     // The first block's start of the envelopes, gains and filter, before the frame loop.
     template <int32 Routine, int32 Channels, int32 Rows> void startSpecialBlock(int32 frames, int32 multiModeCount);
     // count frames of the sample at the read position into input, channel after channel, moving
