@@ -1524,6 +1524,35 @@ __attribute__((target("avx2"))) int32 mixEights(const LaneRun y, const SvfLane* 
     return k;
 }
 
+// The eight frames from k of lanes h.. (8 / C voices, the first n of them where not Whole) added
+// into the outputs, each voice's frames by its gains gl[j] and gr[j]: voice after voice, left
+// before right, as every mix adds.
+template <int32 C, bool One, bool Whole>
+__attribute__((target("avx2"), always_inline)) inline void mixEightFrames(const LaneRun y, int32 k, int32 h, int32 n,
+                                                                          const __m256* gl, const __m256* gr,
+                                                                          float* left, float* right) {
+    __m256 v[8];
+    for (int32 i = 0; i < 8; i++)
+        v[i] = _mm256_load_ps(y[k + i] + h);
+    VsSimd8::transpose(v);
+    __m256 sumLeft = _mm256_loadu_ps(left + k);
+    __m256 sumRight = One ? sumLeft : _mm256_loadu_ps(right + k);
+#pragma GCC unroll 8
+    for (int32 j = 0; j < 8 / C; j++) {
+        if (!Whole && j >= n) break;
+        const __m256 outLeft = _mm256_mul_ps(v[j * C], gl[j]);
+        const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], gr[j]);
+        if (One) {
+            sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
+        } else {
+            sumLeft = _mm256_add_ps(sumLeft, outLeft);
+            sumRight = _mm256_add_ps(sumRight, outRight);
+        }
+    }
+    _mm256_storeu_ps(left + k, sumLeft);
+    if (!One) _mm256_storeu_ps(right + k, sumRight);
+}
+
 // mixEights for voices of C channels, 1 or 2, eight lanes over every frame before the next eight:
 // their targets set out in registers once, the outputs keep each frame's sum between the eights,
 // so it still adds voice after voice, left before right.
@@ -1542,29 +1571,18 @@ __attribute__((target("avx2"))) int32 mixRunEights(const LaneRun y, const SvfLan
             tl[j] = _mm256_set1_ps(j < n ? lanes[first + j].targetLeft : 0.0f);
             tr[j] = _mm256_set1_ps(j < n ? lanes[first + j].targetRight : 0.0f);
         }
+        // The lanes past the group's take no gains: they are never read.
+        __m256 gl[8 / C] = {}, gr[8 / C] = {};
         for (int32 k = 0; k < whole; k += 8) {
-            __m256 v[8];
-            for (int32 i = 0; i < 8; i++)
-                v[i] = _mm256_load_ps(y[k + i] + h);
-            VsSimd8::transpose(v);
-            __m256 sumLeft = _mm256_loadu_ps(left + k);
-            __m256 sumRight = One ? sumLeft : _mm256_loadu_ps(right + k);
 #pragma GCC unroll 8
             for (int32 j = 0; j < 8 / C; j++) {
                 if (j >= n) break;
                 const int32 l = first + j;
                 const __m256 env = held[l] ? _mm256_set1_ps(e[l][0]) : _mm256_loadu_ps(e[l] + k);
-                const __m256 outLeft = _mm256_mul_ps(v[j * C], _mm256_mul_ps(tl[j], env));
-                const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], _mm256_mul_ps(tr[j], env));
-                if (One) {
-                    sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
-                } else {
-                    sumLeft = _mm256_add_ps(sumLeft, outLeft);
-                    sumRight = _mm256_add_ps(sumRight, outRight);
-                }
+                gl[j] = _mm256_mul_ps(tl[j], env);
+                gr[j] = _mm256_mul_ps(tr[j], env);
             }
-            _mm256_storeu_ps(left + k, sumLeft);
-            if (!One) _mm256_storeu_ps(right + k, sumRight);
+            mixEightFrames<C, One, false>(y, k, h, n, gl, gr, left, right);
         }
     }
     _mm256_zeroupper();
@@ -1595,28 +1613,8 @@ __attribute__((target("avx2"), always_inline)) inline void mixHeldRows(const Lan
         gl[j] = _mm256_set1_ps(Whole || j < n ? gainLeft[j] : 0.0f);
         gr[j] = _mm256_set1_ps(Whole || j < n ? gainRight[j] : 0.0f);
     }
-    for (int32 k = 0; k < whole; k += 8) {
-        __m256 v[8];
-        for (int32 i = 0; i < 8; i++)
-            v[i] = _mm256_load_ps(y[k + i] + h);
-        VsSimd8::transpose(v);
-        __m256 sumLeft = _mm256_loadu_ps(left + k);
-        __m256 sumRight = One ? sumLeft : _mm256_loadu_ps(right + k);
-#pragma GCC unroll 8
-        for (int32 j = 0; j < 8 / C; j++) {
-            if (!Whole && j >= n) break;
-            const __m256 outLeft = _mm256_mul_ps(v[j * C], gl[j]);
-            const __m256 outRight = _mm256_mul_ps(v[j * C + C - 1], gr[j]);
-            if (One) {
-                sumLeft = _mm256_add_ps(_mm256_add_ps(sumLeft, outLeft), outRight);
-            } else {
-                sumLeft = _mm256_add_ps(sumLeft, outLeft);
-                sumRight = _mm256_add_ps(sumRight, outRight);
-            }
-        }
-        _mm256_storeu_ps(left + k, sumLeft);
-        if (!One) _mm256_storeu_ps(right + k, sumRight);
-    }
+    for (int32 k = 0; k < whole; k += 8)
+        mixEightFrames<C, One, Whole>(y, k, h, n, gl, gr, left, right);
 }
 
 // mixEights where every lane's envelope holds: each lane's gains are the same at every frame, so
