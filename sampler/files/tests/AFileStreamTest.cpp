@@ -56,6 +56,17 @@ protected:
         stream->setRange(0, frames, 0, false);
         return stream;
     }
+    // A hold of stream begun on a thread of its own, which sets held once it has it; asserts that
+    // it still waits a while later.
+    std::thread waitingHold(AFileStream* stream, std::atomic<bool>& held) {
+        std::thread holder([stream, &held] {
+            stream->hold(true);
+            held = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(held.load());
+        return holder;
+    }
     // The streaming step, run until it has nothing more to do.
     void pump() {
         for (int32 i = 0; i < 256 && streamer->hasPendingWork(); ++i)
@@ -893,12 +904,7 @@ TEST_F(AFileStreamTest, AHoldWaitsForStoredFramesInUseAndEndsThemAfterAChange) {
     const int16* data = nullptr;
     ASSERT_GT(stream->directWindow(reader, 200, kWindow, 0, data), 0);
     std::atomic<bool> held{false};
-    std::thread holder([&] {
-        stream->hold(true);
-        held = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(held.load());
+    std::thread holder = waitingHold(stream, held);
     // The frames are still there while the hold waits.
     EXPECT_EQ(float(data[0]) / 32768.0f, rampFloat(200, 0, 16));
     AFileStream::endDirect(reader);
@@ -934,12 +940,7 @@ TEST_F(AFileStreamTest, AHoldWaitsForAReadingMarkInPlaceOfTheReadersOwn) {
     ASSERT_GT(stream->directWindow(reader, 200, kWindow, 0, data), 0);
     AFileStream::unmarkReading(reader);
     std::atomic<bool> held{false};
-    std::thread holder([&] {
-        stream->hold(true);
-        held = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(held.load());
+    std::thread holder = waitingHold(stream, held);
     EXPECT_EQ(float(data[0]) / 32768.0f, rampFloat(200, 0, 16));
     mark.store(false, std::memory_order_release);
     holder.join();
