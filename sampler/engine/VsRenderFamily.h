@@ -599,7 +599,12 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     // the voice has rendered is set as its first block begins (leaveFirstBlock).
     ampEnvelopeRun = ampRun;
     filterEnvelopeRun = filterRun;
-    return laneTargets(outputs, startFrame);
+    laneSends(startFrame);
+    if (startFrame == 0) return laneOutputs(outputs);
+    if (!sendBus[0]) return outputs;
+    sendOut[0] = sendBus[0] + startFrame;
+    sendOut[1] = sendBus[1] + startFrame;
+    return sendOut;
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::laneSends(int32 startFrame) {
@@ -607,15 +612,6 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
         for (int32 i = 0; i < 8; i++)
             auxBuffers[i] = auxBase[i] ? auxBase[i] + startFrame : nullptr;
     }
-}
-
-[[gnu::always_inline]] inline float** VstSamplerVoice::laneTargets(float** outputs, int32 startFrame) {
-    laneSends(startFrame);
-    if (startFrame == 0) return laneOutputs(outputs);
-    if (!sendBus[0]) return outputs;
-    sendOut[0] = sendBus[0] + startFrame;
-    sendOut[1] = sendBus[1] + startFrame;
-    return sendOut;
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::endLaneRender(int32 frames) {

@@ -2447,7 +2447,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // A held plain block (prepareSpecialBlock's first test) starts nothing: a kept lane is
         // made at once. A raw voice never holds there: its routine's choice and each of its blocks
         // zero its blockEdits.
-        const bool keptNow = Plain && v.plainBlockHolds(edits) && beginKeptLane(lanes[l], v, target, true, keptFrame);
+        const bool holds = Plain && v.plainBlockHolds(edits);
+        const bool keptNow = holds && beginKeptLane(lanes[l], v, target, true, keptFrame);
         if (keptNow)
             held = true;
         else if (member >= 0) {
@@ -2514,7 +2515,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             return (address(lanes[l].left) ^ address(lanes[0].left)) |
                    (address(lanes[l].right) ^ address(lanes[0].right));
         };
-        if (keptNow || (Plain && beginKeptLane(lanes[l], v, target, held, keptFrame))) {
+        // A block that held at once changed nothing beginKeptLane reads: a lane it did not take is
+        // not asked again.
+        if (keptNow || (Plain && !holds && beginKeptLane(lanes[l], v, target, held, keptFrame))) {
             // Kept only where it settled: plainSettled stands. A kept lane has no sends.
             outputsDiffer |= outputsOf();
             allControlled = false;

@@ -40,8 +40,6 @@ public:
     // The sample window's room: 128 frames of eight channels and three frames of overlap; a voice
     // of fewer channels holds the windows that follow its current one there too.
     static constexpr int32 kWindowFloats = (128 + 3) * kMaxChannels;
-    // Every voice's windows are this long.
-    static constexpr int32 kWindowFrames = 128;
     static constexpr int32 kMultiModeFilterCount = 6;
     static constexpr int32 kEmptySlot = 12;
     // MXCSR's flush-to-zero and denormals-are-zero bits, set while a routine runs.
@@ -139,12 +137,11 @@ public:
     // beginRender without the voicer's counts of parts and renders, which a group adds at once, and
     // without clearing the block's peak, which a group keeps in the lane.
     float** beginLaneRender(float** outputs, int32 startFrame, float* ampRun, float* filterRun);
-    // beginLaneRender without the envelopes' runs, for a plain lane whose block values may hold
-    // (prepareSpecialBlock points them, only where they do not).
-    float** laneTargets(float** outputs, int32 startFrame);
-    // laneTargets's aux sends' buffers from startFrame: a kept lane, which sends nothing, reads none.
+    // Of beginLaneRender, for a plain lane whose block values may hold (prepareSpecialBlock points
+    // its envelopes' runs, only where they do not): the aux sends' buffers from startFrame, which a
+    // kept lane, sending nothing, leaves; and the buses of a lane group's block, which starts at 0,
+    // by one select, without a branch.
     void laneSends(int32 startFrame);
-    // laneTargets's buses of a lane group's block, which starts at 0: one select, without a branch.
     float** laneOutputs(float** outputs) { return sendBus[0] ? sendBus : outputs; }
     void endRender(int32 frames);
     // endRender for a voice of channels sample channels, inline where a group ends its voices.
@@ -233,6 +230,11 @@ public:
     // more): the tests of the group's kind and channels stay out of its voices' loops. members and
     // shaped are each voice's, as renderLanes found them. Lean: a mono state-variable group of
     // voices without members or rows, whose lanes run no controls.
+    template <int32 Form, int32 Channels, bool Lean = false>
+    static void renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
+                                int32 frames, float* const* ampRuns, float* const* filterRuns,
+                                float* const* controlRuns, const int32* members, const bool* shaped, bool anyMember,
+                                bool shaping);
     // renderLanes's group of voices of which none plays a family member (rowless: none has rows
     // either), by the routine renderLanes takes for it, which depends on nothing but these: found
     // once for the groups the voicer keeps from block to block. Null where renderLanes renders the
@@ -245,11 +247,6 @@ public:
     static void renderPlainLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
                                      float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
                                      float* const* controlRuns);
-    template <int32 Form, int32 Channels, bool Lean = false>
-    static void renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels, float** outputs,
-                                int32 frames, float* const* ampRuns, float* const* filterRuns,
-                                float* const* controlRuns, const int32* members, const bool* shaped, bool anyMember,
-                                bool shaping);
     // Scratch blocks a voice of a group needs for its controls (controlRuns[l]).
     static constexpr int32 kLaneControlBlocks = 6;
     // The control refreshes come every kRefreshEvery frames, first at the frame that finds the
@@ -536,8 +533,8 @@ public:
     uint32 voiceFlags = 0;
     uint32 modFlags = 0;
     // The windows' length, in frames and as the read position counts them.
-    static constexpr int32 windowFrames = kWindowFrames;
-    static constexpr float windowLength = float(kWindowFrames);
+    static constexpr int32 windowFrames = 128;
+    static constexpr float windowLength = float(windowFrames);
     int32 streamFrame = 0;
     int32 renderedFrames = 0;
     int32 loopMode = kLoopOff;

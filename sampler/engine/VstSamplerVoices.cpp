@@ -683,7 +683,8 @@ void VstSamplerVoices::releaseQuietestRepeat(VstSample* zone, int32 part, int32 
     // key was most of the block that starts a chord on many parts.
     for (Voice* voice = newestOfKey(part, key); voice; voice = olderOfKey(voice)) {
         auto* v = static_cast<VstSamplerVoice*>(voice);
-        if (v->getState() != Voice::kPlaying || v->zone != zone || v->isReleased() || v->isNoteOffReceived()) continue;
+        if (v->getState() != Voice::kPlaying || v->zone != zone || v->isReleased() || v->isNoteOffReceived())
+            continue;
         if (v->getAmplitude() < lowest) {
             lowest = v->getAmplitude();
             quietest = v;

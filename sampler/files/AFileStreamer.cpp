@@ -853,7 +853,8 @@ namespace {
 
 // Waits a step at a time (a millisecond's sleep unless given) until done holds; false when the
 // time ran out first.
-template <class Done, class Step> bool pollUntil(const Done& done, int32 milliseconds, const Step& step) {
+template <class Done, class Step>
+bool pollUntil(const Done& done, int32 milliseconds, const Step& step) {
     const int32 began = getTickMilliseconds();
     while (!done()) {
         if (getTickMilliseconds() - began >= milliseconds) return false;
@@ -878,9 +879,8 @@ void AFileStreamer::waitUntilIdle(int32 milliseconds) {
     if (milliseconds > limit) limit = milliseconds;
     // The thread sweeps at once instead of after its pause, and the end of its run of sweeps
     // ends each step: a sleep would add up to a millisecond to every block that waits.
-    pollUntil([this] { return !hasPendingWork(); }, limit,
-              [this] {
-                  restGate.signal();
-                  wait(1);
-              });
+    pollUntil([this] { return !hasPendingWork(); }, limit, [this] {
+        restGate.signal();
+        wait(1);
+    });
 }

@@ -813,8 +813,7 @@ TEST_P(AFileStreamWindowTest, WindowsAheadEqualPlainReads) {
                 ASSERT_EQ(storedFrames % kWindow, 0);
                 directWindows++;
                 for (int32 i = 0; i < before * c.channels; i++)
-                    ASSERT_EQ(float(stored[i]) / 32768.0f, last[size_t((kWindow - before) * c.channels + i)])
-                        << position;
+                    ASSERT_EQ(float(stored[i]) / 32768.0f, last[size_t((kWindow - before) * c.channels + i)]) << position;
                 stored += before * c.channels;
             }
         }
