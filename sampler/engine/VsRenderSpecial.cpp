@@ -1705,6 +1705,98 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
     lane.counter = frames - 1 - k;
 }
 
+// endQuietLane of every lane of a quiet group, eight lanes at a time in AVX registers: their
+// fields are taken across the lanes' records once, each refresh's outputs gathered from y, and the
+// results written back; the lanes past the eights one by one. Each lane's values are the products,
+// maxima and counts endQuietLane makes.
+__attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 frames,
+                                                   float* gl, float* gr) {
+    constexpr int32 kEvery = VstSamplerVoice::kRefreshEvery;
+    static_assert(kLaneChunk <= 2 * kEvery && sizeof(y[0]) == kLanes * sizeof(float));
+    const __m256i n = _mm256_set1_epi32(frames);
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        SvfLane* const e = lanes + l;
+        const auto floats = [e](float SvfLane::*f) __attribute__((target("avx2"), always_inline)) {
+            return _mm256_setr_ps(e[0].*f, e[1].*f, e[2].*f, e[3].*f, e[4].*f, e[5].*f, e[6].*f, e[7].*f);
+        };
+        const auto peaks = [e](int32 j) __attribute__((target("avx2"), always_inline)) {
+            return _mm256_setr_pd(e[j].peak, e[j + 1].peak, e[j + 2].peak, e[j + 3].peak);
+        };
+        const __m256 held = floats(&SvfLane::heldEnvelope);
+        const __m256 left = _mm256_mul_ps(floats(&SvfLane::targetLeft), held);
+        const __m256 right = _mm256_mul_ps(floats(&SvfLane::targetRight), held);
+        _mm256_storeu_ps(gl + l, left);
+        _mm256_storeu_ps(gr + l, right);
+        // Each lane's gains side by side, as its record has them.
+        const __m256 pairsLow = _mm256_unpacklo_ps(left, right);
+        const __m256 pairsHigh = _mm256_unpackhi_ps(left, right);
+        const __m256 last = _mm256_load_ps(y[frames - 1] + l);
+        const __m256i counter = _mm256_setr_epi32(e[0].counter, e[1].counter, e[2].counter, e[3].counter, e[4].counter,
+                                                  e[5].counter, e[6].counter, e[7].counter);
+        // firstRefresh of each counter, and the lanes it falls in the chunk for.
+        __m256i k = _mm256_andnot_si256(_mm256_cmpgt_epi32(counter, _mm256_set1_epi32(31)),
+                                        _mm256_sub_epi32(_mm256_set1_epi32(32), counter));
+        const __m256i first = _mm256_cmpgt_epi32(n, k);
+        __m256d peakLow = peaks(0), peakHigh = peaks(4);
+        const auto measure = [&](__m256i at, __m256i mask) __attribute__((target("avx2"), always_inline)) {
+            const __m256i index =
+                _mm256_add_epi32(_mm256_slli_epi32(at, 5), _mm256_add_epi32(iota, _mm256_set1_epi32(l)));
+            const __m256 v =
+                _mm256_mask_i32gather_ps(_mm256_setzero_ps(), y[0], index, _mm256_castsi256_ps(mask), sizeof(float));
+            const __m256 a = _mm256_mul_ps(v, left);
+            const __m256 b = _mm256_mul_ps(v, right);
+            // std::max({peak, a, b}): each taken where above what came before it.
+            const auto half = [&](__m256d peak, __m128 ha, __m128 hb, __m128i hm)
+                __attribute__((target("avx2"), always_inline)) {
+                const __m256d m = _mm256_max_pd(_mm256_cvtps_pd(hb), _mm256_max_pd(_mm256_cvtps_pd(ha), peak));
+                return _mm256_blendv_pd(peak, m, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(hm)));
+            };
+            peakLow = half(peakLow, _mm256_castps256_ps128(a), _mm256_castps256_ps128(b), _mm256_castsi256_si128(mask));
+            peakHigh = half(peakHigh, _mm256_extractf128_ps(a, 1), _mm256_extractf128_ps(b, 1),
+                            _mm256_extracti128_si256(mask, 1));
+        };
+        measure(k, first);
+        if (frames > kEvery) {
+            const __m256i next = _mm256_add_epi32(k, _mm256_set1_epi32(kEvery));
+            const __m256i second = _mm256_cmpgt_epi32(n, next);
+            measure(next, second);
+            k = _mm256_blendv_epi8(k, next, second);
+        }
+        const __m256i counted = _mm256_blendv_epi8(
+            _mm256_add_epi32(counter, n), _mm256_sub_epi32(_mm256_sub_epi32(n, _mm256_set1_epi32(1)), k), first);
+        // Each half's four lanes, stored by lane: their values taken from the registers.
+        const auto store = [&]<int32 J>() __attribute__((target("avx2"), always_inline)) {
+            const int32 h = J & 4;
+            const __m128 pairs = h ? _mm256_extractf128_ps(J & 2 ? pairsHigh : pairsLow, 1)
+                                   : _mm256_castps256_ps128(J & 2 ? pairsHigh : pairsLow);
+            if (J & 1)
+                _mm_storeh_pi(reinterpret_cast<__m64*>(&e[J].gainLeft), pairs);
+            else
+                _mm_storel_pi(reinterpret_cast<__m64*>(&e[J].gainLeft), pairs);
+            const __m128 outputs = h ? _mm256_extractf128_ps(last, 1) : _mm256_castps256_ps128(last);
+            const int32 output = _mm_extract_ps(outputs, J & 3);
+            std::memcpy(&e[J].lastOutput, &output, sizeof output);
+            const __m128i counts = h ? _mm256_extracti128_si256(counted, 1) : _mm256_castsi256_si128(counted);
+            e[J].counter = _mm_extract_epi32(counts, J & 3);
+            const __m128d peak2 = J & 2 ? _mm256_extractf128_pd(h ? peakHigh : peakLow, 1)
+                                        : _mm256_castpd256_pd128(h ? peakHigh : peakLow);
+            if (J & 1)
+                _mm_storeh_pd(&e[J].peak, peak2);
+            else
+                _mm_storel_pd(&e[J].peak, peak2);
+        };
+        [&]<int32... J>(std::integer_sequence<int32, J...>) __attribute__((target("avx2"), always_inline)) {
+            (store.template operator()<J>(), ...);
+        }
+        (std::make_integer_sequence<int32, 8>{});
+    }
+    for (; l < count; l++)
+        endQuietLane(y, lanes[l], l, frames, gl[l], gr[l]);
+    _mm256_zeroupper();
+}
+
 // laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
 // of the voices' outputs are summed in registers, voice after voice and left before right, as the
 // voices one after another would add them into the outputs. A voice's left side reads its first
@@ -2803,8 +2895,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             // No lane's refreshes for the filter to read.
             chunk(f, reads, lanes, 0, n, y);
             float gl[kLanes], gr[kLanes];
-            for (int32 l = 0; l < count; l++)
-                endQuietLane(y, lanes[l], l, n, gl[l], gr[l]);
+            endQuietLanes(y, lanes, count, n, gl, gr);
             float* left = lanes[0].left + from;
             float* right = lanes[0].right + from;
             mixHeld(y, gl, gr, count, 1, left == right, left, right, n);
