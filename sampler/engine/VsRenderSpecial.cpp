@@ -1659,21 +1659,81 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
     }
 }
 
+// quietLanes' differences of each lane, as one word: its runs, its envelope's stride and its
+// coefficient pair's bits against the held filter envelope's.
+[[gnu::always_inline]] inline uintptr_t laneMoves(const SvfLane& lane) {
+    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    float c, d;
+    lane.filterControls.coefficients(lane.heldDcf, c, d);
+    return reinterpret_cast<uintptr_t>(lane.filterRun) | uint32(lane.envelopeStride) | (bits(c) ^ bits(lane.cutoff)) |
+           (bits(d) ^ bits(lane.damping));
+}
+
+// laneMoves of every lane, eight at a time in AVX registers, the lanes past the eights one by one:
+// any lane's differences in one word. Each eight's controls, coefficient pairs and filter levels are
+// set out across the lanes, the pairs worked out as coefficients works them out.
+__attribute__((target("avx2"))) uintptr_t laneMovesOf(const SvfLane* lanes, int32 count) {
+    uintptr_t moved = 0;
+    __m256i differ = _mm256_setzero_si256(), runs = _mm256_setzero_si256();
+    int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        const SvfLane* const e = lanes + l;
+        // Lane j's controls beside lane j + 4's, then four by four across the lanes.
+        static_assert(sizeof(VstSamplerVoice::SvfControls) == 4 * sizeof(float));
+        __m256 row[4];
+        for (int32 j = 0; j < 4; j++)
+            row[j] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(&e[j].filterControls.base)),
+                                          _mm_loadu_ps(&e[j + 4].filterControls.base), 1);
+        const __m256d low01 = _mm256_castps_pd(_mm256_unpacklo_ps(row[0], row[1]));
+        const __m256d high01 = _mm256_castps_pd(_mm256_unpackhi_ps(row[0], row[1]));
+        const __m256d low23 = _mm256_castps_pd(_mm256_unpacklo_ps(row[2], row[3]));
+        const __m256d high23 = _mm256_castps_pd(_mm256_unpackhi_ps(row[2], row[3]));
+        const __m256 base = _mm256_castpd_ps(_mm256_unpacklo_pd(low01, low23));
+        const __m256 amount = _mm256_castpd_ps(_mm256_unpackhi_pd(low01, low23));
+        const __m256 rateComp = _mm256_castpd_ps(_mm256_unpacklo_pd(high01, high23));
+        const __m256 damping = _mm256_castpd_ps(_mm256_unpackhi_pd(high01, high23));
+        // The lanes' pairs, two lanes a half.
+        static_assert(offsetof(SvfLane, damping) == offsetof(SvfLane, cutoff) + sizeof(float));
+        const auto pairs = [e](int32 j) __attribute__((target("avx2"), always_inline)) {
+            const __m128 p = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&e[j].cutoff));
+            return _mm_loadh_pi(p, reinterpret_cast<const __m64*>(&e[j + 1].cutoff));
+        };
+        const __m256 pairsEven = _mm256_insertf128_ps(_mm256_castps128_ps256(pairs(0)), pairs(4), 1);
+        const __m256 pairsOdd = _mm256_insertf128_ps(_mm256_castps128_ps256(pairs(2)), pairs(6), 1);
+        const __m256 cutoff = _mm256_shuffle_ps(pairsEven, pairsOdd, 0x88);
+        const __m256 laneDamping = _mm256_shuffle_ps(pairsEven, pairsOdd, 0xDD);
+        const __m256 dcf = _mm256_setr_ps(e[0].heldDcf, e[1].heldDcf, e[2].heldDcf, e[3].heldDcf, e[4].heldDcf,
+                                          e[5].heldDcf, e[6].heldDcf, e[7].heldDcf);
+        const __m256 f = _mm256_mul_ps(_mm256_add_ps(base, _mm256_mul_ps(amount, dcf)), rateComp);
+        const __m256 c = _mm256_min_ps(_mm256_max_ps(f, _mm256_setzero_ps()), _mm256_set1_ps(1.2f));
+        differ = _mm256_or_si256(
+            differ, _mm256_castps_si256(_mm256_or_ps(_mm256_xor_ps(c, cutoff), _mm256_xor_ps(damping, laneDamping))));
+        // The words from the runs on, of every lane at once: the runs and stride are kept below.
+#pragma GCC unroll 8
+        for (int32 j = 0; j < 8; j++)
+            runs = _mm256_or_si256(runs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&e[j].filterRun)));
+    }
+    for (; l < count; l++)
+        moved |= laneMoves(lanes[l]);
+    // The run's two words and the stride's word of the eight words from filterRun.
+    static_assert(offsetof(SvfLane, envelopeStride) == offsetof(SvfLane, filterRun) + 5 * sizeof(int32) &&
+                  sizeof(SvfLane::filterRun) == 2 * sizeof(int32));
+    const __m256i kept = _mm256_setr_epi32(-1, -1, 0, 0, 0, -1, 0, 0);
+    moved |= uintptr_t(!_mm256_testz_si256(differ, differ)) | uintptr_t(!_mm256_testz_si256(runs, kept));
+    _mm256_zeroupper();
+    return moved;
+}
+
 // Whether a lean group's refreshes can change nothing through the block: every lane plain, its
 // envelope held, no filter envelope running, and the held one giving the coefficient pair the lane
 // has (the feedback of a lean lane is 0, as every refresh's). Its chunks then need no refresh
-// records: endQuietLane ends each lane after the filter.
+// records: endQuietLane ends each lane after the filter. Eight lanes at a time where AVX2 is.
 [[gnu::always_inline]] inline bool quietLanes(const SvfLane* lanes, int32 count) {
-    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    if (useAvx2()) return laneMovesOf(lanes, count) == 0;
     // Every difference in one word, tested once.
     uintptr_t moved = 0;
-    for (int32 l = 0; l < count; l++) {
-        const SvfLane& lane = lanes[l];
-        float c, d;
-        lane.filterControls.coefficients(lane.heldDcf, c, d);
-        moved |= reinterpret_cast<uintptr_t>(lane.filterRun) | uint32(lane.envelopeStride) |
-                 (bits(c) ^ bits(lane.cutoff)) | (bits(d) ^ bits(lane.damping));
-    }
+    for (int32 l = 0; l < count; l++)
+        moved |= laneMoves(lanes[l]);
     return moved == 0;
 }
 

@@ -1551,6 +1551,25 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         cases.push_back(
             {block == 32 ? "held plain lanes' coefficients" : "held plain lanes' coefficients, two chunks", s});
     }
+    // The same on one part, whose groups take whole eights of lanes and some past them: a depth
+    // moves the coefficients of every other lane of an eight, a rate those of all.
+    for (const int32 block : {32, 72}) {
+        Scenario s;
+        s.block = block;
+        s.rates = {1.0, 1.0, 1.0, 1.0, 0.5, 0.5};
+        for (int32 k = 0; k < 2; k++) {
+            ZoneSpec z = cycledZone(2 + 4 * k, 1);
+            z.ampEnvelope = false;
+            z.filterEnvelope = false;
+            z.voiceGroup = -1;
+            s.zones.push_back(z);
+        }
+        for (int32 i = 0; i < 19; i++)
+            s.notes.push_back({i % 2, 0, 36 + 2 * i, 30 + 4 * i, i < 17 ? 0 : 40, -1});
+        s.edits = {{0, 2, 6, 0.9f}, {1, 3, 6, 0.2f}};
+        cases.push_back(
+            {block == 32 ? "held plain eights' coefficients" : "held plain eights' coefficients, two chunks", s});
+    }
     // Voices without controls that read their loops' stored frames in place keep their whole block
     // values while no edit comes: short blocks after the first two, in each of which one writer
     // moves them (another would hide it).
