@@ -1784,9 +1784,17 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
         const auto peaks = [e](int32 j) __attribute__((target("avx2"), always_inline)) {
             return _mm256_setr_pd(e[j].peak, e[j + 1].peak, e[j + 2].peak, e[j + 3].peak);
         };
+        // The targets as pairs, two lanes a half, then left and right apart.
+        static_assert(offsetof(SvfLane, targetRight) == offsetof(SvfLane, targetLeft) + sizeof(float));
+        const auto targets = [e](int32 j) __attribute__((target("avx2"), always_inline)) {
+            const __m128 p = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&e[j].targetLeft));
+            return _mm_loadh_pi(p, reinterpret_cast<const __m64*>(&e[j + 1].targetLeft));
+        };
+        const __m256 targetsEven = _mm256_insertf128_ps(_mm256_castps128_ps256(targets(0)), targets(4), 1);
+        const __m256 targetsOdd = _mm256_insertf128_ps(_mm256_castps128_ps256(targets(2)), targets(6), 1);
         const __m256 held = floats(&SvfLane::heldEnvelope);
-        const __m256 left = _mm256_mul_ps(floats(&SvfLane::targetLeft), held);
-        const __m256 right = _mm256_mul_ps(floats(&SvfLane::targetRight), held);
+        const __m256 left = _mm256_mul_ps(_mm256_shuffle_ps(targetsEven, targetsOdd, 0x88), held);
+        const __m256 right = _mm256_mul_ps(_mm256_shuffle_ps(targetsEven, targetsOdd, 0xDD), held);
         _mm256_storeu_ps(gl + l, left);
         _mm256_storeu_ps(gr + l, right);
         // Each lane's gains side by side, as its record has them.
@@ -1796,8 +1804,8 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
         const __m256i counter = _mm256_setr_epi32(e[0].counter, e[1].counter, e[2].counter, e[3].counter, e[4].counter,
                                                   e[5].counter, e[6].counter, e[7].counter);
         // firstRefresh of each counter, and the lanes it falls in the chunk for.
-        __m256i k = _mm256_andnot_si256(_mm256_cmpgt_epi32(counter, _mm256_set1_epi32(31)),
-                                        _mm256_sub_epi32(_mm256_set1_epi32(32), counter));
+        static_assert(VstSamplerVoice::firstRefresh(32) == 0 && VstSamplerVoice::firstRefresh(31) == 1);
+        __m256i k = _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(32), counter), _mm256_setzero_si256());
         const __m256i first = _mm256_cmpgt_epi32(n, k);
         __m256d peakLow = peaks(0), peakHigh = peaks(4);
         const auto measure = [&](__m256i at, __m256i mask) __attribute__((target("avx2"), always_inline)) {
