@@ -394,7 +394,7 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     // A member whose pitch moves reads no increment but through stepAtPitch, which tests its pitch.
     if (!(modFlags & VstSample::kFeaturePitch)) blockIncrement();
     // A member reads no plain lane's controls: one store forgets them, cheaper than a test.
-    if constexpr (filtered) plainKept.known = false;
+    if constexpr (filtered) plainKept.forget();
     if (shaperOn) {
         const float a = z.fatness;
         if constexpr (multi) {
@@ -753,7 +753,7 @@ inline VstSamplerVoice::SvfControls VstSamplerVoice::svfControls() const {
     // Bit for bit, so that a value that is no number forgets them too.
     const uint32 moved = (std::bit_cast<uint32>(rateComp) ^ std::bit_cast<uint32>(filterRateComp)) |
                          (std::bit_cast<uint32>(envelopeAmount) ^ std::bit_cast<uint32>(filterEnvAmount));
-    if (moved != 0) plainKept.known = false;
+    if (moved != 0) plainKept.forget();
     filterRateComp = rateComp;
     filterEnvAmount = envelopeAmount;
 }

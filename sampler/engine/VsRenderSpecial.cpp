@@ -923,8 +923,8 @@ namespace {
         kept.known = true;
         kept.laneKept = false;
         kept.controls = v.svfControls();
-        kept.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
-        kept.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
+        kept.targetLeft = kept.slewLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
+        kept.targetRight = kept.slewRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
     }
     l.rate = v.gainSlewRate;
     l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
@@ -962,22 +962,21 @@ namespace {
     const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
                          (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
                          (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
-    // known and laneKept as one half-word: both set.
-    static_assert(offsetof(V::PlainKept, laneKept) == offsetof(V::PlainKept, known) + 1);
-    uint16 flags;
-    std::memcpy(&flags, &kept.known, sizeof flags);
-    if ((moved | (flags ^ 0x0101u)) != 0 || !held) return false;
+    // laneKept is set only where known is.
+    if (moved != 0 || !kept.laneKept || !held) return false;
     // The frame's runs, settings and gains, then the kept controls, targets and slews, then the
     // frame's peak and flags.
     static_assert(offsetof(SvfLane, filterRun) == 16 && offsetof(SvfLane, filterControls) == 48 &&
                   offsetof(SvfLane, targetLeft) == 64 && offsetof(SvfLane, slewLeft) == 72 &&
                   offsetof(SvfLane, peak) == 80 && offsetof(SvfLane, sends) < 96);
+    static_assert(offsetof(V::PlainKept, targetLeft) == offsetof(V::PlainKept, controls) + 16 &&
+                  offsetof(V::PlainKept, slewLeft) == offsetof(V::PlainKept, controls) + 24 &&
+                  offsetof(V::PlainKept, slewRight) == offsetof(V::PlainKept, controls) + 28 &&
+                  offsetof(SvfLane, slewRight) == offsetof(SvfLane, filterControls) + 28);
     l.voice = &v;
     l.ampRun = nullptr;
     std::memcpy(&l.filterRun, &frame.filterRun, 32);
-    l.filterControls = kept.controls;
-    std::memcpy(&l.targetLeft, &kept.targetLeft, 2 * sizeof(float));
-    std::memcpy(&l.slewLeft, &kept.targetLeft, 2 * sizeof(float));
+    std::memcpy(&l.filterControls, &kept.controls, 32);
     std::memcpy(&l.peak, &frame.peak, 16);
     l.envelopeRun = &l.heldEnvelope;
     l.left = target[v.outputIndex[0]];
@@ -985,10 +984,12 @@ namespace {
     static_assert(V::kSlotDcaEnvelope == V::kSlotDcfEnvelope + 1 &&
                   offsetof(SvfLane, heldEnvelope) == offsetof(SvfLane, heldDcf) + sizeof(float));
     std::memcpy(&l.heldDcf, &v.modValues[V::kSlotDcfEnvelope], 2 * sizeof(float));
-    l.rate = v.gainSlewRate;
-    std::memcpy(&l.cutoff, &v.cutoffCoeff, 2 * sizeof(float));
+    // The voice declares gainSlewRate to controlCounter as the lane does.
+    static_assert(offsetof(SvfLane, cutoff) == offsetof(SvfLane, rate) + 4 &&
+                  offsetof(SvfLane, damping) == offsetof(SvfLane, rate) + 8 &&
+                  offsetof(SvfLane, counter) == offsetof(SvfLane, rate) + 12);
+    std::memcpy(&l.rate, &v.gainSlewRate, 16);
     l.feedback = 0.0f;
-    l.counter = v.controlCounter;
     return true;
 }
 
@@ -1979,19 +1980,19 @@ template <bool Plain> [[gnu::always_inline]] inline void endLane(SvfLane& l, int
         if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
     }
     // The pairs that lie side by side in both records as one word each: every voice of every block.
-    // The voice's gainLeftNow and gainRightNow, cutoffCoeff and dampingCoeff are declared in pairs.
+    // The voice's gainLeftNow and gainRightNow are declared as a pair.
     static_assert(V::kSlotVolume2 == V::kSlotVolume + 1 && V::kSlotGainRight == V::kSlotGainLeft + 1);
     static_assert(offsetof(SvfLane, slewRight) == offsetof(SvfLane, slewLeft) + sizeof(float) &&
-                  offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float) &&
-                  offsetof(SvfLane, damping) == offsetof(SvfLane, cutoff) + sizeof(float));
+                  offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float));
     constexpr float kUnity[2] = {1.0f, 1.0f};
     std::memcpy(&v.modValues[V::kSlotVolume], kUnity, sizeof kUnity);
     v.volumeProduct = 1.0f;
     std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
     std::memcpy(&v.gainLeftNow, &l.gainLeft, 2 * sizeof(float));
     v.modValues[V::kSlotOutput] = l.lastOutput;
-    std::memcpy(&v.cutoffCoeff, &l.cutoff, 2 * sizeof(float));
-    v.controlCounter = uint8(l.counter);
+    // The rate as the lane took it, the coefficients and the counter (0..32, as it came) at once
+    // (beginKeptLane's layout).
+    std::memcpy(&v.gainSlewRate, &l.rate, 16);
     v.readPosition = position;
 }
 
@@ -2905,9 +2906,12 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                         v.svfState[c].lowPass = f.state[3][s];
                     });
             }
+            // Read before endLane's stores to the voice, which might be the lane's to the compiler.
+            const bool envelopeRan = !RunsBound || lanes[l].ampRun != nullptr;
+            const double peak = lanes[l].peak;
             endLane<Lean>(lanes[l], frames, reads.position[l * channels]);
-            v.amplitude = lanes[l].peak;
-            v.endOfLaneBlock(!RunsBound || lanes[l].ampRun != nullptr);
+            v.amplitude = peak;
+            v.endOfLaneBlock(envelopeRan);
             if (channels < 3) {
                 uint64 feeds;
                 std::memcpy(&feeds, v.outputIndex, sizeof feeds);
