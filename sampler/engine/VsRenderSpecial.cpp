@@ -2412,7 +2412,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     }
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
-    uint32 parts = 0;
+    // The lanes' parts in the low half and their taps in the high one, as PlainKept holds them: a
+    // kept lane's one word.
+    static_assert(offsetof(PlainKept, tapBits) == offsetof(PlainKept, partBit) + sizeof(uint32));
+    uint64 partTaps = 0;
     // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes: the lanes'
     // outputs and sends as one word of differences from the first lane's, tested once after the
     // loop, and whether every lane is plain and settled or every lane controlled.
@@ -2522,18 +2525,18 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             // Kept only where it settled: plainSettled stands. A kept lane has no sends.
             outputsDiffer |= outputsOf();
             allControlled = false;
-            parts |= v.plainKept.partBit;
-            tapSet |= v.plainKept.tapBits;
+            uint64 keptTaps;
+            std::memcpy(&keptTaps, &v.plainKept.partBit, sizeof keptTaps);
+            partTaps |= keptTaps;
         } else {
             if (Plain) v.laneSends(0);
             const uint32 part = 1u << (v.channel & 31);
-            parts |= part;
             // The voice's lane answer holds this block (renderLanes).
             uint32 taps = 0;
             if (!ladder && !multiMode && !unfiltered)
                 forChannels(
                     channels, [&](int32 c) __attribute__((always_inline)) { taps |= 1u << v.heldLaneTap(c); });
-            tapSet |= taps;
+            partTaps |= part | uint64(taps) << 32;
             beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                       answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
                       answer.writesOutput, ladder);
@@ -2687,6 +2690,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         else
             voiceLane.template operator()<false>(l);
     }
+    const uint32 parts = uint32(partTaps);
+    tapSet = uint32(partTaps >> 32);
     const bool lanesMix = outputsDiffer == 0 && plainSettled;
     const bool givenMix = !Lean && outputsDiffer == 0 && allControlled;
     if (!ladder && !multiMode && !unfiltered) {
