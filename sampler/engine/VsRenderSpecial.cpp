@@ -2078,6 +2078,43 @@ void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
     }
 }
 
+// svfCoefficientsIn's lanes eight at a time in AVX registers, lanes l and l + 4 in the halves of
+// one; answers the lanes it took.
+__attribute__((target("avx2"))) int32 svfCoefficientsInEights(LaneFilter& f, const SvfLane* lanes, int32 count) {
+    int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        __m256 r[4];
+        for (int32 i = 0; i < 4; i++)
+            r[i] = _mm256_loadu2_m128(&lanes[l + i + 4].rate, &lanes[l + i].rate);
+        transposeHalves(r[0], r[1], r[2], r[3]);
+        _mm256_storeu_ps(f.cutoff + l, r[1]);
+        _mm256_storeu_ps(f.damping + l, r[2]);
+    }
+    _mm256_zeroupper();
+    return l;
+}
+
+// The state-variable filter's coefficients of mono lanes into the group's rows, eight or four
+// lanes at a time from their rate-to-counter records: the voices' as beginLane and beginKeptLane
+// took them.
+void svfCoefficientsIn(LaneFilter& f, const SvfLane* lanes, int32 count) {
+    static_assert(offsetof(SvfLane, cutoff) == offsetof(SvfLane, rate) + 4 &&
+                  offsetof(SvfLane, damping) == offsetof(SvfLane, rate) + 8 && offsetof(SvfLane, rate) % 16 == 0);
+    int32 l = useAvx2() ? svfCoefficientsInEights(f, lanes, count) : 0;
+    for (; l + 4 <= count; l += 4) {
+        const __m128 r0 = _mm_load_ps(&lanes[l].rate), r1 = _mm_load_ps(&lanes[l + 1].rate);
+        const __m128 r2 = _mm_load_ps(&lanes[l + 2].rate), r3 = _mm_load_ps(&lanes[l + 3].rate);
+        const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpackhi_ps(r0, r1);
+        const __m128 t2 = _mm_unpacklo_ps(r2, r3), t3 = _mm_unpackhi_ps(r2, r3);
+        _mm_store_ps(f.cutoff + l, _mm_movehl_ps(t2, t0));
+        _mm_store_ps(f.damping + l, _mm_movelh_ps(t1, t3));
+    }
+    for (; l < count; l++) {
+        f.cutoff[l] = lanes[l].cutoff;
+        f.damping[l] = lanes[l].damping;
+    }
+}
+
 void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
     int32 l = useAvx2() ? svfStateOutEights(f, group, count) : 0;
     for (; l + 4 <= count; l += 4) {
@@ -2601,6 +2638,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                         f.state[2][s] = v.svfState[c].bandPass;
                         f.state[3][s] = v.svfState[c].lowPass;
                     }
+                    // Mono lanes' coefficients go in after the loop too, from their lanes: the
+                    // controls that run below may move the voice's.
+                    if (Channels == 1) return;
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
                 });
@@ -2713,7 +2753,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             }
         }
     }
-    if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateIn(f, group, count);
+    if (Channels == 1 && !ladder && !multiMode && !unfiltered) {
+        svfStateIn(f, group, count);
+        svfCoefficientsIn(f, lanes, count);
+    }
     if (Channels == 1 && ladder) ladderStateIn(ladders, group, count);
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
