@@ -616,7 +616,11 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 
 [[gnu::always_inline]] inline void VstSamplerVoice::endLaneRender(int32 frames) {
     renderedFrames += frames;
-    denormalOffset = -denormalOffset;
+    // -denormalOffset as its sign bit flipped in place: one instruction where the negation took three.
+    uint32 offset;
+    std::memcpy(&offset, &denormalOffset, sizeof offset);
+    offset ^= 0x80000000u;
+    std::memcpy(&denormalOffset, &offset, sizeof offset);
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::endRenderOf(int32 frames, int32 channels) {
