@@ -1985,8 +1985,8 @@ template <bool Plain> [[gnu::always_inline]] inline void endLane(SvfLane& l, int
     static_assert(offsetof(SvfLane, slewRight) == offsetof(SvfLane, slewLeft) + sizeof(float) &&
                   offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float));
     constexpr float kUnity[2] = {1.0f, 1.0f};
+    // volumeProduct is left as it was: each of its readers works it out first.
     std::memcpy(&v.modValues[V::kSlotVolume], kUnity, sizeof kUnity);
-    v.volumeProduct = 1.0f;
     std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
     std::memcpy(&v.gainLeftNow, &l.gainLeft, 2 * sizeof(float));
     v.modValues[V::kSlotOutput] = l.lastOutput;
