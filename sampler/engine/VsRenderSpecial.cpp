@@ -2489,10 +2489,26 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // made at once. A raw voice never holds there: its routine's choice and each of its blocks
         // zero its blockEdits.
         const bool holds = Plain && v.plainBlockHolds(edits);
+        // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
+        const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+        const auto outputsOf = [&] {
+            return (address(lanes[l].left) ^ address(lanes[0].left)) |
+                   (address(lanes[l].right) ^ address(lanes[0].right));
+        };
+        // A kept lane in the group's sets, where beginKeptLane took it: kept only where it settled,
+        // plainSettled stands. A kept lane has no sends.
+        const auto takeKept = [&]() __attribute__((always_inline)) {
+            outputsDiffer |= outputsOf();
+            allControlled = false;
+            uint64 keptTaps;
+            std::memcpy(&keptTaps, &v.plainKept.partBit, sizeof keptTaps);
+            partTaps |= keptTaps;
+        };
         const bool keptNow = holds && beginKeptLane(lanes[l], v, target, true, keptFrame);
-        if (keptNow)
+        if (keptNow) {
             held = true;
-        else if (member >= 0) {
+            takeKept();
+        } else if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
                     v.memberBlockStages<C, vsrender::kKindLadder>(frames, filters, shaped[l], true);
@@ -2550,21 +2566,12 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
-        const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
-        const auto outputsOf = [&] {
-            return (address(lanes[l].left) ^ address(lanes[0].left)) |
-                   (address(lanes[l].right) ^ address(lanes[0].right));
-        };
         // A block that held at once changed nothing beginKeptLane reads: a lane it did not take is
         // not asked again.
-        if (keptNow || (Plain && !holds && beginKeptLane(lanes[l], v, target, held, keptFrame))) {
-            // Kept only where it settled: plainSettled stands. A kept lane has no sends.
-            outputsDiffer |= outputsOf();
-            allControlled = false;
-            uint64 keptTaps;
-            std::memcpy(&keptTaps, &v.plainKept.partBit, sizeof keptTaps);
-            partTaps |= keptTaps;
+        if (keptNow) {
+            // Taken above, with its record.
+        } else if (Plain && !holds && beginKeptLane(lanes[l], v, target, held, keptFrame)) {
+            takeKept();
         } else {
             if (Plain) v.laneSends(0);
             const uint32 part = 1u << (v.channel & 31);
