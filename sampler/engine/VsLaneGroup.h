@@ -68,13 +68,15 @@ struct alignas(1024) SvfLane {
     // As the voice's "DCF Envelope" and "DCA Envelope" lie.
     float heldDcf;
     float heldEnvelope;
+    // The slews' rate, the filter's coefficients (cutoff and damping, or the ladder's pole and
+    // input gain) and the control counter, as the voice's gainSlewRate to controlCounter lie.
     float rate;
-    float step;
-    // The filter's coefficients: cutoff and damping, or the ladder's pole, input gain and feedback gain.
     float cutoff;
     float damping;
-    float feedback;
     int32 counter;
+    float step;
+    // The ladder's feedback gain; 0 for the state-variable filter.
+    float feedback;
     float* controls;
     int32 controlFrames;
     float* auxBuffers[2 * VstSample::kAuxSendCount];

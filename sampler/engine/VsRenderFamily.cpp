@@ -223,7 +223,7 @@ void VstSamplerVoice::workOutBaseGains(const GainSource& in) {
     gainsCopied = 0;
     gainSource = in;
     gainsStale = false;
-    plainKept.known = false;
+    plainKept.forget();
     float g = float(double(noteLevel) * in.master * double(z.effectiveGain)) * levelFactor;
     g = float(double(g) * (1.0 - double(z.velocityAmount) * (1.0 - velocityValue * velocityValue)));
     baseGainLeft = float(double(g * panLeft) * (1.0 - z.pan));
@@ -275,7 +275,7 @@ bool VstSamplerVoice::startAmpEnvelope(int32 frames) {
 
 void VstSamplerVoice::setupFilter() {
     forgetLaneAnswer();
-    plainKept.known = false;
+    plainKept.forget();
     if (!zone) return;
     const VstSample& z = *zone;
     using Tap = float SvfChannel::*;

@@ -394,7 +394,7 @@ inline void VstSamplerVoice::memberBlockStages(int32 frames, int32 filters, bool
     // A member whose pitch moves reads no increment but through stepAtPitch, which tests its pitch.
     if (!(modFlags & VstSample::kFeaturePitch)) blockIncrement();
     // A member reads no plain lane's controls: one store forgets them, cheaper than a test.
-    if constexpr (filtered) plainKept.known = false;
+    if constexpr (filtered) plainKept.forget();
     if (shaperOn) {
         const float a = z.fatness;
         if constexpr (multi) {
@@ -616,7 +616,11 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
 
 [[gnu::always_inline]] inline void VstSamplerVoice::endLaneRender(int32 frames) {
     renderedFrames += frames;
-    denormalOffset = -denormalOffset;
+    // -denormalOffset as its sign bit flipped in place: one instruction where the negation took three.
+    uint32 offset;
+    std::memcpy(&offset, &denormalOffset, sizeof offset);
+    offset ^= 0x80000000u;
+    std::memcpy(&denormalOffset, &offset, sizeof offset);
 }
 
 [[gnu::always_inline]] inline void VstSamplerVoice::endRenderOf(int32 frames, int32 channels) {
@@ -753,7 +757,7 @@ inline VstSamplerVoice::SvfControls VstSamplerVoice::svfControls() const {
     // Bit for bit, so that a value that is no number forgets them too.
     const uint32 moved = (std::bit_cast<uint32>(rateComp) ^ std::bit_cast<uint32>(filterRateComp)) |
                          (std::bit_cast<uint32>(envelopeAmount) ^ std::bit_cast<uint32>(filterEnvAmount));
-    if (moved != 0) plainKept.known = false;
+    if (moved != 0) plainKept.forget();
     filterRateComp = rateComp;
     filterEnvAmount = envelopeAmount;
 }

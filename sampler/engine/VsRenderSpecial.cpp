@@ -923,8 +923,8 @@ namespace {
         kept.known = true;
         kept.laneKept = false;
         kept.controls = v.svfControls();
-        kept.targetLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
-        kept.targetRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
+        kept.targetLeft = kept.slewLeft = float(double(v.baseGainLeft) * (1.0 - double(pan)));
+        kept.targetRight = kept.slewRight = float(double(v.baseGainRight) * (1.0 + double(pan)));
     }
     l.rate = v.gainSlewRate;
     l.heldEnvelope = v.modValues[V::kSlotDcaEnvelope];
@@ -962,22 +962,21 @@ namespace {
     const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
                          (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
                          (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
-    // known and laneKept as one half-word: both set.
-    static_assert(offsetof(V::PlainKept, laneKept) == offsetof(V::PlainKept, known) + 1);
-    uint16 flags;
-    std::memcpy(&flags, &kept.known, sizeof flags);
-    if ((moved | (flags ^ 0x0101u)) != 0 || !held) return false;
+    // laneKept is set only where known is.
+    if (moved != 0 || !kept.laneKept || !held) return false;
     // The frame's runs, settings and gains, then the kept controls, targets and slews, then the
     // frame's peak and flags.
     static_assert(offsetof(SvfLane, filterRun) == 16 && offsetof(SvfLane, filterControls) == 48 &&
                   offsetof(SvfLane, targetLeft) == 64 && offsetof(SvfLane, slewLeft) == 72 &&
                   offsetof(SvfLane, peak) == 80 && offsetof(SvfLane, sends) < 96);
+    static_assert(offsetof(V::PlainKept, targetLeft) == offsetof(V::PlainKept, controls) + 16 &&
+                  offsetof(V::PlainKept, slewLeft) == offsetof(V::PlainKept, controls) + 24 &&
+                  offsetof(V::PlainKept, slewRight) == offsetof(V::PlainKept, controls) + 28 &&
+                  offsetof(SvfLane, slewRight) == offsetof(SvfLane, filterControls) + 28);
     l.voice = &v;
     l.ampRun = nullptr;
     std::memcpy(&l.filterRun, &frame.filterRun, 32);
-    l.filterControls = kept.controls;
-    std::memcpy(&l.targetLeft, &kept.targetLeft, 2 * sizeof(float));
-    std::memcpy(&l.slewLeft, &kept.targetLeft, 2 * sizeof(float));
+    std::memcpy(&l.filterControls, &kept.controls, 32);
     std::memcpy(&l.peak, &frame.peak, 16);
     l.envelopeRun = &l.heldEnvelope;
     l.left = target[v.outputIndex[0]];
@@ -985,10 +984,12 @@ namespace {
     static_assert(V::kSlotDcaEnvelope == V::kSlotDcfEnvelope + 1 &&
                   offsetof(SvfLane, heldEnvelope) == offsetof(SvfLane, heldDcf) + sizeof(float));
     std::memcpy(&l.heldDcf, &v.modValues[V::kSlotDcfEnvelope], 2 * sizeof(float));
-    l.rate = v.gainSlewRate;
-    std::memcpy(&l.cutoff, &v.cutoffCoeff, 2 * sizeof(float));
+    // The voice declares gainSlewRate to controlCounter as the lane does.
+    static_assert(offsetof(SvfLane, cutoff) == offsetof(SvfLane, rate) + 4 &&
+                  offsetof(SvfLane, damping) == offsetof(SvfLane, rate) + 8 &&
+                  offsetof(SvfLane, counter) == offsetof(SvfLane, rate) + 12);
+    std::memcpy(&l.rate, &v.gainSlewRate, 16);
     l.feedback = 0.0f;
-    l.counter = v.controlCounter;
     return true;
 }
 
@@ -2139,19 +2140,19 @@ template <bool Plain> [[gnu::always_inline]] inline void endLane(SvfLane& l, int
         if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
     }
     // The pairs that lie side by side in both records as one word each: every voice of every block.
-    // The voice's gainLeftNow and gainRightNow, cutoffCoeff and dampingCoeff are declared in pairs.
+    // The voice's gainLeftNow and gainRightNow are declared as a pair.
     static_assert(V::kSlotVolume2 == V::kSlotVolume + 1 && V::kSlotGainRight == V::kSlotGainLeft + 1);
     static_assert(offsetof(SvfLane, slewRight) == offsetof(SvfLane, slewLeft) + sizeof(float) &&
-                  offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float) &&
-                  offsetof(SvfLane, damping) == offsetof(SvfLane, cutoff) + sizeof(float));
+                  offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float));
     constexpr float kUnity[2] = {1.0f, 1.0f};
+    // volumeProduct is left as it was: each of its readers works it out first.
     std::memcpy(&v.modValues[V::kSlotVolume], kUnity, sizeof kUnity);
-    v.volumeProduct = 1.0f;
     std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
     std::memcpy(&v.gainLeftNow, &l.gainLeft, 2 * sizeof(float));
     v.modValues[V::kSlotOutput] = l.lastOutput;
-    std::memcpy(&v.cutoffCoeff, &l.cutoff, 2 * sizeof(float));
-    v.controlCounter = uint8(l.counter);
+    // The rate as the lane took it, the coefficients and the counter (0..32, as it came) at once
+    // (beginKeptLane's layout).
+    std::memcpy(&v.gainSlewRate, &l.rate, 16);
     v.readPosition = position;
 }
 
@@ -2234,6 +2235,43 @@ void svfStateIn(LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
         f.state[1][l] = s.highPass;
         f.state[2][l] = s.bandPass;
         f.state[3][l] = s.lowPass;
+    }
+}
+
+// svfCoefficientsIn's lanes eight at a time in AVX registers, lanes l and l + 4 in the halves of
+// one; answers the lanes it took.
+__attribute__((target("avx2"))) int32 svfCoefficientsInEights(LaneFilter& f, const SvfLane* lanes, int32 count) {
+    int32 l = 0;
+    for (; l + 8 <= count; l += 8) {
+        __m256 r[4];
+        for (int32 i = 0; i < 4; i++)
+            r[i] = _mm256_loadu2_m128(&lanes[l + i + 4].rate, &lanes[l + i].rate);
+        transposeHalves(r[0], r[1], r[2], r[3]);
+        _mm256_storeu_ps(f.cutoff + l, r[1]);
+        _mm256_storeu_ps(f.damping + l, r[2]);
+    }
+    _mm256_zeroupper();
+    return l;
+}
+
+// The state-variable filter's coefficients of mono lanes into the group's rows, eight or four
+// lanes at a time from their rate-to-counter records: the voices' as beginLane and beginKeptLane
+// took them.
+void svfCoefficientsIn(LaneFilter& f, const SvfLane* lanes, int32 count) {
+    static_assert(offsetof(SvfLane, cutoff) == offsetof(SvfLane, rate) + 4 &&
+                  offsetof(SvfLane, damping) == offsetof(SvfLane, rate) + 8 && offsetof(SvfLane, rate) % 16 == 0);
+    int32 l = useAvx2() ? svfCoefficientsInEights(f, lanes, count) : 0;
+    for (; l + 4 <= count; l += 4) {
+        const __m128 r0 = _mm_load_ps(&lanes[l].rate), r1 = _mm_load_ps(&lanes[l + 1].rate);
+        const __m128 r2 = _mm_load_ps(&lanes[l + 2].rate), r3 = _mm_load_ps(&lanes[l + 3].rate);
+        const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpackhi_ps(r0, r1);
+        const __m128 t2 = _mm_unpacklo_ps(r2, r3), t3 = _mm_unpackhi_ps(r2, r3);
+        _mm_store_ps(f.cutoff + l, _mm_movehl_ps(t2, t0));
+        _mm_store_ps(f.damping + l, _mm_movelh_ps(t1, t3));
+    }
+    for (; l < count; l++) {
+        f.cutoff[l] = lanes[l].cutoff;
+        f.damping[l] = lanes[l].damping;
     }
 }
 
@@ -2571,7 +2609,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     }
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
-    uint32 parts = 0;
+    // The lanes' parts in the low half and their taps in the high one, as PlainKept holds them: a
+    // kept lane's one word.
+    static_assert(offsetof(PlainKept, tapBits) == offsetof(PlainKept, partBit) + sizeof(uint32));
+    uint64 partTaps = 0;
     // Whether every lane is one mixLanes takes, as mixable asks, or one mixGiven takes: the lanes'
     // outputs and sends as one word of differences from the first lane's, tested once after the
     // loop, and whether every lane is plain and settled or every lane controlled.
@@ -2608,10 +2649,26 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // made at once. A raw voice never holds there: its routine's choice and each of its blocks
         // zero its blockEdits.
         const bool holds = Plain && v.plainBlockHolds(edits);
+        // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
+        const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+        const auto outputsOf = [&] {
+            return (address(lanes[l].left) ^ address(lanes[0].left)) |
+                   (address(lanes[l].right) ^ address(lanes[0].right));
+        };
+        // A kept lane in the group's sets, where beginKeptLane took it: kept only where it settled,
+        // plainSettled stands. A kept lane has no sends.
+        const auto takeKept = [&]() __attribute__((always_inline)) {
+            outputsDiffer |= outputsOf();
+            allControlled = false;
+            uint64 keptTaps;
+            std::memcpy(&keptTaps, &v.plainKept.partBit, sizeof keptTaps);
+            partTaps |= keptTaps;
+        };
         const bool keptNow = holds && beginKeptLane(lanes[l], v, target, true, keptFrame);
-        if (keptNow)
+        if (keptNow) {
             held = true;
-        else if (member >= 0) {
+            takeKept();
+        } else if (member >= 0) {
             const auto stages = [&]<int32 C>() {
                 if (member == vsrender::kKindLadder)
                     v.memberBlockStages<C, vsrender::kKindLadder>(frames, filters, shaped[l], true);
@@ -2669,30 +2726,21 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         // The state-variable, raw and volume-row routines choose their sends by routine, the
         // others by the zone's flag.
         const LaneAnswer& answer = v.laneAnswer;
-        // Without branches: the lanes' answers are alike, and each test's branch would be its cost.
-        const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
-        const auto outputsOf = [&] {
-            return (address(lanes[l].left) ^ address(lanes[0].left)) |
-                   (address(lanes[l].right) ^ address(lanes[0].right));
-        };
         // A block that held at once changed nothing beginKeptLane reads: a lane it did not take is
         // not asked again.
-        if (keptNow || (Plain && !holds && beginKeptLane(lanes[l], v, target, held, keptFrame))) {
-            // Kept only where it settled: plainSettled stands. A kept lane has no sends.
-            outputsDiffer |= outputsOf();
-            allControlled = false;
-            parts |= v.plainKept.partBit;
-            tapSet |= v.plainKept.tapBits;
+        if (keptNow) {
+            // Taken above, with its record.
+        } else if (Plain && !holds && beginKeptLane(lanes[l], v, target, held, keptFrame)) {
+            takeKept();
         } else {
             if (Plain) v.laneSends(0);
             const uint32 part = 1u << (v.channel & 31);
-            parts |= part;
             // The voice's lane answer holds this block (renderLanes).
             uint32 taps = 0;
             if (!ladder && !multiMode && !unfiltered)
                 forChannels(
                     channels, [&](int32 c) __attribute__((always_inline)) { taps |= 1u << v.heldLaneTap(c); });
-            tapSet |= taps;
+            partTaps |= part | uint64(taps) << 32;
             beginLane(lanes[l], v, target, channels, quality, overlap, member >= 0, controlled,
                       answer.sendsByRoutine ? answer.routineSends : (v.modFlags & VstSample::kFeatureAuxSends) != 0,
                       answer.writesOutput, ladder);
@@ -2757,6 +2805,9 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                         f.state[2][s] = v.svfState[c].bandPass;
                         f.state[3][s] = v.svfState[c].lowPass;
                     }
+                    // Mono lanes' coefficients go in after the loop too, from their lanes: the
+                    // controls that run below may move the voice's.
+                    if (Channels == 1) return;
                     f.cutoff[s] = v.cutoffCoeff;
                     f.damping[s] = v.dampingCoeff;
                 });
@@ -2846,6 +2897,8 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         else
             voiceLane.template operator()<false>(l);
     }
+    const uint32 parts = uint32(partTaps);
+    tapSet = uint32(partTaps >> 32);
     const bool lanesMix = outputsDiffer == 0 && plainSettled;
     const bool givenMix = !Lean && outputsDiffer == 0 && allControlled;
     if (!ladder && !multiMode && !unfiltered) {
@@ -2867,7 +2920,10 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             }
         }
     }
-    if (Channels == 1 && !ladder && !multiMode && !unfiltered) svfStateIn(f, group, count);
+    if (Channels == 1 && !ladder && !multiMode && !unfiltered) {
+        svfStateIn(f, group, count);
+        svfCoefficientsIn(f, lanes, count);
+    }
     if (Channels == 1 && ladder) ladderStateIn(ladders, group, count);
     vr.modulationBuffers = sharedSources;
     vr.lfosAhead = nullptr;
@@ -3064,9 +3120,12 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
                         v.svfState[c].lowPass = f.state[3][s];
                     });
             }
+            // Read before endLane's stores to the voice, which might be the lane's to the compiler.
+            const bool envelopeRan = !RunsBound || lanes[l].ampRun != nullptr;
+            const double peak = lanes[l].peak;
             endLane<Lean>(lanes[l], frames, reads.position[l * channels]);
-            v.amplitude = lanes[l].peak;
-            v.endOfLaneBlock(!RunsBound || lanes[l].ampRun != nullptr);
+            v.amplitude = peak;
+            v.endOfLaneBlock(envelopeRan);
             if (channels < 3) {
                 uint64 feeds;
                 std::memcpy(&feeds, v.outputIndex, sizeof feeds);

@@ -68,7 +68,7 @@ void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
     sustainKey = 0;
     renderedFrames = 0;
     forgetLaneAnswer();
-    plainKept.known = false;
+    plainKept.forget();
     voiceFlags = (voiceFlags & ~uint32(flagRendering | flagStopping | flagReleasePending)) | flagFirstBlock;
     stream = nullptr;
     streamReader = nullptr;

@@ -541,7 +541,6 @@ public:
     uint8 amountRefreshCount = 0;
     uint8 modRowCount = 0;
     uint8 pitchKey = 36;
-    uint8 controlCounter = 0;
     float readPosition = 0.0f;
     float pitch = 0.0f;
     float increment = 0.0f;
@@ -556,11 +555,14 @@ public:
     float volumeProduct = 0.0f;
     float filterEnvAmount = 0.0f;
     float filterRateComp = 0.0f;
-    float cutoffCoeff = 0.0f;
-    float dampingCoeff = 0.0f;
     float cutoffControl = 0.0f;
     float resonanceControl = 0.0f;
+    // As a group's lane holds them (SvfLane's rate to counter): a plain lane takes the four and
+    // gives them back as one move. The counter stays within 0..32.
     float gainSlewRate = 0.0f;
+    float cutoffCoeff = 0.0f;
+    float dampingCoeff = 0.0f;
+    int32 controlCounter = 0;
     float denormalOffset = 1e-9f;
     float sampleEnd = 0.0f;
     // What "increment" was last looked up from (blockIncrement).
@@ -618,13 +620,17 @@ public:
     struct PlainKept {
         // Cutoff and resonance side by side, as their slots.
         float cutoff = 0.0f, resonance = 0.0f, pan = 0.0f;
+        // laneKept only where known: forget clears both.
         bool known = false;
         bool laneKept = false;
-        SvfControls controls{};
-        // Side by side, as the lane's.
+        // The controls, targets and the slews a kept lane starts from (its targets), as the lane
+        // holds them: one copy.
+        alignas(16) SvfControls controls{};
         float targetLeft = 0.0f, targetRight = 0.0f;
+        float slewLeft = 0.0f, slewRight = 0.0f;
         // The lane's part and filter taps as bits of a group's sets, which its note holds.
         uint32 partBit = 0, tapBits = 0;
+        void forget() { known = laneKept = false; }
     };
     PlainKept plainKept;
     // The edit generation (VstSampleParameters::editGeneration) at which a plain block's values

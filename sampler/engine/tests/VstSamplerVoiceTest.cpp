@@ -40,9 +40,16 @@ TEST_F(VstSamplerVoiceTest, FreshVoiceWaitsForItsStartAndProcessEndsIt) {
     EXPECT_EQ(voice.sourceSlots[22], &voice.modValues[0]);
     EXPECT_EQ(voice.destSlots[5], &voice.modValues[35]);
     EXPECT_EQ(voice.destSlots[21], &voice.modValues[43]);
-    // A lane's block end copies these pairs as one word each.
+    // A lane's block end copies these pairs as one word each, and a lane's begin and end the rate
+    // to the counter as one move.
     EXPECT_EQ(&voice.gainRightNow, &voice.gainLeftNow + 1);
     EXPECT_EQ(&voice.dampingCoeff, &voice.cutoffCoeff + 1);
+    const auto at = [&](const void* p) {
+        return static_cast<const char*>(p) - reinterpret_cast<char*>(&voice.gainSlewRate);
+    };
+    EXPECT_EQ(at(&voice.cutoffCoeff), 4);
+    EXPECT_EQ(at(&voice.dampingCoeff), 8);
+    EXPECT_EQ(at(&voice.controlCounter), 12);
     float left[8] = {}, right[8] = {};
     float* outputs[2] = {left, right};
     voice.process(nullptr, outputs, 8, 0);
