@@ -247,6 +247,45 @@ public:
     static void renderPlainLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
                                      float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
                                      float* const* controlRuns);
+    // The lean group's routine (plainLaneGroup for mono state-variable voices without rows).
+    static PlainLaneGroup leanLaneGroup();
+    // What a kept lean group takes from its last block while every lane stays held, settled and
+    // kept: its lanes' filter state, read positions and denormal offsets as the last block left
+    // them, their windows where no lane moved on from its window since they were read, and the
+    // group's parts, tap and chunk. Past the group's lanes every row reads zero (silence where
+    // windows). The voices keep every value too: a block that does not take the record reads them.
+    struct KeptLanes {
+        alignas(64) float state[4][kLanes];
+        alignas(64) float position[kLanes];
+        alignas(64) float offset[kLanes];
+        alignas(64) float length[kLanes];
+        alignas(64) float limit[kLanes];
+        const float* window[kLanes];
+        const int16* window16[kLanes];
+        // The count of holds begun the windows were read at, and their count of stored lanes.
+        uint32 holds;
+        int32 stored;
+        uint32 parts;
+        int32 tap;
+        int32 quality;
+        // The lane settings (laneSettingsNow) the chunk was chosen at.
+        uint32 settings;
+        void (*chunk)();
+        // Whether the record stands for the group's last block, and its windows too.
+        bool made = false;
+        bool windowsHeld = false;
+    };
+    // renderPlainLaneGroup's lean group of the voicer's kept walk, with its record: taken where
+    // every lane passes the tests a kept lane takes at every block, else rendered by the lean group
+    // and made again at the next block.
+    static void renderKeptLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
+                                float* const* ampRuns, float* const* filterRuns, float* const* controlRuns,
+                                KeptLanes& kept);
+    // Test mode: each block that takes a record also works out what it stands for and counts each
+    // difference; answers the blocks that took one.
+    static void checkKeptLanes(bool on);
+    static int64 keptLanesTaken();
+    static int64 keptLanesDiffering();
     // Scratch blocks a voice of a group needs for its controls (controlRuns[l]).
     static constexpr int32 kLaneControlBlocks = 6;
     // The control refreshes come every kRefreshEvery frames, first at the frame that finds the
