@@ -2995,7 +2995,6 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     const int32 quality = vr.resamplingQuality;
     const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
     const int32 width = count > 16 ? 32 : count > 8 ? 16 : count > 4 ? 8 : 4;
-    const bool full = count == width;
     // In process and marked from here to the end, as renderLaneGroup's voices.
     std::atomic<bool>& inProcess = vr.lanesInProcess;
     inProcess.store(true, std::memory_order_relaxed);
@@ -3004,9 +3003,17 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     SvfLane lanes[kLanes];
     SvfLane keptFrame;
     makeKeptFrame(keptFrame, 1, quality, overlap);
-    LaneFilter f;
-    if (!full) {
+    // The block renders in the record's rows: what the last block left there stands where it is
+    // taken, and the block leaves them for the next.
+    LaneFilter& f = kept.f;
+    LaneReads& reads = kept.reads;
+    const uint32 settings = laneSettingsNow();
+    const bool taking = kept.made && kept.quality == quality && kept.settings == settings;
+    // Rows past the group's lanes read zero, which a record of another group may not hold.
+    if (!taking && count < width) {
         atLaneWidth(width, [&]<int32 W>() {
+            for (float* row : f.state)
+                std::memset(row, 0, W * sizeof(float));
             for (float* row : {f.cutoff, f.damping})
                 std::memset(row, 0, W * sizeof(float));
         });
@@ -3040,8 +3047,6 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     }
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
-    const uint32 settings = laneSettingsNow();
-    const bool taking = kept.made && kept.quality == quality && kept.settings == settings;
     uint32 parts = 0;
     int32 tap = -1;
     LaneChunk chunk = nullptr;
@@ -3049,10 +3054,6 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         parts = kept.parts;
         tap = kept.tap;
         chunk = reinterpret_cast<LaneChunk>(kept.chunk);
-        atLaneWidth(width, [&]<int32 W>() {
-            for (int32 k = 0; k < 4; k++)
-                std::memcpy(f.state[k], kept.state[k], W * sizeof(float));
-        });
     } else {
         uint32 taps = 0;
         for (int32 l = 0; l < count; l++) {
@@ -3061,12 +3062,6 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         }
         tap = taps != 0 && (taps & (taps - 1)) == 0 ? std::countr_zero(taps) : -1;
         chunk = laneChunkFor(width, useAvx(), quality, tap, 1);
-        if (!full) {
-            atLaneWidth(width, [&]<int32 W>() {
-                for (float* row : f.state)
-                    std::memset(row, 0, W * sizeof(float));
-            });
-        }
         svfStateIn(f, group, count);
     }
     if (tap < 0) {
@@ -3081,7 +3076,6 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     vr.blockRenders += count;
     for (int32 s = count; s < width; s++)
         stepStore[s] = 0.0f;
-    LaneReads reads;
     // The windows the last block left where no hold began since: after the fence that orders the
     // group's mark before the look at the holds, as startLaneWindows looks.
     bool windowsTaken = taking && kept.windowsHeld && storing;
@@ -3093,20 +3087,9 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     // them (a hold begun meanwhile leaves them to be read again).
     bool windowsKept = windowsTaken;
     if (windowsTaken) {
-        reads.storing = true;
-        atLaneWidth(width, [&]<int32 W>() {
-            std::memcpy(reads.window, kept.window, W * sizeof(const float*));
-            std::memcpy(reads.window16, kept.window16, W * sizeof(const int16*));
-            std::memcpy(reads.length, kept.length, W * sizeof(float));
-            std::memcpy(reads.limit, kept.limit, W * sizeof(float));
-            std::memcpy(reads.position, kept.position, W * sizeof(float));
-            std::memcpy(reads.offset, kept.offset, W * sizeof(float));
-            for (int32 s = 0; s < W; s += 4)
-                _mm_store_ps(reads.shift + s, _mm_setzero_ps());
-        });
-        reads.stored = kept.stored;
-        reads.converted = count - kept.stored;
-        reads.used = count;
+        // No lane has moved on from its window yet.
+        for (int32 s = 0; s < width; s += 4)
+            _mm_store_ps(reads.shift + s, _mm_setzero_ps());
     } else {
         const uint32 holds = AFileStream::holdsBegun();
         startLaneWindows(
@@ -3123,7 +3106,6 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         for (int32 l = 0; l < count; l++)
             windowsKept &= group[l]->storedHolds == holds;
         kept.holds = holds;
-        atLaneWidth(width, [&]<int32 W>() { std::memcpy(kept.length, reads.length, W * sizeof(float)); });
     }
     if (taking && keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
         keptLanesTakenCount.fetch_add(1, std::memory_order_relaxed);
@@ -3167,23 +3149,15 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     svfStateOut(f, group, count);
     uint32 moved = 0;
     atLaneWidth(width, [&]<int32 W>() { moved = movedLanes<W>(reads); });
-    // The windows the next block starts from: those the lanes refilled to are their voices', and
-    // a lane that moved on takes its voice's again as startLaneWindows would.
-    if (windowsKept) {
-        atLaneWidth(width, [&]<int32 W>() {
-            std::memcpy(kept.window, reads.window, W * sizeof(const float*));
-            std::memcpy(kept.window16, reads.window16, W * sizeof(const int16*));
-            std::memcpy(kept.limit, reads.limit, W * sizeof(float));
-        });
-        kept.stored = reads.stored;
-    }
+    // The lanes refilled to their voices' windows; a lane that moved on takes its voice's again,
+    // as startLaneWindows would.
     for (; moved; moved &= moved - 1) {
         const int32 s = std::countr_zero(moved);
         VstSamplerVoice* voice = group[s];
         settleLaneWindow(voice, reads, s, 1, false);
-        kept.window[s] = voice->windowFront;
-        kept.window16[s] = voice->window16;
-        kept.limit[s] = float(voice->windowAhead + 1) * windowLength;
+        reads.window[s] = voice->windowFront;
+        reads.window16[s] = voice->window16;
+        reads.limit[s] = float(voice->windowAhead + 1) * windowLength;
     }
     // renderLaneGroup's end of a lean group whose lanes all held their envelopes.
     const bool envelopeRan = ampRuns[0] == nullptr;
@@ -3201,20 +3175,9 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             vr.markOutputUsed(v.outputIndex[1]);
         }
         v.endLaneRender(frames);
+        // As endLaneRender turned the voice's.
+        reads.offset[l] = -reads.offset[l];
     }
-    // The record of what the block left, for the next. The lanes past the group's filter and read
-    // silence from zero state at zero steps: their rows stay zero.
-    atLaneWidth(width, [&]<int32 W>() {
-        for (int32 k = 0; k < 4; k++)
-            std::memcpy(kept.state[k], f.state[k], W * sizeof(float));
-        std::memcpy(kept.position, reads.position, W * sizeof(float));
-    });
-    // As endLaneRender turns each voice's; past the group's, zero (a record another group made
-    // may have held more lanes).
-    for (int32 l = 0; l < count; l++)
-        kept.offset[l] = -reads.offset[l];
-    for (int32 s = count; s < width; s++)
-        kept.offset[s] = 0.0f;
     kept.parts = parts;
     kept.tap = tap;
     kept.chunk = reinterpret_cast<void (*)()>(chunk);

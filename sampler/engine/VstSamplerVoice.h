@@ -250,31 +250,8 @@ public:
     // The lean group's routine (plainLaneGroup for mono state-variable voices without rows).
     static PlainLaneGroup leanLaneGroup();
     // What a kept lean group takes from its last block while every lane stays held, settled and
-    // kept: its lanes' filter state, read positions and denormal offsets as the last block left
-    // them, their windows where no lane moved on from its window since they were read, and the
-    // group's parts, tap and chunk. Past the group's lanes every row reads zero (silence where
-    // windows). The voices keep every value too: a block that does not take the record reads them.
-    struct KeptLanes {
-        alignas(64) float state[4][kLanes];
-        alignas(64) float position[kLanes];
-        alignas(64) float offset[kLanes];
-        alignas(64) float length[kLanes];
-        alignas(64) float limit[kLanes];
-        const float* window[kLanes];
-        const int16* window16[kLanes];
-        // The count of holds begun the windows were read at, and their count of stored lanes.
-        uint32 holds;
-        int32 stored;
-        uint32 parts;
-        int32 tap;
-        int32 quality;
-        // The lane settings (laneSettingsNow) the chunk was chosen at.
-        uint32 settings;
-        void (*chunk)();
-        // Whether the record stands for the group's last block, and its windows too.
-        bool made = false;
-        bool windowsHeld = false;
-    };
+    // kept (VsLaneGroup.h).
+    struct KeptLanes;
     // renderPlainLaneGroup's lean group of the voicer's kept walk, with its record: taken where
     // every lane passes the tests a kept lane takes at every block, else rendered by the lean group
     // and made again at the next block.

@@ -3,6 +3,7 @@
 #include "platform/PlatVst2.h"
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/engine/VsKeyVelRange.h"
+#include "sampler/engine/VsLaneGroup.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/files/AFileStreamer.h"

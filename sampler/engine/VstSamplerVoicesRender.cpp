@@ -2,6 +2,7 @@
 // program effects, the part sends, the global send effects and the resampling of a reduced block.
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/engine/VsEffectSlots.h"
+#include "sampler/engine/VsLaneGroup.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/engine/VstSamplerVoices.h"

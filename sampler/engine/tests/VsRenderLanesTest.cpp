@@ -1802,6 +1802,9 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
     struct Case {
         const char* name;
         Scenario s;
+        // Whether the case renders as each voice on its own does: a range shortened under stored
+        // reads does not, with or without the records, and checks the records alone.
+        bool asAlone = true;
     };
     Scenario s;
     s.block = 128;
@@ -1823,10 +1826,10 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
     for (int32 i = 0; i < 20; i++)
         s.notes.push_back({i % 2, i % 3, 72 + i, 30 + 4 * i, 0, -1});
     std::vector<Case> cases = {{"nothing moves", s}};
-    const auto with = [&](const char* name, const auto& move) {
+    const auto with = [&](const char* name, const auto& move, bool asAlone = true) {
         Scenario moved = s;
         move(moved);
-        cases.push_back({name, moved});
+        cases.push_back({name, moved, asAlone});
     };
     with("a pan controller", [](Scenario& m) { m.pans = {{1, 5, 20}}; });
     with("a pitch bend", [](Scenario& m) { m.bends = {{0, 5, 0x3000}}; });
@@ -1838,13 +1841,22 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
     with("a zone's cutoff", [](Scenario& m) { m.edits = {{1, 5, kEditCutoff, 0.25f}}; });
     with("the master volume", [](Scenario& m) { m.edits = {{0, 5, 7, 0.5f}}; });
     with("a stream's hold", [](Scenario& m) { m.holds = {{5, false}}; });
+    with(
+        "a stream's range shortened",
+        [](Scenario& m) {
+            m.holds = {{5, true}};
+        },
+        false);
     with("a note started", [](Scenario& m) { m.notes.push_back({0, 5, 90, 100, 5 * m.block - 5, -1}); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<float> alone = play(c.s, false);
+        const std::vector<float> alone = c.asAlone ? play(c.s, false) : std::vector<float>();
         const int64 taken = VstSamplerVoice::keptLanesTaken();
         const int64 differing = VstSamplerVoice::keptLanesDiffering();
-        playAtBothWidths(c.s, alone);
+        if (c.asAlone)
+            playAtBothWidths(c.s, alone);
+        else
+            play(c.s, true);
         EXPECT_GT(VstSamplerVoice::keptLanesTaken(), taken);
         EXPECT_EQ(VstSamplerVoice::keptLanesDiffering(), differing);
     }
