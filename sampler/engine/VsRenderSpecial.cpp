@@ -2959,8 +2959,10 @@ int64 keptLanesDiffer(const LaneFilter& f, const LaneReads& reads, VstSamplerVoi
         differ += bits(reads.position[l]) != bits(group[l]->readPosition);
         differ += bits(reads.offset[l]) != bits(group[l]->denormalOffset);
     }
+    for (int32 l = 0; l < count; l++)
+        differ += (bits(f.cutoff[l]) != bits(lanes[l].cutoff)) + (bits(f.damping[l]) != bits(lanes[l].damping));
     for (int32 s = count; s < width; s++)
-        differ += (bits(reads.position[s]) | bits(reads.offset[s])) != 0;
+        differ += (bits(reads.position[s]) | bits(reads.offset[s]) | bits(f.cutoff[s]) | bits(f.damping[s])) != 0;
     const int32 t = taps != 0 && (taps & (taps - 1)) == 0 ? std::countr_zero(taps) : -1;
     differ += (p != parts) + (t != tap) + (laneChunkFor(width, useAvx(), lanes[0].quality, t, 1) != chunk);
     if (!windows) return differ;
@@ -3040,8 +3042,6 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         storing = v.storesWith(storing, asked);
         outputsDiffer |=
             (address(lanes[l].left) ^ address(lanes[0].left)) | (address(lanes[l].right) ^ address(lanes[0].right));
-        f.cutoff[l] = v.cutoffCoeff;
-        f.damping[l] = v.dampingCoeff;
         stepStore[l] =
             v.modFlags & VstSample::kFeaturePitch ? v.stepAtPitch(v.blockPitch + v.modValues[kSlotPitch]) : v.increment;
     }
@@ -3063,6 +3063,12 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         tap = taps != 0 && (taps & (taps - 1)) == 0 ? std::countr_zero(taps) : -1;
         chunk = laneChunkFor(width, useAvx(), quality, tap, 1);
         svfStateIn(f, group, count);
+        // A taken record's coefficients are those its lanes' refreshes left, which their voices
+        // took (endLane).
+        for (int32 l = 0; l < count; l++) {
+            f.cutoff[l] = lanes[l].cutoff;
+            f.damping[l] = lanes[l].damping;
+        }
     }
     if (tap < 0) {
         atLaneWidth(width, [&]<int32 W>() {
