@@ -137,6 +137,31 @@ struct LaneReads {
     alignas(64) float limit[kLanes];
 };
 
+} // namespace vslanes
+
+// A kept lean group's filter rows and reads, which its blocks render in: as the last block left
+// them, its lanes' filter state, read positions, windows and denormal offsets as the voices now
+// hold them (the voices keep every value too: a block that does not take the record reads them),
+// and the group's parts, tap and chunk. Past the group's lanes the rows read zero state and
+// silence.
+struct VstSamplerVoice::KeptLanes {
+    vslanes::LaneFilter f;
+    vslanes::LaneReads reads;
+    // The count of holds begun the voices' reads were last asked at.
+    uint32 holds = 0;
+    uint32 parts = 0;
+    int32 tap = 0;
+    int32 quality = 0;
+    // The lane settings (laneSettingsNow) the chunk was chosen at.
+    uint32 settings = 0;
+    void (*chunk)() = nullptr;
+    // Whether the record stands for the group's last block, and its windows too.
+    bool made = false;
+    bool windowsHeld = false;
+};
+
+namespace vslanes {
+
 // The coefficient changes of a chunk's refreshes, in frame order.
 struct LaneChange {
     int32 at, lane;

@@ -3148,6 +3148,271 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     _mm_setcsr(csr);
 }
 
+VstSamplerVoice::PlainLaneGroup VstSamplerVoice::leanLaneGroup() {
+    return &renderPlainLaneGroup<kLaneStateVariable, 1, true>;
+}
+
+namespace {
+// renderKeptLanes's test mode and its counts.
+std::atomic<bool> keptLanesChecked{false};
+std::atomic<int64> keptLanesTakenCount{0};
+std::atomic<int64> keptLanesDifferingCount{0};
+
+// The differences of a taken record from what a block that does not take it works out.
+int64 keptLanesDiffer(const LaneFilter& f, const LaneReads& reads, VstSamplerVoice* const* group, SvfLane* lanes,
+                      int32 count, int32 width, bool windows, uint32 parts, int32 tap, LaneChunk chunk) {
+    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    int64 differ = 0;
+    LaneFilter g;
+    for (float* row : g.state)
+        std::memset(row, 0, sizeof(float) * kLanes);
+    svfStateIn(g, group, count);
+    for (int32 k = 0; k < 4; k++)
+        for (int32 s = 0; s < width; s++)
+            differ += bits(f.state[k][s]) != bits(g.state[k][s]);
+    uint32 taps = 0, p = 0;
+    for (int32 l = 0; l < count; l++) {
+        p |= group[l]->plainKept.partBit;
+        taps |= group[l]->plainKept.tapBits;
+        differ += bits(reads.position[l]) != bits(group[l]->readPosition);
+        differ += bits(reads.offset[l]) != bits(group[l]->denormalOffset);
+    }
+    for (int32 l = 0; l < count; l++)
+        differ += (bits(f.cutoff[l]) != bits(lanes[l].cutoff)) + (bits(f.damping[l]) != bits(lanes[l].damping));
+    for (int32 s = count; s < width; s++)
+        differ += (bits(reads.position[s]) | bits(reads.offset[s]) | bits(f.cutoff[s]) | bits(f.damping[s])) != 0;
+    const int32 t = taps != 0 && (taps & (taps - 1)) == 0 ? std::countr_zero(taps) : -1;
+    differ += (p != parts) + (t != tap) + (laneChunkFor(width, useAvx(), lanes[0].quality, t, 1) != chunk);
+    if (!windows) return differ;
+    LaneReads r;
+    startLaneWindows(r, lanes, count, 1, count, width, reads.storing, [](int32, int32) {});
+    differ += (r.stored != reads.stored) + (r.converted != reads.converted) + (r.used != reads.used);
+    // Past the voices each instance of startLaneWindows reads silence of its own.
+    for (int32 s = 0; s < width; s++) {
+        if (s < count) differ += (r.window[s] != reads.window[s]) + (r.window16[s] != reads.window16[s]);
+        differ += (bits(r.length[s]) != bits(reads.length[s])) + (bits(r.limit[s]) != bits(reads.limit[s]));
+    }
+    return differ;
+}
+} // namespace
+
+void VstSamplerVoice::checkKeptLanes(bool on) {
+    keptLanesChecked.store(on, std::memory_order_relaxed);
+}
+
+int64 VstSamplerVoice::keptLanesTaken() {
+    return keptLanesTakenCount.load(std::memory_order_relaxed);
+}
+
+int64 VstSamplerVoice::keptLanesDiffering() {
+    return keptLanesDifferingCount.load(std::memory_order_relaxed);
+}
+
+void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
+                                      float* const* ampRuns, float* const* filterRuns, float* const* controlRuns,
+                                      KeptLanes& kept) {
+    VstSamplerVoices& vr = *group[0]->voices;
+    const int32 quality = vr.resamplingQuality;
+    const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
+    const int32 width = count > 16 ? 32 : count > 8 ? 16 : count > 4 ? 8 : 4;
+    // In process and marked from here to the end, as renderLaneGroup's voices.
+    std::atomic<bool>& inProcess = vr.lanesInProcess;
+    inProcess.store(true, std::memory_order_relaxed);
+    const uint32 csr = _mm_getcsr();
+    _mm_setcsr(csr | kFlushDenormals);
+    SvfLane lanes[kLanes];
+    SvfLane keptFrame;
+    makeKeptFrame(keptFrame, 1, quality, overlap);
+    // The block renders in the record's rows: what the last block left there stands where it is
+    // taken, and the block leaves them for the next.
+    LaneFilter& f = kept.f;
+    LaneReads& reads = kept.reads;
+    const uint32 settings = laneSettingsNow();
+    const bool taking = kept.made && kept.quality == quality && kept.settings == settings;
+    // Rows past the group's lanes read zero, which a record of another group may not hold.
+    if (!taking && count < width) {
+        atLaneWidth(width, [&]<int32 W>() {
+            for (float* row : f.state)
+                std::memset(row, 0, W * sizeof(float));
+            for (float* row : {f.cutoff, f.damping})
+                std::memset(row, 0, W * sizeof(float));
+        });
+    }
+    alignas(64) float stepStore[kLanes];
+    // Read once for the group, as renderLaneGroup reads it.
+    const uint64 edits = VstSampleParameters::editGeneration();
+    bool storing = true;
+    const AFileStream* asked = nullptr;
+    uintptr_t outputsDiffer = 0;
+    const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+    // The tests each kept lane takes at every block; a lane that fails one leaves the whole group
+    // to the lean group, which has read nothing of it yet.
+    for (int32 l = 0; l < count; l++) {
+        VstSamplerVoice& v = *group[l];
+        float** target = v.laneOutputs(outputs);
+        if (!v.plainBlockHolds(edits) || !beginKeptLane(lanes[l], v, target, true, keptFrame)) [[unlikely]] {
+            kept.made = false;
+            renderPlainLaneGroup<kLaneStateVariable, 1, true>(group, count, kLaneStateVariable, 1, outputs, frames,
+                                                              ampRuns, filterRuns, controlRuns);
+            _mm_setcsr(csr);
+            return;
+        }
+        storing = v.storesWith(storing, asked);
+        outputsDiffer |=
+            (address(lanes[l].left) ^ address(lanes[0].left)) | (address(lanes[l].right) ^ address(lanes[0].right));
+        stepStore[l] =
+            v.modFlags & VstSample::kFeaturePitch ? v.stepAtPitch(v.blockPitch + v.modValues[kSlotPitch]) : v.increment;
+    }
+    vr.lfosAhead = nullptr;
+    vr.amountsZone = nullptr;
+    uint32 parts = 0;
+    int32 tap = -1;
+    LaneChunk chunk = nullptr;
+    if (taking) {
+        parts = kept.parts;
+        tap = kept.tap;
+        chunk = reinterpret_cast<LaneChunk>(kept.chunk);
+    } else {
+        uint32 taps = 0;
+        for (int32 l = 0; l < count; l++) {
+            parts |= group[l]->plainKept.partBit;
+            taps |= group[l]->plainKept.tapBits;
+        }
+        tap = taps != 0 && (taps & (taps - 1)) == 0 ? std::countr_zero(taps) : -1;
+        chunk = laneChunkFor(width, useAvx(), quality, tap, 1);
+        svfStateIn(f, group, count);
+        // A taken record's coefficients are those its lanes' refreshes left, which their voices
+        // took (endLane).
+        for (int32 l = 0; l < count; l++) {
+            f.cutoff[l] = lanes[l].cutoff;
+            f.damping[l] = lanes[l].damping;
+        }
+    }
+    if (tap < 0) {
+        atLaneWidth(width, [&]<int32 W>() {
+            for (float* row : f.taps)
+                std::memset(row, 0, W * sizeof(float));
+        });
+        for (int32 l = 0; l < count; l++)
+            std::memset(&f.taps[group[l]->heldLaneTap(0)][l], 0xFF, sizeof(float));
+    }
+    vr.blockParts |= parts;
+    vr.blockRenders += count;
+    for (int32 s = count; s < width; s++)
+        stepStore[s] = 0.0f;
+    // The windows the last block left where no hold began since: after the fence that orders the
+    // group's mark before the look at the holds, as startLaneWindows looks.
+    bool windowsTaken = taking && kept.windowsHeld && storing;
+    if (windowsTaken) {
+        plat::lightFence();
+        windowsTaken = AFileStream::holdsBegun() == kept.holds;
+    }
+    // The windows stand for the next block where every voice took the count of holds read before
+    // them (a hold begun meanwhile leaves them to be read again).
+    bool windowsKept = windowsTaken;
+    if (windowsTaken) {
+        // No lane has moved on from its window yet.
+        for (int32 s = 0; s < width; s += 4)
+            _mm_store_ps(reads.shift + s, _mm_setzero_ps());
+    } else {
+        const uint32 holds = AFileStream::holdsBegun();
+        startLaneWindows(
+            reads, lanes, count, 1, count, width, storing, [&](int32 l, int32 s) __attribute__((always_inline)) {
+                const VstSamplerVoice& v = *lanes[l].voice;
+                reads.position[s] = v.readPosition;
+                reads.offset[s] = v.denormalOffset;
+            });
+        for (int32 s = count; s < width; s++) {
+            reads.position[s] = 0.0f;
+            reads.offset[s] = 0.0f;
+        }
+        windowsKept = storing;
+        for (int32 l = 0; l < count; l++)
+            windowsKept &= group[l]->storedHolds == holds;
+        kept.holds = holds;
+    }
+    if (taking && keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+        keptLanesTakenCount.fetch_add(1, std::memory_order_relaxed);
+        keptLanesDifferingCount.fetch_add(
+            keptLanesDiffer(f, reads, group, lanes, count, width, windowsTaken, parts, tap, chunk),
+            std::memory_order_relaxed);
+    }
+    reads.step = {stepStore, 0};
+    const bool lanesMix = outputsDiffer == 0;
+    alignas(64) float y[kLaneChunk][kLanes];
+    // renderLaneGroup's lean chunks: every lane plain, settled and held.
+    const bool quiet = lanesMix && useAvx2() && quietLanes(lanes, count);
+    for (int32 from = 0; from < frames; from += kLaneChunk) {
+        const int32 n = std::min(kLaneChunk, frames - from);
+        const bool quietChunk = quiet && (n & 7) == 0 && mixable(true, lanes, from, n);
+        if (quietChunk) {
+            chunk(f, reads, lanes, 0, n, y);
+            float gl[kLanes], gr[kLanes];
+            for (int32 l = 0; l < count; l++)
+                endQuietLane(y, lanes[l], l, n, gl[l], gr[l]);
+            float* left = lanes[0].left + from;
+            float* right = lanes[0].right + from;
+            mixHeld(y, gl, gr, count, 1, left == right, left, right, n);
+            continue;
+        }
+        for (int32 l = 0; l < count; l++)
+            laneRefreshes<false>(lanes[l], from, n);
+        chunk(f, reads, lanes, count, n, y);
+        for (int32 l = 0; l < count; l++)
+            lanes[l].lastOutput = y[n - 1][l];
+        if (mixable(lanesMix, lanes, from, n)) {
+            mixLanes(y, lanes, count, 1, from, n);
+            continue;
+        }
+        spreadLanes(y, lanes, count, 1, n);
+        for (int32 l = 0; l < count; l++) {
+            fillHeldGains(lanes[l]);
+            laneOutput<true>(lanes[l], from, n);
+        }
+    }
+    svfStateOut(f, group, count);
+    uint32 moved = 0;
+    atLaneWidth(width, [&]<int32 W>() { moved = movedLanes<W>(reads); });
+    // The lanes refilled to their voices' windows; a lane that moved on takes its voice's again,
+    // as startLaneWindows would.
+    for (; moved; moved &= moved - 1) {
+        const int32 s = std::countr_zero(moved);
+        VstSamplerVoice* voice = group[s];
+        settleLaneWindow(voice, reads, s, 1, false);
+        reads.window[s] = voice->windowFront;
+        reads.window16[s] = voice->window16;
+        reads.limit[s] = float(voice->windowAhead + 1) * windowLength;
+    }
+    // renderLaneGroup's end of a lean group whose lanes all held their envelopes.
+    const bool envelopeRan = ampRuns[0] == nullptr;
+    uint64 marked = ~uint64(0);
+    for (int32 l = 0; l < count; l++) {
+        VstSamplerVoice& v = *group[l];
+        endLane<true>(lanes[l], frames, reads.position[l]);
+        v.amplitude = lanes[l].peak;
+        v.endOfLaneBlock(envelopeRan);
+        uint64 feeds;
+        std::memcpy(&feeds, v.outputIndex, sizeof feeds);
+        if (feeds != marked) {
+            marked = feeds;
+            vr.markOutputUsed(v.outputIndex[0]);
+            vr.markOutputUsed(v.outputIndex[1]);
+        }
+        v.endLaneRender(frames);
+        // As endLaneRender turned the voice's.
+        reads.offset[l] = -reads.offset[l];
+    }
+    kept.parts = parts;
+    kept.tap = tap;
+    kept.chunk = reinterpret_cast<void (*)()>(chunk);
+    kept.quality = quality;
+    kept.settings = settings;
+    kept.windowsHeld = windowsKept;
+    kept.made = true;
+    inProcess.store(false, std::memory_order_release);
+    _mm_setcsr(csr);
+}
+
 VstSamplerVoice::RenderRoutine VstSamplerVoice::chooseRenderRoutine(int32 channels) {
     const VstSample& z = *zone;
     // "Raw gains": the slew starts at its target.

@@ -247,6 +247,22 @@ public:
     static void renderPlainLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 channels,
                                      float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
                                      float* const* controlRuns);
+    // The lean group's routine (plainLaneGroup for mono state-variable voices without rows).
+    static PlainLaneGroup leanLaneGroup();
+    // What a kept lean group takes from its last block while every lane stays held, settled and
+    // kept (VsLaneGroup.h).
+    struct KeptLanes;
+    // renderPlainLaneGroup's lean group of the voicer's kept walk, with its record: taken where
+    // every lane passes the tests a kept lane takes at every block, else rendered by the lean group
+    // and made again at the next block.
+    static void renderKeptLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
+                                float* const* ampRuns, float* const* filterRuns, float* const* controlRuns,
+                                KeptLanes& kept);
+    // Test mode: each block that takes a record also works out what it stands for and counts each
+    // difference; answers the blocks that took one.
+    static void checkKeptLanes(bool on);
+    static int64 keptLanesTaken();
+    static int64 keptLanesDiffering();
     // Scratch blocks a voice of a group needs for its controls (controlRuns[l]).
     static constexpr int32 kLaneControlBlocks = 6;
     // The control refreshes come every kRefreshEvery frames, first at the frame that finds the

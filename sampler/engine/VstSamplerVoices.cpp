@@ -3,6 +3,7 @@
 #include "platform/PlatVst2.h"
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/engine/VsKeyVelRange.h"
+#include "sampler/engine/VsLaneGroup.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/files/AFileStreamer.h"
@@ -55,6 +56,7 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
         keptRoom = std::max(voiceTotal, int32(VstSamplerVoice::kLanes));
         keptVoices = std::make_unique<VstSamplerVoice*[]>(size_t(keptRoom));
         keptGroups = std::make_unique<KeptGroup[]>(size_t(keptRoom));
+        laneRecords = std::make_unique<VstSamplerVoice::KeptLanes[]>(size_t(keptRoom));
         keptAskers = std::make_unique<int32[]>(size_t(keptRoom));
         heldVoices = keptVoices.get();
         setVoiceSpan(VstSamplerVoice::blockBytes());

@@ -360,9 +360,13 @@ private:
         int32 roomAt;
         // Where no voice plays a member, renderLanes's routine for the group, once the walk is kept.
         VstSamplerVoice::PlainLaneGroup plain;
+        // Where that is the lean group's, the group's record (laneRecords), which it keeps.
+        VstSamplerVoice::KeptLanes* lanes;
     };
     std::unique_ptr<VstSamplerVoice*[]> keptVoices;
     std::unique_ptr<KeptGroup[]> keptGroups;
+    // One for each kept group: made with the groups, never on the audio thread.
+    std::unique_ptr<VstSamplerVoice::KeptLanes[]> laneRecords;
     // The places in keptVoices of the voices in their release, whose note-off the walk asks again.
     std::unique_ptr<int32[]> keptAskers;
     int32 keptRoom = 0;

@@ -2,6 +2,7 @@
 // program effects, the part sends, the global send effects and the resampling of a reduced block.
 #include "sampler/dsp/CountedMemory.h"
 #include "sampler/engine/VsEffectSlots.h"
+#include "sampler/engine/VsLaneGroup.h"
 #include "sampler/engine/VstSamplerChannel.h"
 #include "sampler/engine/VstSamplerVoice.h"
 #include "sampler/engine/VstSamplerVoices.h"
@@ -267,8 +268,8 @@ void VstSamplerVoices::renderHeldVoices(float** /*inputs*/, float** outputs, int
     VstSamplerVoice::renderLanes(heldVoices, heldCount, heldKind, heldChannels, outputs, frames, laneAmpRuns,
                                  laneFilterRuns, laneControlRuns, heldMembers >= 0, heldMembers == -1);
     if (walkRecording)
-        keptGroups[keptGroupCount++] = {keptVoiceCount, heldCount, heldKind,   heldChannels,
-                                        heldMembers,    heldKey,   heldRoomAt, nullptr};
+        keptGroups[keptGroupCount++] = {keptVoiceCount, heldCount,  heldKind, heldChannels, heldMembers,
+                                        heldKey,        heldRoomAt, nullptr,  nullptr};
     keptVoiceCount += heldCount;
     heldVoices += heldCount;
     heldCount = 0;
@@ -294,7 +295,10 @@ Voice* VstSamplerVoices::renderKeptWalk(float** inputs, float** outputs, int32 f
                     return leaveKeptWalk(g, keptAskers[a] - k.first, plays ? v : nullptr, next, inputs, outputs,
                                          frames);
             }
-            if (k.plain)
+            if (k.lanes)
+                VstSamplerVoice::renderKeptLanes(voices + k.first, k.count, outputs, frames, laneAmpRuns,
+                                                 laneFilterRuns, laneControlRuns, *k.lanes);
+            else if (k.plain)
                 k.plain(voices + k.first, k.count, k.kind, k.channels, outputs, frames, laneAmpRuns, laneFilterRuns,
                         laneControlRuns);
             else
@@ -351,6 +355,9 @@ void VstSamplerVoices::walkEnded(bool whole) {
     for (int32 g = 0; walkKept && g < keptGroupCount; g++) {
         KeptGroup& k = keptGroups[g];
         if (k.members < 0) k.plain = VstSamplerVoice::plainLaneGroup(k.count, k.kind, k.channels, k.members == -1);
+        // A new walk's groups make their records again at their first block.
+        k.lanes = k.plain && k.plain == VstSamplerVoice::leanLaneGroup() ? &laneRecords[g] : nullptr;
+        if (k.lanes) k.lanes->made = false;
     }
 }
 

@@ -41,9 +41,17 @@ class EngineTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
+        // Every block of every engine test that takes a kept group's record checks it.
+        VstSamplerVoice::checkKeptLanes(true);
+        keptDiffering = VstSamplerVoice::keptLanesDiffering();
         voices = sampler.getVoices();
         ASSERT_NE(voices, nullptr);
     }
+    void TearDown() override {
+        EXPECT_EQ(VstSamplerVoice::keptLanesDiffering(), keptDiffering) << "a kept group's record differed";
+        ModelTest::TearDown();
+    }
+    int64 keptDiffering = 0;
     ~EngineTest() override { voiceRoom->release(); }
     // Room for the voices a test makes on its own stack; it outlives them.
     BulkBlock* voiceRoom = BulkBlock::create(4 * VstSamplerVoice::blockBytes());

@@ -122,6 +122,8 @@ enum : int32 {
     kEditLfo2Frequency,
     // The amplitude envelope turned on (its bypass off), which a release then starts.
     kEditAmpEnvelopeOn,
+    // The zone's cutoff, written as a field.
+    kEditCutoff,
 };
 
 struct ZoneEdit {
@@ -153,6 +155,8 @@ struct Scenario {
     int32 monoFrom = -1;
     // An output channel mono from the first block, where 0 or more.
     int32 monoOutput = -1;
+    // Above 0 the voicer's gain slew time in seconds: short, the gains settle in a block.
+    float smoothVolumeTime = 0.0f;
 };
 
 // Zone k of a set that cycles the filter kinds (multimode, ladder, state-variable, none), the
@@ -303,6 +307,7 @@ protected:
         v->resamplingQuality = s.quality;
         v->laneRendering = lanes;
         if (s.maxVoices > 0) v->setMaxVoices(s.maxVoices);
+        if (s.smoothVolumeTime > 0.0f) v->smoothVolumeTime = s.smoothVolumeTime;
         const int32 n = v->outputChannels;
         std::vector<float> out(size_t(n * block * kBlocks), 0.0f);
         const size_t buses = 2 * VstSample::kAuxSendCount * block;
@@ -364,6 +369,9 @@ protected:
                     } else if (edit.setting == kEditAmpEnvelopeOn) {
                         z.flags &= ~uint32(SP::kFlagEnv2Bypass);
                         z.updatePlaybackFeatures();
+                        VstSampleParameters::noteEdit();
+                    } else if (edit.setting == kEditCutoff) {
+                        z.cutoff = edit.value;
                         VstSampleParameters::noteEdit();
                     } else {
                         fresh.setParameter(1, edit.value);
@@ -1802,5 +1810,73 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
         const std::vector<float> alone = play(c.s, false);
         for (const Grouped& grouped : playAtBothWidths(c.s, alone))
             EXPECT_GE(grouped.all, 6);
+    }
+}
+
+TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock) {
+    // Mono voices without rows on loops held in memory, whose amplitude envelopes sustain and
+    // gains settle in their first blocks: then their groups take the records of the block before
+    // (checked at every block they are taken). In each case one move before the last block,
+    // which that block must take.
+    struct Case {
+        const char* name;
+        Scenario s;
+        // Whether the case renders as each voice on its own does: a range shortened under stored
+        // reads does not, with or without the records, and checks the records alone.
+        bool asAlone = true;
+    };
+    Scenario s;
+    s.block = 128;
+    s.smoothVolumeTime = 0.0002f;
+    for (int32 k = 0; k < 2; k++) {
+        ZoneSpec z = cycledZone(2, 1);
+        z.ampEnvelope = true;
+        z.quickEnvelope = true;
+        z.filterEnvelope = false;
+        z.voiceGroup = -1;
+        z.cutoff = 0.4f + 0.3f * float(k);
+        z.pan = 0.2f + 0.5f * float(k);
+        z.frames = 20000;
+        z.loopStart = 15000;
+        s.zones.push_back(z);
+    }
+    // Keys an octave and more above the root: their first window is read at once, then in a
+    // block some lanes move on from their windows, others not.
+    for (int32 i = 0; i < 20; i++)
+        s.notes.push_back({i % 2, i % 3, 72 + i, 30 + 4 * i, 0, -1});
+    std::vector<Case> cases = {{"nothing moves", s}};
+    const auto with = [&](const char* name, const auto& move, bool asAlone = true) {
+        Scenario moved = s;
+        move(moved);
+        cases.push_back({name, moved, asAlone});
+    };
+    with("a pan controller", [](Scenario& m) { m.pans = {{1, 5, 20}}; });
+    with("a pitch bend", [](Scenario& m) { m.bends = {{0, 5, 0x3000}}; });
+    with("note-offs", [](Scenario& m) {
+        m.notes[4].releaseFrame = 5 * m.block - 1;
+        m.notes[13].releaseFrame = 5 * m.block - 1;
+    });
+    with("a zone's pan", [](Scenario& m) { m.edits = {{0, 5, 4, 0.9f}}; });
+    with("a zone's cutoff", [](Scenario& m) { m.edits = {{1, 5, kEditCutoff, 0.25f}}; });
+    with("the master volume", [](Scenario& m) { m.edits = {{0, 5, 7, 0.5f}}; });
+    with("a stream's hold", [](Scenario& m) { m.holds = {{5, false}}; });
+    with(
+        "a stream's range shortened",
+        [](Scenario& m) {
+            m.holds = {{5, true}};
+        },
+        false);
+    with("a note started", [](Scenario& m) { m.notes.push_back({0, 5, 90, 100, 5 * m.block - 5, -1}); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> alone = c.asAlone ? play(c.s, false) : std::vector<float>();
+        const int64 taken = VstSamplerVoice::keptLanesTaken();
+        const int64 differing = VstSamplerVoice::keptLanesDiffering();
+        if (c.asAlone)
+            playAtBothWidths(c.s, alone);
+        else
+            play(c.s, true);
+        EXPECT_GT(VstSamplerVoice::keptLanesTaken(), taken);
+        EXPECT_EQ(VstSamplerVoice::keptLanesDiffering(), differing);
     }
 }

@@ -381,10 +381,14 @@ protected:
 TEST_P(VstSamplerVoicesBlockRender, RendersAtEachBlockSizeAsItDidBefore) {
     const bool print = std::getenv("SAMPLER_PRINT_RENDER_HASHES") != nullptr;
     const Case& c = GetParam();
+    // Every block that takes a kept group's record checks it.
+    VstSamplerVoice::checkKeptLanes(true);
     for (const int32 block : kBlocks) {
         SCOPED_TRACE(::testing::Message() << c.name << " in " << block << "-frame blocks");
         float peak = 0.0f;
+        const int64 differing = VstSamplerVoice::keptLanesDiffering();
         const uint64_t hash = render(c, block, peak);
+        EXPECT_EQ(VstSamplerVoice::keptLanesDiffering(), differing);
         // A silent render would hash the same whatever the code did.
         EXPECT_GT(peak, 0.01f);
         EXPECT_LT(peak, 100.0f);
