@@ -3348,8 +3348,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         if (quietChunk) {
             chunk(f, reads, lanes, 0, n, y);
             float gl[kLanes], gr[kLanes];
-            for (int32 l = 0; l < count; l++)
-                endQuietLane(y, lanes[l], l, n, gl[l], gr[l]);
+            endQuietLanes(y, lanes, count, n, gl, gr);
             float* left = lanes[0].left + from;
             float* right = lanes[0].right + from;
             mixHeld(y, gl, gr, count, 1, left == right, left, right, n);
