@@ -42,6 +42,9 @@ public:
     static constexpr int32 kStageBlocks = 128;
     static constexpr int32 kBusBlocks = 40;
     static constexpr int32 kEditQueueSize = 1024;
+    // Every block taken as warm, whatever the time to a voice's line says: for tests that count
+    // what a warm block does.
+    static void takeCachesAsWarm(bool on);
 
     VstSamplerVoices(VstSampler* owner, int32 voiceCount);
     ~VstSamplerVoices() override;

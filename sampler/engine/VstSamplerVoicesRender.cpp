@@ -20,6 +20,9 @@ namespace {
 // Time-stamp ticks beyond a load from any cache (a few tens) and short of one from memory
 // (several hundred).
 constexpr uint64 kColdTicks = 200;
+// Set by tests that count what warm blocks do: the ticks only guess at the caches, and a
+// sanitizer's build or a busy machine fools the guess.
+std::atomic<bool> cachesTakenWarm{false};
 
 void addInto(float* to, const float* from, int32 frames) {
     for (int32 i = 0; i < frames; i++)
@@ -139,6 +142,10 @@ void VstSamplerVoices::renderBlock(float** inputs, float** outputs, int32 frames
     if (reduced) resampleInto(outputs, frames, rendered);
 }
 
+void VstSamplerVoices::takeCachesAsWarm(bool on) {
+    cachesTakenWarm.store(on, std::memory_order_relaxed);
+}
+
 void VstSamplerVoices::prefetchPlaying() {
     coldBlock = false;
     const Voice* oldest = getPlayingTail();
@@ -151,7 +158,7 @@ void VstSamplerVoices::prefetchPlaying() {
     asm volatile("" : : "r"(oldest->getState()));
     // rdtsc after a fence rather than rdtscp, which some virtual machines do not offer.
     _mm_lfence();
-    if (__rdtsc() - from < kColdTicks) return;
+    if (__rdtsc() - from < kColdTicks || cachesTakenWarm.load(std::memory_order_relaxed)) return;
     // By address, so that the walks of the playing list do not wait for one voice's line after
     // another.
     const size_t span = VstSamplerVoice::blockBytes();

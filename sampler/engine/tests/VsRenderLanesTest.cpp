@@ -1845,6 +1845,11 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
     for (int32 i = 0; i < 20; i++)
         s.notes.push_back({i % 2, i % 3, 72 + i, 30 + 4 * i, 0, -1});
     std::vector<Case> cases = {{"nothing moves", s}};
+    // A block found cold walks again and takes no record.
+    VstSamplerVoices::takeCachesAsWarm(true);
+    struct Warm {
+        ~Warm() { VstSamplerVoices::takeCachesAsWarm(false); }
+    } warm;
     const auto with = [&](const char* name, const auto& move, bool asAlone = true) {
         Scenario moved = s;
         move(moved);
