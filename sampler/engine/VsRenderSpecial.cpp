@@ -2125,8 +2125,9 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
 
 // The state renderSvfFrames writes back at the end of its block, with the read position its lane
 // reached; with control runs their stages have left all but the output and the read position.
-// Plain: no lane of the group has them. Runs: a lane may read envelope runs (a kept lane reads none).
-template <bool Plain, bool Runs = true>
+// Plain: no lane of the group has them. Kept: beginKeptLane's lane, which reads no envelope runs and
+// whose slews, settled, are its voice's gain slots bit for bit.
+template <bool Plain, bool Kept = false>
 [[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
@@ -2136,7 +2137,7 @@ template <bool Plain, bool Runs = true>
         return;
     }
     // Mostly neither: a held amp envelope, no filter envelope.
-    if (Runs && (reinterpret_cast<uintptr_t>(l.filterRun) | reinterpret_cast<uintptr_t>(l.ampRun)) != 0) [[unlikely]] {
+    if (!Kept && (reinterpret_cast<uintptr_t>(l.filterRun) | reinterpret_cast<uintptr_t>(l.ampRun)) != 0) [[unlikely]] {
         if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
         if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
     }
@@ -2148,7 +2149,7 @@ template <bool Plain, bool Runs = true>
     constexpr float kUnity[2] = {1.0f, 1.0f};
     // volumeProduct is left as it was: each of its readers works it out first.
     std::memcpy(&v.modValues[V::kSlotVolume], kUnity, sizeof kUnity);
-    std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
+    if (!Kept) std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
     std::memcpy(&v.gainLeftNow, &l.gainLeft, 2 * sizeof(float));
     v.modValues[V::kSlotOutput] = l.lastOutput;
     // The rate as the lane took it, the coefficients and the counter (0..32, as it came) at once
@@ -3389,6 +3390,13 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         reads.window16[s] = voice->window16;
         reads.limit[s] = float(voice->windowAhead + 1) * windowLength;
     }
+    if (keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+        // The slews endLane leaves where they are.
+        int64 differ = 0;
+        for (int32 l = 0; l < count; l++)
+            differ += std::memcmp(&lanes[l].slewLeft, &group[l]->modValues[kSlotGainLeft], 2 * sizeof(float)) != 0;
+        keptLanesDifferingCount.fetch_add(differ, std::memory_order_relaxed);
+    }
     // renderLaneGroup's end of a lean group whose lanes all held their envelopes (beginKeptLane's
     // lanes read no runs). The outputs a voice feeds are set at its note's start, which makes the
     // record again: where the last block found one pair for every voice, it is marked once.
@@ -3404,7 +3412,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     const auto endLanes = [&]<bool EnvelopeRan, bool MarksKept>() __attribute__((always_inline)) {
         for (int32 l = 0; l < count; l++) {
             VstSamplerVoice& v = *group[l];
-            endLane<true, false>(lanes[l], frames, reads.position[l]);
+            endLane<true, true>(lanes[l], frames, reads.position[l]);
             v.amplitude = lanes[l].peak;
             v.endOfLaneBlock(EnvelopeRan);
             if constexpr (!MarksKept) {
