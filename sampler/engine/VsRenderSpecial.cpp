@@ -3411,7 +3411,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     int32 pairs = 0;
     const auto endLanes = [&]<bool EnvelopeRan, bool MarksKept>() __attribute__((always_inline)) {
         for (int32 l = 0; l < count; l++) {
-            VstSamplerVoice& v = *group[l];
+            // The lane's voice, group[l], read once for endLane and the rest.
+            VstSamplerVoice& v = *lanes[l].voice;
             endLane<true, true>(lanes[l], frames, reads.position[l]);
             v.amplitude = lanes[l].peak;
             v.endOfLaneBlock(EnvelopeRan);
