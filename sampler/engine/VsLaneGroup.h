@@ -155,6 +155,9 @@ struct VstSamplerVoice::KeptLanes {
     // The lane settings (laneSettingsNow) the chunk was chosen at.
     uint32 settings = 0;
     void (*chunk)() = nullptr;
+    // The output pair (outputIndex[0..1]) the voices fed at the last block, where all fed one.
+    uint64 feeds = 0;
+    bool feedsAlike = false;
     // Whether the record stands for the group's last block, and its windows too.
     bool made = false;
     bool windowsHeld = false;

@@ -2125,8 +2125,10 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
 
 // The state renderSvfFrames writes back at the end of its block, with the read position its lane
 // reached; with control runs their stages have left all but the output and the read position.
-// Plain: no lane of the group has them.
-template <bool Plain> [[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
+// Plain: no lane of the group has them. Kept: beginKeptLane's lane, which reads no envelope runs and
+// whose slews, settled, are its voice's gain slots bit for bit.
+template <bool Plain, bool Kept = false>
+[[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
     if (!Plain && l.controlled) {
@@ -2135,7 +2137,7 @@ template <bool Plain> [[gnu::always_inline]] inline void endLane(SvfLane& l, int
         return;
     }
     // Mostly neither: a held amp envelope, no filter envelope.
-    if ((reinterpret_cast<uintptr_t>(l.filterRun) | reinterpret_cast<uintptr_t>(l.ampRun)) != 0) [[unlikely]] {
+    if (!Kept && (reinterpret_cast<uintptr_t>(l.filterRun) | reinterpret_cast<uintptr_t>(l.ampRun)) != 0) [[unlikely]] {
         if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
         if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
     }
@@ -2147,7 +2149,7 @@ template <bool Plain> [[gnu::always_inline]] inline void endLane(SvfLane& l, int
     constexpr float kUnity[2] = {1.0f, 1.0f};
     // volumeProduct is left as it was: each of its readers works it out first.
     std::memcpy(&v.modValues[V::kSlotVolume], kUnity, sizeof kUnity);
-    std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
+    if (!Kept) std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
     std::memcpy(&v.gainLeftNow, &l.gainLeft, 2 * sizeof(float));
     v.modValues[V::kSlotOutput] = l.lastOutput;
     // The rate as the lane took it, the coefficients and the counter (0..32, as it came) at once
@@ -3160,7 +3162,8 @@ std::atomic<int64> keptLanesDifferingCount{0};
 
 // The differences of a taken record from what a block that does not take it works out.
 int64 keptLanesDiffer(const LaneFilter& f, const LaneReads& reads, VstSamplerVoice* const* group, SvfLane* lanes,
-                      int32 count, int32 width, bool windows, uint32 parts, int32 tap, LaneChunk chunk) {
+                      int32 count, int32 width, bool windows, uint32 parts, int32 tap, LaneChunk chunk,
+                      const VstSamplerVoice::KeptLanes& kept) {
     const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
     int64 differ = 0;
     LaneFilter g;
@@ -3176,6 +3179,11 @@ int64 keptLanesDiffer(const LaneFilter& f, const LaneReads& reads, VstSamplerVoi
         taps |= group[l]->plainKept.tapBits;
         differ += bits(reads.position[l]) != bits(group[l]->readPosition);
         differ += bits(reads.offset[l]) != bits(group[l]->denormalOffset);
+        uint64 feeds;
+        std::memcpy(&feeds, group[l]->outputIndex, sizeof feeds);
+        differ += kept.feedsAlike && feeds != kept.feeds;
+        // The group's end writes back no envelope levels.
+        differ += (lanes[l].ampRun != nullptr) + (lanes[l].filterRun != nullptr);
     }
     for (int32 l = 0; l < count; l++)
         differ += (bits(f.cutoff[l]) != bits(lanes[l].cutoff)) + (bits(f.damping[l]) != bits(lanes[l].damping));
@@ -3334,7 +3342,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     if (taking && keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
         keptLanesTakenCount.fetch_add(1, std::memory_order_relaxed);
         keptLanesDifferingCount.fetch_add(
-            keptLanesDiffer(f, reads, group, lanes, count, width, windowsTaken, parts, tap, chunk),
+            keptLanesDiffer(f, reads, group, lanes, count, width, windowsTaken, parts, tap, chunk, kept),
             std::memory_order_relaxed);
     }
     reads.step = {stepStore, 0};
@@ -3382,24 +3390,64 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         reads.window16[s] = voice->window16;
         reads.limit[s] = float(voice->windowAhead + 1) * windowLength;
     }
-    // renderLaneGroup's end of a lean group whose lanes all held their envelopes.
-    const bool envelopeRan = ampRuns[0] == nullptr;
+    if (keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+        // The slews endLane leaves where they are.
+        int64 differ = 0;
+        for (int32 l = 0; l < count; l++)
+            differ += std::memcmp(&lanes[l].slewLeft, &group[l]->modValues[kSlotGainLeft], 2 * sizeof(float)) != 0;
+        keptLanesDifferingCount.fetch_add(differ, std::memory_order_relaxed);
+    }
+    // renderLaneGroup's end of a lean group whose lanes all held their envelopes (beginKeptLane's
+    // lanes read no runs). The outputs a voice feeds are set at its note's start, which makes the
+    // record again: where the last block found one pair for every voice, it is marked once.
+    const bool marksKept = taking && kept.feedsAlike;
+    if (marksKept) {
+        int32 pair[2];
+        std::memcpy(pair, &kept.feeds, sizeof pair);
+        vr.markOutputUsed(pair[0]);
+        vr.markOutputUsed(pair[1]);
+    }
     uint64 marked = ~uint64(0);
-    for (int32 l = 0; l < count; l++) {
-        VstSamplerVoice& v = *group[l];
-        endLane<true>(lanes[l], frames, reads.position[l]);
-        v.amplitude = lanes[l].peak;
-        v.endOfLaneBlock(envelopeRan);
-        uint64 feeds;
-        std::memcpy(&feeds, v.outputIndex, sizeof feeds);
-        if (feeds != marked) {
-            marked = feeds;
-            vr.markOutputUsed(v.outputIndex[0]);
-            vr.markOutputUsed(v.outputIndex[1]);
+    int32 pairs = 0;
+    const auto endLanes = [&]<bool EnvelopeRan, bool MarksKept>() __attribute__((always_inline)) {
+        for (int32 l = 0; l < count; l++) {
+            // The lane's voice, group[l], read once for endLane and the rest.
+            VstSamplerVoice& v = *lanes[l].voice;
+            endLane<true, true>(lanes[l], frames, reads.position[l]);
+            v.amplitude = lanes[l].peak;
+            v.endOfLaneBlock(EnvelopeRan);
+            if constexpr (!MarksKept) {
+                uint64 feeds;
+                std::memcpy(&feeds, v.outputIndex, sizeof feeds);
+                if (feeds != marked) {
+                    marked = feeds;
+                    pairs++;
+                    vr.markOutputUsed(v.outputIndex[0]);
+                    vr.markOutputUsed(v.outputIndex[1]);
+                }
+            }
+            v.endLaneRender(frames);
         }
-        v.endLaneRender(frames);
-        // As endLaneRender turned the voice's.
-        reads.offset[l] = -reads.offset[l];
+    };
+    if (ampRuns[0] == nullptr) {
+        if (marksKept)
+            endLanes.template operator()<true, true>();
+        else
+            endLanes.template operator()<true, false>();
+    } else if (marksKept) {
+        endLanes.template operator()<false, true>();
+    } else {
+        endLanes.template operator()<false, false>();
+    }
+    if (!marksKept) {
+        kept.feeds = marked;
+        kept.feedsAlike = pairs == 1;
+    }
+    // The lanes' offsets turned as endLaneRender turned their voices'; past the lanes they stay zero.
+    const __m128 sign = _mm_set1_ps(-0.0f), lanesTo = _mm_set1_ps(float(count));
+    for (int32 s = 0; s < width; s += 4) {
+        const __m128 turn = _mm_and_ps(sign, _mm_cmplt_ps(_mm_load_ps(kLaneNumbers + s), lanesTo));
+        _mm_store_ps(reads.offset + s, _mm_xor_ps(_mm_load_ps(reads.offset + s), turn));
     }
     kept.parts = parts;
     kept.tap = tap;
