@@ -1866,6 +1866,18 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
     _mm256_zeroupper();
 }
 
+// A quiet chunk of a lean group's whole eights of frames: the filter, with no lane's refreshes to
+// read, then each lane's end and the held mix.
+[[gnu::always_inline]] inline void renderQuietChunk(LaneChunk chunk, LaneFilter& f, LaneReads& reads, SvfLane* lanes,
+                                                    int32 count, int32 from, int32 n, LaneRun y) {
+    chunk(f, reads, lanes, 0, n, y);
+    float gl[kLanes], gr[kLanes];
+    endQuietLanes(y, lanes, count, n, gl, gr);
+    float* left = lanes[0].left + from;
+    float* right = lanes[0].right + from;
+    mixHeld(y, gl, gr, count, 1, left == right, left, right, n);
+}
+
 // laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
 // of the voices' outputs are summed in registers, voice after voice and left before right, as the
 // voices one after another would add them into the outputs. A voice's left side reads its first
@@ -3018,13 +3030,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         }
         if (anyMoves) laneSteps(reads, lanes, count, channels, frames, from, n);
         if (quietChunk) {
-            // No lane's refreshes for the filter to read.
-            chunk(f, reads, lanes, 0, n, y);
-            float gl[kLanes], gr[kLanes];
-            endQuietLanes(y, lanes, count, n, gl, gr);
-            float* left = lanes[0].left + from;
-            float* right = lanes[0].right + from;
-            mixHeld(y, gl, gr, count, 1, left == right, left, right, n);
+            renderQuietChunk(chunk, f, reads, lanes, count, from, n, y);
             continue;
         }
         if (shaping) {
@@ -3354,12 +3360,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         const int32 n = std::min(kLaneChunk, frames - from);
         const bool quietChunk = quiet && (n & 7) == 0 && mixable(true, lanes, from, n);
         if (quietChunk) {
-            chunk(f, reads, lanes, 0, n, y);
-            float gl[kLanes], gr[kLanes];
-            endQuietLanes(y, lanes, count, n, gl, gr);
-            float* left = lanes[0].left + from;
-            float* right = lanes[0].right + from;
-            mixHeld(y, gl, gr, count, 1, left == right, left, right, n);
+            renderQuietChunk(chunk, f, reads, lanes, count, from, n, y);
             continue;
         }
         for (int32 l = 0; l < count; l++)

@@ -1541,42 +1541,52 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
     }
     // Mono voices without controls or envelopes: a block's refreshes leave their coefficients as
     // they are until a render rate or a filter envelope depth moves them. Blocks of one chunk and
-    // of two.
-    for (const int32 block : {32, 72}) {
-        Scenario s;
-        s.block = block;
-        s.rates = {1.0, 1.0, 0.5, 0.5, 0.5, 0.75};
-        for (int32 k = 0; k < 2; k++) {
-            ZoneSpec z = cycledZone(2 + 4 * k, 1);
-            z.ampEnvelope = false;
-            z.filterEnvelope = false;
-            z.voiceGroup = -1;
-            s.zones.push_back(z);
+    // of two; then the same on one part, whose groups take whole eights of lanes and some past
+    // them: a depth moves the coefficients of every other lane of an eight, a rate those of all.
+    struct Held {
+        const char* names[2];
+        std::vector<double> rates;
+        int32 notes, parts, firstKey, keyStep, velocityStep, laterFrom;
+        std::vector<ZoneEdit> edits;
+    };
+    const Held held[] = {
+        {{"held plain lanes' coefficients", "held plain lanes' coefficients, two chunks"},
+         {1.0, 1.0, 0.5, 0.5, 0.5, 0.75},
+         12,
+         3,
+         40,
+         3,
+         5,
+         8,
+         {{0, 4, 6, 0.9f}, {1, 4, 6, 0.2f}}},
+        {{"held plain eights' coefficients", "held plain eights' coefficients, two chunks"},
+         {1.0, 1.0, 1.0, 1.0, 0.5, 0.5},
+         19,
+         1,
+         36,
+         2,
+         4,
+         17,
+         {{0, 2, 6, 0.9f}, {1, 3, 6, 0.2f}}},
+    };
+    for (const Held& h : held) {
+        for (const int32 block : {32, 72}) {
+            Scenario s;
+            s.block = block;
+            s.rates = h.rates;
+            for (int32 k = 0; k < 2; k++) {
+                ZoneSpec z = cycledZone(2 + 4 * k, 1);
+                z.ampEnvelope = false;
+                z.filterEnvelope = false;
+                z.voiceGroup = -1;
+                s.zones.push_back(z);
+            }
+            for (int32 i = 0; i < h.notes; i++)
+                s.notes.push_back({i % 2, i % h.parts, h.firstKey + h.keyStep * i, 30 + h.velocityStep * i,
+                                   i < h.laterFrom ? 0 : 40, -1});
+            s.edits = h.edits;
+            cases.push_back({h.names[block == 32 ? 0 : 1], s});
         }
-        for (int32 i = 0; i < 12; i++)
-            s.notes.push_back({i % 2, i % 3, 40 + 3 * i, 30 + 5 * i, i < 8 ? 0 : 40, -1});
-        s.edits = {{0, 4, 6, 0.9f}, {1, 4, 6, 0.2f}};
-        cases.push_back(
-            {block == 32 ? "held plain lanes' coefficients" : "held plain lanes' coefficients, two chunks", s});
-    }
-    // The same on one part, whose groups take whole eights of lanes and some past them: a depth
-    // moves the coefficients of every other lane of an eight, a rate those of all.
-    for (const int32 block : {32, 72}) {
-        Scenario s;
-        s.block = block;
-        s.rates = {1.0, 1.0, 1.0, 1.0, 0.5, 0.5};
-        for (int32 k = 0; k < 2; k++) {
-            ZoneSpec z = cycledZone(2 + 4 * k, 1);
-            z.ampEnvelope = false;
-            z.filterEnvelope = false;
-            z.voiceGroup = -1;
-            s.zones.push_back(z);
-        }
-        for (int32 i = 0; i < 19; i++)
-            s.notes.push_back({i % 2, 0, 36 + 2 * i, 30 + 4 * i, i < 17 ? 0 : 40, -1});
-        s.edits = {{0, 2, 6, 0.9f}, {1, 3, 6, 0.2f}};
-        cases.push_back(
-            {block == 32 ? "held plain eights' coefficients" : "held plain eights' coefficients, two chunks", s});
     }
     // Voices without controls that read their loops' stored frames in place keep their whole block
     // values while no edit comes: short blocks after the first two, in each of which one writer
