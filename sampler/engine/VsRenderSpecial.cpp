@@ -3245,12 +3245,22 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     const AFileStream* asked = nullptr;
     uintptr_t outputsDiffer = 0;
     const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+    // The lanes whose level stretch holds for the block (prepareSpecialBlock's second test): their
+    // envelopes move after the loop, where no lane can send the group to the lean group any more,
+    // which would move them again.
+    uint32 stretches = 0;
     // The tests each kept lane takes at every block; a lane that fails one leaves the whole group
     // to the lean group, which has read nothing of it yet.
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         float** target = v.laneOutputs(outputs);
-        if (!v.plainBlockHolds(edits) || !beginKeptLane(lanes[l], v, target, true, keptFrame)) [[unlikely]] {
+        bool holds = v.plainBlockHolds(edits);
+        if (!holds) [[unlikely]] {
+            holds = ((v.blockEdits ^ edits) | (v.sustainKey ^ (edits | kStretchKey))) == 0 && ampRuns[l] &&
+                    frames > 0 && v.ampEnvelope->levelHolds(frames);
+            stretches |= uint32(holds) << l;
+        }
+        if (!holds || !beginKeptLane(lanes[l], v, target, true, keptFrame)) [[unlikely]] {
             kept.made = false;
             renderPlainLaneGroup<kLaneStateVariable, 1, true>(group, count, kLaneStateVariable, 1, outputs, frames,
                                                               ampRuns, filterRuns, controlRuns);
@@ -3262,6 +3272,15 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             (address(lanes[l].left) ^ address(lanes[0].left)) | (address(lanes[l].right) ^ address(lanes[0].right));
         stepStore[l] =
             v.modFlags & VstSample::kFeaturePitch ? v.stepAtPitch(v.blockPitch + v.modValues[kSlotPitch]) : v.increment;
+    }
+    // As prepareSpecialBlock takes a stretch's level: its lane takes it in place of the last one.
+    for (; stretches; stretches &= stretches - 1) {
+        const int32 l = std::countr_zero(stretches);
+        VstSamplerVoice& v = *group[l];
+        v.ampEnvelopeRun = ampRuns[l];
+        v.filterEnvelopeRun = filterRuns[l];
+        v.ampEnvelope->holdsLevel(frames, v.modValues[kSlotDcaEnvelope]);
+        lanes[l].heldEnvelope = v.modValues[kSlotDcaEnvelope];
     }
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
