@@ -993,6 +993,43 @@ namespace {
     return true;
 }
 
+// beginKeptLane in a lane that holds the frame's fields, its runs' and the feedback's already
+// (a kept group's rows, keptLaneRows): the voice's kept and block values alone, and the gains and
+// peak, which a block moves.
+[[gnu::always_inline]] inline bool takeKeptLane(SvfLane& l, VstSamplerVoice& v, float** target) {
+    using V = VstSamplerVoice;
+    const V::PlainKept& kept = v.plainKept;
+    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    const auto word = [](const void* p) {
+        uint64 w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
+                         (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
+                         (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
+    if (moved != 0 || !kept.laneKept) return false;
+    static_assert(offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float));
+    l.voice = &v;
+    std::memcpy(&l.filterControls, &kept.controls, 32);
+    std::memset(&l.gainLeft, 0, 2 * sizeof(float));
+    l.peak = 0.0;
+    l.left = target[v.outputIndex[0]];
+    l.right = target[v.outputIndex[1]];
+    std::memcpy(&l.heldDcf, &v.modValues[V::kSlotDcfEnvelope], 2 * sizeof(float));
+    std::memcpy(&l.rate, &v.gainSlewRate, 16);
+    return true;
+}
+
+// Whether a lane holds what beginKeptLane gives it from frame and of its own, up to the voice's
+// values, which takeKeptLane gives.
+inline bool holdsKeptFrame(const SvfLane& l, const SvfLane& frame) {
+    return l.ampRun == nullptr && l.envelopeRun == &l.heldEnvelope && std::bit_cast<uint32>(l.feedback) == 0 &&
+           std::memcmp(&l.filterRun, &frame.filterRun,
+                       offsetof(SvfLane, filterControls) - offsetof(SvfLane, filterRun)) == 0 &&
+           std::memcmp(&l.settled, &frame.settled, offsetof(SvfLane, envelopeRun) - offsetof(SvfLane, settled)) == 0;
+}
+
 // What beginKeptLane gives every held lane of a plain group alike: no runs, the group's channels,
 // quality and overlap, no gains and peak yet, settled, writing "Output" and no sends.
 inline void makeKeptFrame(SvfLane& frame, int32 channels, int32 quality, int32 overlap) {
@@ -3220,9 +3257,20 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     inProcess.store(true, std::memory_order_relaxed);
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
-    SvfLane lanes[kLanes];
-    SvfLane keptFrame;
-    makeKeptFrame(keptFrame, 1, quality, overlap);
+    // The frame's fields, the runs' and the feedback stand in the rows while their quality and
+    // overlap do: each group's lanes write only the voices' values over them.
+    SvfLane* const lanes = vr.keptLaneRows.get();
+    const uint64 frameKey = uint64(uint32(quality)) | uint64(uint32(overlap)) << 32;
+    if (vr.keptRowsFrame != frameKey) [[unlikely]] {
+        for (int32 s = 0; s < kLanes; s++) {
+            SvfLane& l = lanes[s];
+            makeKeptFrame(l, 1, quality, overlap);
+            l.ampRun = nullptr;
+            l.envelopeRun = &l.heldEnvelope;
+            l.feedback = 0.0f;
+        }
+        vr.keptRowsFrame = frameKey;
+    }
     // The block renders in the record's rows: what the last block left there stands where it is
     // taken, and the block leaves them for the next.
     LaneFilter& f = kept.f;
@@ -3260,7 +3308,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
                     frames > 0 && v.ampEnvelope->levelHolds(frames);
             stretches |= uint32(holds) << l;
         }
-        if (!holds || !beginKeptLane(lanes[l], v, target, true, keptFrame)) [[unlikely]] {
+        if (!holds || !takeKeptLane(lanes[l], v, target)) [[unlikely]] {
             kept.made = false;
             renderPlainLaneGroup<kLaneStateVariable, 1, true>(group, count, kLaneStateVariable, 1, outputs, frames,
                                                               ampRuns, filterRuns, controlRuns);
@@ -3350,11 +3398,18 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             windowsKept &= group[l]->storedHolds == holds;
         kept.holds = holds;
     }
-    if (taking && keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
-        keptLanesTakenCount.fetch_add(1, std::memory_order_relaxed);
-        keptLanesDifferingCount.fetch_add(
-            keptLanesDiffer(f, reads, group, lanes, count, width, windowsTaken, parts, tap, chunk),
-            std::memory_order_relaxed);
+    if (keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+        // The rows' kept fields at every block, as beginKeptLane would write them.
+        SvfLane frame;
+        makeKeptFrame(frame, 1, quality, overlap);
+        int64 differ = 0;
+        for (int32 l = 0; l < count; l++)
+            differ += !holdsKeptFrame(lanes[l], frame);
+        if (taking) {
+            keptLanesTakenCount.fetch_add(1, std::memory_order_relaxed);
+            differ += keptLanesDiffer(f, reads, group, lanes, count, width, windowsTaken, parts, tap, chunk);
+        }
+        keptLanesDifferingCount.fetch_add(differ, std::memory_order_relaxed);
     }
     reads.step = {stepStore, 0};
     const bool lanesMix = outputsDiffer == 0;
