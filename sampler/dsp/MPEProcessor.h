@@ -41,14 +41,18 @@ public:
     // on as render moves it, level the value render would write at every frame (count > 0). False,
     // moving nothing, where render would write anything else.
     [[gnu::always_inline]] bool holdsLevel(int count, float& level) {
-        if (!mStraightRun || mStraightSlope != 0.0 || !(mStraightLength - (mPosition - mSegmentStart) > count))
-            return false;
-        // base + k x step of every frame, a zero step of either sign.
-        level = static_cast<float>(mCurrent) + 0.0f * static_cast<float>(mStraightSlope);
+        if (!levelHolds(count)) return false;
+        level = heldLevel();
         mCurrent += count * mStraightSlope;
         mPosition += count;
         return true;
     }
+    // holdsLevel's test and level, moving nothing.
+    [[gnu::always_inline]] bool levelHolds(int count) const {
+        return mStraightRun && mStraightSlope == 0.0 && mStraightLength - (mPosition - mSegmentStart) > count;
+    }
+    // base + k x step of every frame, a zero step of either sign.
+    float heldLevel() const { return static_cast<float>(mCurrent) + 0.0f * static_cast<float>(mStraightSlope); }
     bool isIdle() const { return mState == kIdle; }
     // Whether render would fill a block with the sustain level alone, leaving the state as it is.
     [[gnu::always_inline]] bool sustains() const {

@@ -993,6 +993,43 @@ namespace {
     return true;
 }
 
+// beginKeptLane in a lane that holds the frame's fields, its runs' and the feedback's already
+// (a kept group's rows, keptLaneRows): the voice's kept and block values alone, and the gains and
+// peak, which a block moves.
+[[gnu::always_inline]] inline bool takeKeptLane(SvfLane& l, VstSamplerVoice& v, float** target) {
+    using V = VstSamplerVoice;
+    const V::PlainKept& kept = v.plainKept;
+    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
+    const auto word = [](const void* p) {
+        uint64 w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
+                         (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
+                         (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
+    if (moved != 0 || !kept.laneKept) return false;
+    static_assert(offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float));
+    l.voice = &v;
+    std::memcpy(&l.filterControls, &kept.controls, 32);
+    std::memset(&l.gainLeft, 0, 2 * sizeof(float));
+    l.peak = 0.0;
+    l.left = target[v.outputIndex[0]];
+    l.right = target[v.outputIndex[1]];
+    std::memcpy(&l.heldDcf, &v.modValues[V::kSlotDcfEnvelope], 2 * sizeof(float));
+    std::memcpy(&l.rate, &v.gainSlewRate, 16);
+    return true;
+}
+
+// Whether a lane holds what beginKeptLane gives it from frame and of its own, up to the voice's
+// values, which takeKeptLane gives.
+inline bool holdsKeptFrame(const SvfLane& l, const SvfLane& frame) {
+    return l.ampRun == nullptr && l.envelopeRun == &l.heldEnvelope && std::bit_cast<uint32>(l.feedback) == 0 &&
+           std::memcmp(&l.filterRun, &frame.filterRun,
+                       offsetof(SvfLane, filterControls) - offsetof(SvfLane, filterRun)) == 0 &&
+           std::memcmp(&l.settled, &frame.settled, offsetof(SvfLane, envelopeRun) - offsetof(SvfLane, settled)) == 0;
+}
+
 // What beginKeptLane gives every held lane of a plain group alike: no runs, the group's channels,
 // quality and overlap, no gains and peak yet, settled, writing "Output" and no sends.
 inline void makeKeptFrame(SvfLane& frame, int32 channels, int32 quality, int32 overlap) {
@@ -3234,9 +3271,20 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     inProcess.store(true, std::memory_order_relaxed);
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
-    SvfLane lanes[kLanes];
-    SvfLane keptFrame;
-    makeKeptFrame(keptFrame, 1, quality, overlap);
+    // The frame's fields, the runs' and the feedback stand in the rows while their quality and
+    // overlap do: each group's lanes write only the voices' values over them.
+    SvfLane* const lanes = vr.keptLaneRows.get();
+    const uint64 frameKey = uint64(uint32(quality)) | uint64(uint32(overlap)) << 32;
+    if (vr.keptRowsFrame != frameKey) [[unlikely]] {
+        for (int32 s = 0; s < kLanes; s++) {
+            SvfLane& l = lanes[s];
+            makeKeptFrame(l, 1, quality, overlap);
+            l.ampRun = nullptr;
+            l.envelopeRun = &l.heldEnvelope;
+            l.feedback = 0.0f;
+        }
+        vr.keptRowsFrame = frameKey;
+    }
     // The block renders in the record's rows: what the last block left there stands where it is
     // taken, and the block leaves them for the next.
     LaneFilter& f = kept.f;
@@ -3259,12 +3307,22 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     const AFileStream* asked = nullptr;
     uintptr_t outputsDiffer = 0;
     const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+    // The lanes whose level stretch holds for the block (prepareSpecialBlock's second test): their
+    // envelopes move after the loop, where no lane can send the group to the lean group any more,
+    // which would move them again.
+    uint32 stretches = 0;
     // The tests each kept lane takes at every block; a lane that fails one leaves the whole group
     // to the lean group, which has read nothing of it yet.
     for (int32 l = 0; l < count; l++) {
         VstSamplerVoice& v = *group[l];
         float** target = v.laneOutputs(outputs);
-        if (!v.plainBlockHolds(edits) || !beginKeptLane(lanes[l], v, target, true, keptFrame)) [[unlikely]] {
+        bool holds = v.plainBlockHolds(edits);
+        if (!holds) [[unlikely]] {
+            holds = ((v.blockEdits ^ edits) | (v.sustainKey ^ (edits | kStretchKey))) == 0 && ampRuns[l] &&
+                    frames > 0 && v.ampEnvelope->levelHolds(frames);
+            stretches |= uint32(holds) << l;
+        }
+        if (!holds || !takeKeptLane(lanes[l], v, target)) [[unlikely]] {
             kept.made = false;
             renderPlainLaneGroup<kLaneStateVariable, 1, true>(group, count, kLaneStateVariable, 1, outputs, frames,
                                                               ampRuns, filterRuns, controlRuns);
@@ -3276,6 +3334,15 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             (address(lanes[l].left) ^ address(lanes[0].left)) | (address(lanes[l].right) ^ address(lanes[0].right));
         stepStore[l] =
             v.modFlags & VstSample::kFeaturePitch ? v.stepAtPitch(v.blockPitch + v.modValues[kSlotPitch]) : v.increment;
+    }
+    // As prepareSpecialBlock takes a stretch's level: its lane takes it in place of the last one.
+    for (; stretches; stretches &= stretches - 1) {
+        const int32 l = std::countr_zero(stretches);
+        VstSamplerVoice& v = *group[l];
+        v.ampEnvelopeRun = ampRuns[l];
+        v.filterEnvelopeRun = filterRuns[l];
+        v.ampEnvelope->holdsLevel(frames, v.modValues[kSlotDcaEnvelope]);
+        lanes[l].heldEnvelope = v.modValues[kSlotDcaEnvelope];
     }
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
@@ -3345,11 +3412,18 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             windowsKept &= group[l]->storedHolds == holds;
         kept.holds = holds;
     }
-    if (taking && keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
-        keptLanesTakenCount.fetch_add(1, std::memory_order_relaxed);
-        keptLanesDifferingCount.fetch_add(
-            keptLanesDiffer(f, reads, group, lanes, count, width, windowsTaken, parts, tap, chunk, kept),
-            std::memory_order_relaxed);
+    if (keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+        // The rows' kept fields at every block, as beginKeptLane would write them.
+        SvfLane frame;
+        makeKeptFrame(frame, 1, quality, overlap);
+        int64 differ = 0;
+        for (int32 l = 0; l < count; l++)
+            differ += !holdsKeptFrame(lanes[l], frame);
+        if (taking) {
+            keptLanesTakenCount.fetch_add(1, std::memory_order_relaxed);
+            differ += keptLanesDiffer(f, reads, group, lanes, count, width, windowsTaken, parts, tap, chunk, kept);
+        }
+        keptLanesDifferingCount.fetch_add(differ, std::memory_order_relaxed);
     }
     reads.step = {stepStore, 0};
     const bool lanesMix = outputsDiffer == 0;

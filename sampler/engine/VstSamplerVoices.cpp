@@ -57,6 +57,8 @@ VstSamplerVoices::VstSamplerVoices(VstSampler* owner, int32 voiceCount) : Voicer
         keptVoices = std::make_unique<VstSamplerVoice*[]>(size_t(keptRoom));
         keptGroups = std::make_unique<KeptGroup[]>(size_t(keptRoom));
         laneRecords = std::make_unique<VstSamplerVoice::KeptLanes[]>(size_t(keptRoom));
+        keptLaneRows = std::make_unique<vslanes::SvfLane[]>(size_t(VstSamplerVoice::kLanes));
+        keptRowsFrame = ~uint64(0);
         keptAskers = std::make_unique<int32[]>(size_t(keptRoom));
         heldVoices = keptVoices.get();
         setVoiceSpan(VstSamplerVoice::blockBytes());

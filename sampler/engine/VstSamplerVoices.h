@@ -22,6 +22,9 @@ class VstSamplerPatch;
 class VstSamplerVoice;
 struct VsKeyMapNode;
 struct VsKeyMaps;
+namespace vslanes {
+struct SvfLane;
+}
 
 // The sampler's voicer: the MIDI voice allocator specialised for 16 parts, each with its program,
 // part channel and key map. It owns the voices, the part channels, the pitch-rate tables, the
@@ -243,6 +246,11 @@ public:
     // rendered on its own, which reset on another thread waits for; one store a group, not two a voice.
     // It is their readers' reading mark too (AFileStreamer::addReadingMark), which every hold waits for.
     std::atomic<bool> lanesInProcess{false};
+    // The lanes the kept groups with records render in (renderKeptLanes), one group after another:
+    // what every such lane holds alike stays in them from group to group while keptRowsFrame
+    // (their quality and overlap) stands. Made with the groups.
+    std::unique_ptr<vslanes::SvfLane[]> keptLaneRows;
+    uint64 keptRowsFrame = ~uint64(0);
     float* partBusBuffers[32] = {};
     float* auxSendBuffers[8] = {};
     float* partStagePointers[kStageBlocks] = {};

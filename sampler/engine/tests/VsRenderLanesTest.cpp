@@ -1882,6 +1882,13 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
         },
         false);
     with("a note started", [](Scenario& m) { m.notes.push_back({0, 5, 90, 100, 5 * m.block - 5, -1}); });
+    // Envelopes held level instead of sustaining: the one zone's for every block, the other's
+    // ending inside the fifth, where its lanes send their groups to the lean group after lanes of
+    // the first zone passed.
+    with("level stretches", [](Scenario& m) {
+        m.zones[0].levelFrames = 40000;
+        m.zones[1].levelFrames = 4 * m.block + 20;
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<float> alone = c.asAlone ? play(c.s, false) : std::vector<float>();
