@@ -942,13 +942,9 @@ namespace {
     l.settled = (_mm_movemask_ps(_mm_cmpeq_ps(slews, targets)) & 3) == 3;
 }
 
-// A held, settled plain lane's record where its voice's kept controls and targets hold: the
-// group's values every such lane takes alike from frame (keptFrame), the kept ones from the voice,
-// and the block values that move from block to block (outputs, envelope levels, rate,
-// coefficients, counter). It holds while the controls do (beginPlainLane's test), the envelope
-// holds and the slews read as the kept targets, which they reached when keepLane found it.
-[[gnu::always_inline]] inline bool beginKeptLane(SvfLane& l, VstSamplerVoice& v, float** target, bool held,
-                                                 const SvfLane& frame) {
+// Whether a plain lane's kept controls and targets hold at this block: kept, and its pan, cutoff,
+// resonance and gain slots as they were kept, each pair of slots one word.
+[[gnu::always_inline]] inline bool keptControlsHold(const VstSamplerVoice& v) {
     using V = VstSamplerVoice;
     const V::PlainKept& kept = v.plainKept;
     const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
@@ -963,7 +959,19 @@ namespace {
                          (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
                          (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
     // laneKept is set only where known is.
-    if (moved != 0 || !kept.laneKept || !held) return false;
+    return moved == 0 && kept.laneKept;
+}
+
+// A held, settled plain lane's record where its voice's kept controls and targets hold: the
+// group's values every such lane takes alike from frame (keptFrame), the kept ones from the voice,
+// and the block values that move from block to block (outputs, envelope levels, rate,
+// coefficients, counter). It holds while the controls do (beginPlainLane's test), the envelope
+// holds and the slews read as the kept targets, which they reached when keepLane found it.
+[[gnu::always_inline]] inline bool beginKeptLane(SvfLane& l, VstSamplerVoice& v, float** target, bool held,
+                                                 const SvfLane& frame) {
+    using V = VstSamplerVoice;
+    const V::PlainKept& kept = v.plainKept;
+    if (!keptControlsHold(v) || !held) return false;
     // The frame's runs, settings and gains, then the kept controls, targets and slews, then the
     // frame's peak and flags.
     static_assert(offsetof(SvfLane, filterRun) == 16 && offsetof(SvfLane, filterControls) == 48 &&
@@ -999,16 +1007,7 @@ namespace {
 [[gnu::always_inline]] inline bool takeKeptLane(SvfLane& l, VstSamplerVoice& v, float** target) {
     using V = VstSamplerVoice;
     const V::PlainKept& kept = v.plainKept;
-    const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
-    const auto word = [](const void* p) {
-        uint64 w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
-    const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
-                         (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
-                         (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
-    if (moved != 0 || !kept.laneKept) return false;
+    if (!keptControlsHold(v)) return false;
     static_assert(offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float));
     l.voice = &v;
     std::memcpy(&l.filterControls, &kept.controls, 32);
