@@ -1706,6 +1706,20 @@ __attribute__((target("avx2"))) int32 mixHeldEights(const LaneRun y, const float
            (bits(d) ^ bits(lane.damping));
 }
 
+// Two floats that lie side by side in each of eight lanes' records, from first on, set out across
+// the lanes: the firsts into a, the seconds into b. Two lanes a half as pairs, then apart.
+__attribute__((target("avx2"), always_inline)) inline void lanePairs(const SvfLane* e, float SvfLane::*first, __m256& a,
+                                                                     __m256& b) {
+    const auto two = [&](int32 j) __attribute__((target("avx2"), always_inline)) {
+        const __m128 p = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&(e[j].*first)));
+        return _mm_loadh_pi(p, reinterpret_cast<const __m64*>(&(e[j + 1].*first)));
+    };
+    const __m256 even = _mm256_insertf128_ps(_mm256_castps128_ps256(two(0)), two(4), 1);
+    const __m256 odd = _mm256_insertf128_ps(_mm256_castps128_ps256(two(2)), two(6), 1);
+    a = _mm256_shuffle_ps(even, odd, 0x88);
+    b = _mm256_shuffle_ps(even, odd, 0xDD);
+}
+
 // laneMoves of every lane, eight at a time in AVX registers, the lanes past the eights one by one:
 // any lane's differences in one word. Each eight's controls, coefficient pairs and filter levels are
 // set out across the lanes, the pairs worked out as coefficients works them out.
@@ -1729,16 +1743,9 @@ __attribute__((target("avx2"))) uintptr_t laneMovesOf(const SvfLane* lanes, int3
         const __m256 amount = _mm256_castpd_ps(_mm256_unpackhi_pd(low01, low23));
         const __m256 rateComp = _mm256_castpd_ps(_mm256_unpacklo_pd(high01, high23));
         const __m256 damping = _mm256_castpd_ps(_mm256_unpackhi_pd(high01, high23));
-        // The lanes' pairs, two lanes a half.
         static_assert(offsetof(SvfLane, damping) == offsetof(SvfLane, cutoff) + sizeof(float));
-        const auto pairs = [e](int32 j) __attribute__((target("avx2"), always_inline)) {
-            const __m128 p = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&e[j].cutoff));
-            return _mm_loadh_pi(p, reinterpret_cast<const __m64*>(&e[j + 1].cutoff));
-        };
-        const __m256 pairsEven = _mm256_insertf128_ps(_mm256_castps128_ps256(pairs(0)), pairs(4), 1);
-        const __m256 pairsOdd = _mm256_insertf128_ps(_mm256_castps128_ps256(pairs(2)), pairs(6), 1);
-        const __m256 cutoff = _mm256_shuffle_ps(pairsEven, pairsOdd, 0x88);
-        const __m256 laneDamping = _mm256_shuffle_ps(pairsEven, pairsOdd, 0xDD);
+        __m256 cutoff, laneDamping;
+        lanePairs(e, &SvfLane::cutoff, cutoff, laneDamping);
         const __m256 dcf = _mm256_setr_ps(e[0].heldDcf, e[1].heldDcf, e[2].heldDcf, e[3].heldDcf, e[4].heldDcf,
                                           e[5].heldDcf, e[6].heldDcf, e[7].heldDcf);
         const __m256 f = _mm256_mul_ps(_mm256_add_ps(base, _mm256_mul_ps(amount, dcf)), rateComp);
@@ -1821,17 +1828,12 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
         const auto peaks = [e](int32 j) __attribute__((target("avx2"), always_inline)) {
             return _mm256_setr_pd(e[j].peak, e[j + 1].peak, e[j + 2].peak, e[j + 3].peak);
         };
-        // The targets as pairs, two lanes a half, then left and right apart.
         static_assert(offsetof(SvfLane, targetRight) == offsetof(SvfLane, targetLeft) + sizeof(float));
-        const auto targets = [e](int32 j) __attribute__((target("avx2"), always_inline)) {
-            const __m128 p = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&e[j].targetLeft));
-            return _mm_loadh_pi(p, reinterpret_cast<const __m64*>(&e[j + 1].targetLeft));
-        };
-        const __m256 targetsEven = _mm256_insertf128_ps(_mm256_castps128_ps256(targets(0)), targets(4), 1);
-        const __m256 targetsOdd = _mm256_insertf128_ps(_mm256_castps128_ps256(targets(2)), targets(6), 1);
+        __m256 targetLeft, targetRight;
+        lanePairs(e, &SvfLane::targetLeft, targetLeft, targetRight);
         const __m256 held = floats(&SvfLane::heldEnvelope);
-        const __m256 left = _mm256_mul_ps(_mm256_shuffle_ps(targetsEven, targetsOdd, 0x88), held);
-        const __m256 right = _mm256_mul_ps(_mm256_shuffle_ps(targetsEven, targetsOdd, 0xDD), held);
+        const __m256 left = _mm256_mul_ps(targetLeft, held);
+        const __m256 right = _mm256_mul_ps(targetRight, held);
         _mm256_storeu_ps(gl + l, left);
         _mm256_storeu_ps(gr + l, right);
         // Each lane's gains side by side, as its record has them.
