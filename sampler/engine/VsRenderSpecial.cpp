@@ -156,7 +156,7 @@ template <int32 Routine, bool Rowless>
         filterEnvelopeRun = *filterRun;
     }
     // A level stretch held alike while it lasts: ampEnvelopeBlock would find nothing else to do.
-    if (plain && ((blockEdits ^ edits) | (sustainKey ^ (edits | kStretchKey))) == 0 && ampEnvelopeRun && frames > 0) {
+    if (plain && stretchBlockHolds(edits) && ampEnvelopeRun && frames > 0) {
         float level;
         if (ampEnvelope->holdsLevel(frames, level)) {
             modValues[kSlotDcaEnvelope] = level;
@@ -2561,6 +2561,23 @@ VstSamplerVoice::PlainLaneGroup VstSamplerVoice::plainLaneGroup(int32 count, int
     return form.template operator()<kLaneStateVariable>();
 }
 
+// The one tap of a group's set of taps, which picks its chunks; -1 where they differ. A single bit as
+// a bit trick: without the population count instruction, has_single_bit is a library call.
+inline int32 groupTap(uint32 taps) {
+    return taps != 0 && (taps & (taps - 1)) == 0 ? std::countr_zero(taps) : -1;
+}
+
+// The parts and the tap of a group of kept plain lanes, from their voices' kept bits.
+inline int32 keptPartsAndTap(VstSamplerVoice* const* group, int32 count, uint32& parts) {
+    uint32 taps = 0;
+    parts = 0;
+    for (int32 l = 0; l < count; l++) {
+        parts |= group[l]->plainKept.partBit;
+        taps |= group[l]->plainKept.tapBits;
+    }
+    return groupTap(taps);
+}
+
 template <int32 Form, int32 Channels, bool Lean>
 void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count, int32 kind, int32 groupChannels,
                                       float** outputs, int32 frames, float* const* ampRuns, float* const* filterRuns,
@@ -2955,9 +2972,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
     const bool givenMix = !Lean && outputsDiffer == 0 && allControlled;
     if (!ladder && !multiMode && !unfiltered) {
         // One tap for the group picks its chunks, which read no masks; else each lane's mask.
-        // A single bit as a bit trick: without the population count instruction, has_single_bit
-        // is a library call.
-        tap = tapSet != 0 && (tapSet & (tapSet - 1)) == 0 ? std::countr_zero(tapSet) : -1;
+        tap = groupTap(tapSet);
         if (tap < 0) {
             const auto masks = [&]<int32 W>() {
                 for (float* row : f.taps)
@@ -3217,10 +3232,9 @@ int64 keptLanesDiffer(const LaneFilter& f, const LaneReads& reads, VstSamplerVoi
     for (int32 k = 0; k < 4; k++)
         for (int32 s = 0; s < width; s++)
             differ += bits(f.state[k][s]) != bits(g.state[k][s]);
-    uint32 taps = 0, p = 0;
+    uint32 p = 0;
+    const int32 t = keptPartsAndTap(group, count, p);
     for (int32 l = 0; l < count; l++) {
-        p |= group[l]->plainKept.partBit;
-        taps |= group[l]->plainKept.tapBits;
         differ += bits(reads.position[l]) != bits(group[l]->readPosition);
         differ += bits(reads.offset[l]) != bits(group[l]->denormalOffset);
         uint64 feeds;
@@ -3233,7 +3247,6 @@ int64 keptLanesDiffer(const LaneFilter& f, const LaneReads& reads, VstSamplerVoi
         differ += (bits(f.cutoff[l]) != bits(lanes[l].cutoff)) + (bits(f.damping[l]) != bits(lanes[l].damping));
     for (int32 s = count; s < width; s++)
         differ += (bits(reads.position[s]) | bits(reads.offset[s]) | bits(f.cutoff[s]) | bits(f.damping[s])) != 0;
-    const int32 t = taps != 0 && (taps & (taps - 1)) == 0 ? std::countr_zero(taps) : -1;
     differ += (p != parts) + (t != tap) + (laneChunkFor(width, useAvx(), lanes[0].quality, t, 1) != chunk);
     if (!windows) return differ;
     LaneReads r;
@@ -3319,8 +3332,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         float** target = v.laneOutputs(outputs);
         bool holds = v.plainBlockHolds(edits);
         if (!holds) [[unlikely]] {
-            holds = ((v.blockEdits ^ edits) | (v.sustainKey ^ (edits | kStretchKey))) == 0 && ampRuns[l] &&
-                    frames > 0 && v.ampEnvelope->levelHolds(frames);
+            holds = v.stretchBlockHolds(edits) && ampRuns[l] && frames > 0 && v.ampEnvelope->levelHolds(frames);
             stretches |= uint32(holds) << l;
         }
         if (!holds || !takeKeptLane(lanes[l], v, target)) [[unlikely]] {
@@ -3355,12 +3367,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         tap = kept.tap;
         chunk = reinterpret_cast<LaneChunk>(kept.chunk);
     } else {
-        uint32 taps = 0;
-        for (int32 l = 0; l < count; l++) {
-            parts |= group[l]->plainKept.partBit;
-            taps |= group[l]->plainKept.tapBits;
-        }
-        tap = taps != 0 && (taps & (taps - 1)) == 0 ? std::countr_zero(taps) : -1;
+        tap = keptPartsAndTap(group, count, parts);
         chunk = laneChunkFor(width, useAvx(), quality, tap, 1);
         svfStateIn(f, group, count);
         // A taken record's coefficients are those its lanes' refreshes left, which their voices

@@ -325,6 +325,10 @@ public:
     // Whether a plain block's values and its held sustain stand at edit generation edits:
     // prepareSpecialBlock's first test, which a lane group asks with the generation it read once.
     bool plainBlockHolds(uint64 edits) const { return ((blockEdits ^ edits) | (sustainKey ^ edits)) == 0; }
+    // Whether a plain block's values hold and its envelope last held a level stretch (kStretchKey).
+    bool stretchBlockHolds(uint64 edits) const {
+        return ((blockEdits ^ edits) | (sustainKey ^ (edits | kStretchKey))) == 0;
+    }
     // The first block's start of the envelopes, gains and filter, before the frame loop.
     template <int32 Routine, int32 Channels, int32 Rows> void startSpecialBlock(int32 frames, int32 multiModeCount);
     // count frames of the sample at the read position into input, channel after channel, moving
