@@ -158,6 +158,11 @@ struct VstSamplerVoice::KeptLanes {
     // The output pair (outputIndex[0..1]) the voices fed at the last block, where all fed one.
     uint64 feeds = 0;
     bool feedsAlike = false;
+    // Whether none of them sends (sendBus), so that the pair stands for every lane's outputs.
+    bool direct = false;
+    // Whether the last block's lanes were quiet (quietLanes), at these filter envelope levels.
+    bool quiet = false;
+    alignas(64) float dcf[kLanes] = {};
     // Whether the record stands for the group's last block, and its windows too.
     bool made = false;
     bool windowsHeld = false;

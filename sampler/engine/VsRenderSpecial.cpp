@@ -1004,7 +1004,7 @@ namespace {
 // beginKeptLane in a lane that holds the frame's fields, its runs' and the feedback's already
 // (a kept group's rows, keptLaneRows): the voice's kept and block values alone, and the gains and
 // peak, which a block moves.
-[[gnu::always_inline]] inline bool takeKeptLane(SvfLane& l, VstSamplerVoice& v, float** target) {
+[[gnu::always_inline]] inline bool takeKeptLane(SvfLane& l, VstSamplerVoice& v, float* left, float* right) {
     using V = VstSamplerVoice;
     const V::PlainKept& kept = v.plainKept;
     if (!keptControlsHold(v)) return false;
@@ -1013,8 +1013,8 @@ namespace {
     std::memcpy(&l.filterControls, &kept.controls, 32);
     std::memset(&l.gainLeft, 0, 2 * sizeof(float));
     l.peak = 0.0;
-    l.left = target[v.outputIndex[0]];
-    l.right = target[v.outputIndex[1]];
+    l.left = left;
+    l.right = right;
     std::memcpy(&l.heldDcf, &v.modValues[V::kSlotDcfEnvelope], 2 * sizeof(float));
     std::memcpy(&l.rate, &v.gainSlewRate, 16);
     return true;
@@ -3326,27 +3326,52 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     // which would move them again.
     uint32 stretches = 0;
     // The tests each kept lane takes at every block; a lane that fails one leaves the whole group
-    // to the lean group, which has read nothing of it yet.
-    for (int32 l = 0; l < count; l++) {
-        VstSamplerVoice& v = *group[l];
-        float** target = v.laneOutputs(outputs);
-        bool holds = v.plainBlockHolds(edits);
-        if (!holds) [[unlikely]] {
-            holds = v.stretchBlockHolds(edits) && ampRuns[l] && frames > 0 && v.ampEnvelope->levelHolds(frames);
-            stretches |= uint32(holds) << l;
+    // to the lean group, which has read nothing of it yet. Where the last block found every lane
+    // feeding one pair of the outputs and none sending, that pair stands for them all: what a voice
+    // feeds is set at its note's start, which makes the record again.
+    const bool direct = taking && kept.feedsAlike && kept.direct;
+    // Whether the lanes' filter envelope levels are those the last block's quiet test took.
+    uint32 dcfMoved = 0;
+    const auto takeLanes = [&]<bool Direct>() __attribute__((always_inline)) {
+        float* left = nullptr;
+        float* right = nullptr;
+        if constexpr (Direct) {
+            int32 pair[2];
+            std::memcpy(pair, &kept.feeds, sizeof pair);
+            left = outputs[pair[0]];
+            right = outputs[pair[1]];
         }
-        if (!holds || !takeKeptLane(lanes[l], v, target)) [[unlikely]] {
-            kept.made = false;
-            renderPlainLaneGroup<kLaneStateVariable, 1, true>(group, count, kLaneStateVariable, 1, outputs, frames,
-                                                              ampRuns, filterRuns, controlRuns);
-            _mm_setcsr(csr);
-            return;
+        for (int32 l = 0; l < count; l++) {
+            VstSamplerVoice& v = *group[l];
+            bool holds = v.plainBlockHolds(edits);
+            if (!holds) [[unlikely]] {
+                holds = v.stretchBlockHolds(edits) && ampRuns[l] && frames > 0 && v.ampEnvelope->levelHolds(frames);
+                stretches |= uint32(holds) << l;
+            }
+            if constexpr (Direct) {
+                if (!holds || !takeKeptLane(lanes[l], v, left, right)) [[unlikely]]
+                    return false;
+            } else {
+                float** target = v.laneOutputs(outputs);
+                if (!holds || !takeKeptLane(lanes[l], v, target[v.outputIndex[0]], target[v.outputIndex[1]]))
+                    [[unlikely]]
+                    return false;
+                outputsDiffer |= (address(lanes[l].left) ^ address(lanes[0].left)) |
+                                 (address(lanes[l].right) ^ address(lanes[0].right));
+            }
+            dcfMoved |= std::bit_cast<uint32>(lanes[l].heldDcf) ^ std::bit_cast<uint32>(kept.dcf[l]);
+            storing = v.storesWith(storing, asked);
+            stepStore[l] = v.modFlags & VstSample::kFeaturePitch ? v.stepAtPitch(v.blockPitch + v.modValues[kSlotPitch])
+                                                                 : v.increment;
         }
-        storing = v.storesWith(storing, asked);
-        outputsDiffer |=
-            (address(lanes[l].left) ^ address(lanes[0].left)) | (address(lanes[l].right) ^ address(lanes[0].right));
-        stepStore[l] =
-            v.modFlags & VstSample::kFeaturePitch ? v.stepAtPitch(v.blockPitch + v.modValues[kSlotPitch]) : v.increment;
+        return true;
+    };
+    if (!(direct ? takeLanes.template operator()<true>() : takeLanes.template operator()<false>())) [[unlikely]] {
+        kept.made = false;
+        renderPlainLaneGroup<kLaneStateVariable, 1, true>(group, count, kLaneStateVariable, 1, outputs, frames, ampRuns,
+                                                          filterRuns, controlRuns);
+        _mm_setcsr(csr);
+        return;
     }
     // As prepareSpecialBlock takes a stretch's level: its lane takes it in place of the last one.
     for (; stretches; stretches &= stretches - 1) {
@@ -3436,8 +3461,27 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     reads.step = {stepStore, 0};
     const bool lanesMix = outputsDiffer == 0;
     alignas(64) float y[kLaneChunk][kLanes];
-    // renderLaneGroup's lean chunks: every lane plain, settled and held.
-    const bool quiet = lanesMix && useAvx2() && quietLanes(lanes, count);
+    // renderLaneGroup's lean chunks: every lane plain, settled and held. A taken record's lanes keep
+    // their controls and coefficients (a quiet chunk refreshes none), so where the last block found
+    // them quiet, they are again while their filter envelope levels hold.
+    bool quiet = lanesMix && useAvx2();
+    if (quiet && !(taking && kept.quiet && dcfMoved == 0)) {
+        quiet = quietLanes(lanes, count);
+        for (int32 l = 0; l < count; l++)
+            kept.dcf[l] = lanes[l].heldDcf;
+    } else if (quiet && keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+        keptLanesDifferingCount.fetch_add(!quietLanes(lanes, count), std::memory_order_relaxed);
+    }
+    if (direct && keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+        // The pair stands for every lane's own outputs.
+        int64 differ = 0;
+        for (int32 l = 0; l < count; l++) {
+            VstSamplerVoice& v = *group[l];
+            float** target = v.laneOutputs(outputs);
+            differ += (lanes[l].left != target[v.outputIndex[0]]) + (lanes[l].right != target[v.outputIndex[1]]);
+        }
+        keptLanesDifferingCount.fetch_add(differ, std::memory_order_relaxed);
+    }
     for (int32 from = 0; from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
         const bool quietChunk = quiet && (n & 7) == 0 && mixable(true, lanes, from, n);
@@ -3492,6 +3536,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     }
     uint64 marked = ~uint64(0);
     int32 pairs = 0;
+    uintptr_t sending = 0;
     const auto endLanes = [&]<bool EnvelopeRan, bool MarksKept>() __attribute__((always_inline)) {
         for (int32 l = 0; l < count; l++) {
             // The lane's voice, group[l], read once for endLane and the rest.
@@ -3508,6 +3553,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
                     vr.markOutputUsed(v.outputIndex[0]);
                     vr.markOutputUsed(v.outputIndex[1]);
                 }
+                sending |= address(v.sendBus[0]);
             }
             v.endLaneRender(frames);
         }
@@ -3525,6 +3571,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     if (!marksKept) {
         kept.feeds = marked;
         kept.feedsAlike = pairs == 1;
+        kept.direct = sending == 0;
     }
     // The lanes' offsets turned as endLaneRender turned their voices'; past the lanes they stay zero.
     const __m128 sign = _mm_set1_ps(-0.0f), lanesTo = _mm_set1_ps(float(count));
@@ -3538,6 +3585,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     kept.quality = quality;
     kept.settings = settings;
     kept.windowsHeld = windowsKept;
+    kept.quiet = quiet;
     kept.made = true;
     inProcess.store(false, std::memory_order_release);
     _mm_setcsr(csr);
