@@ -1,7 +1,10 @@
 #include "sampler/dsp/MPEProcessor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -26,13 +29,13 @@ void MPEProcessor::load(const MultiPointEnvelope& envelope) {
     mReleaseFactor = 1.0f;
     mState = kIdle;
     mKeepState = false;
-    mStraightRun = false;
+    endStraightRun();
 }
 
 void MPEProcessor::copyState(const MPEProcessor& other) {
     mKeepState = true;
     if (&other == this) return;
-    mStraightRun = false;
+    endStraightRun();
     mEnvelope.copy(other.mEnvelope);
     mReleaseSegment = other.mReleaseSegment;
     mSampleRate = other.mSampleRate;
@@ -51,14 +54,14 @@ void MPEProcessor::copyState(const MPEProcessor& other) {
 
 void MPEProcessor::setAttackTimeScale(float scale) {
     if (scale < 0.0f) scale += 1.0f;
-    if (scale != mAttackFactor) mStraightRun = false;
+    if (scale != mAttackFactor) endStraightRun();
     mAttackFactor = scale;
 }
 
 void MPEProcessor::setReleaseTimeScale(float scale) {
     if (scale < 0.0f) scale += 1.0f;
     if (scale < 1e-7f) scale = 0.0f;
-    if (scale != mReleaseFactor) mStraightRun = false;
+    if (scale != mReleaseFactor) endStraightRun();
     mReleaseFactor = scale;
 }
 
@@ -103,7 +106,7 @@ void MPEProcessor::trigger(int offset) {
     if (count <= 0 || mKeepState) return;
     const MpPoint* points = mEnvelope.mPoints;
     const int sustain = mEnvelope.mSustain;
-    mStraightRun = false;
+    endStraightRun();
     mState = kIdle;
     mReleaseActive = false;
     mInLoop = false;
@@ -156,7 +159,7 @@ void MPEProcessor::release(bool fast) {
     if (!fast && mState == kReleasing) return;
     const MpPoint* points = mEnvelope.mPoints;
     const int sustain = mEnvelope.mSustain;
-    mStraightRun = false;
+    endStraightRun();
     if (mPosition == 0.0) mCurrent = points[sustain].level;
     mState = kReleasing;
     mIndex = sustain;
@@ -175,8 +178,35 @@ void MPEProcessor::release(bool fast) {
         mReleaseSegment.delta = (mIndex < count - 1 ? points[mIndex + 1].level : 0.0) - mCurrent;
 }
 
+void MPEProcessor::holdLevelFor(int count) {
+    // The walk's test falls once as the position grows (each rounding keeps the order), so the
+    // last position passing it is found by halving the doubles, ordered as unsigned integers,
+    // between -inf and +inf. The held level, base + k x step at a zero step, stays the same
+    // across the stretch.
+    constexpr uint64_t kSign = uint64_t(1) << 63;
+    const auto position = [](uint64_t key) { return std::bit_cast<double>(key & kSign ? key ^ kSign : ~key); };
+    const auto passes = [&](uint64_t key) { return mStraightLength - (position(key) - mSegmentStart) > count; };
+    const uint64_t infinity = std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity());
+    uint64_t low = ~(infinity | kSign), high = infinity | kSign;
+    mLevelCount = count;
+    mHeldLevel = static_cast<float>(mCurrent) + 0.0f * static_cast<float>(mStraightSlope);
+    if (!passes(low)) {
+        mLevelLast = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+    if (passes(high)) {
+        mLevelLast = std::numeric_limits<double>::infinity();
+        return;
+    }
+    while (high - low > 1) {
+        const uint64_t middle = low + (high - low) / 2;
+        (passes(middle) ? low : high) = middle;
+    }
+    mLevelLast = position(low);
+}
+
 void MPEProcessor::endRun(float* out, int from, int count) {
-    mStraightRun = false;
+    endStraightRun();
     mState = kIdle;
     mIndex = -1;
     mReleaseActive = false;
@@ -184,7 +214,7 @@ void MPEProcessor::endRun(float* out, int from, int count) {
 }
 
 bool MPEProcessor::renderSegments(float* out, int count) {
-    mStraightRun = false;
+    endStraightRun();
     if (!out || count < 0) count = 0;
     const int points = mEnvelope.mCount;
     if (mIndex < 0 || mState == kIdle || points <= 0 || mIndex >= MultiPointEnvelope::kMaxPoints) {
@@ -252,6 +282,7 @@ bool MPEProcessor::renderSegments(float* out, int count) {
             mStraightRun = segment->bend == 0.0 || slope == 0.0;
             mStraightLength = length;
             mStraightSlope = slope;
+            if (slope == 0.0) holdLevelFor(count);
             break;
         }
         // The segment is finished.

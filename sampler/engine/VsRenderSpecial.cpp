@@ -3354,8 +3354,9 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         VstSamplerVoice& v = *group[l];
         v.ampEnvelopeRun = ampRuns[l];
         v.filterEnvelopeRun = filterRuns[l];
-        v.ampEnvelope->holdsLevel(frames, v.modValues[kSlotDcaEnvelope]);
-        lanes[l].heldEnvelope = v.modValues[kSlotDcaEnvelope];
+        const float level = v.ampEnvelope->takeHeldLevel(frames);
+        v.modValues[kSlotDcaEnvelope] = level;
+        lanes[l].heldEnvelope = level;
     }
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
