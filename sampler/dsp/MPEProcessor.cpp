@@ -181,22 +181,50 @@ void MPEProcessor::release(bool fast) {
 void MPEProcessor::holdLevelFor(int count) {
     // The walk's test falls once as the position grows (each rounding keeps the order), so the
     // last position passing it is found by halving the doubles, ordered as unsigned integers,
-    // between -inf and +inf. The held level, base + k x step at a zero step, stays the same
-    // across the stretch.
+    // between bounds that widen from where the exact test falls, a few doubles off. The held
+    // level, base + k x step at a zero step, stays the same across the stretch.
     constexpr uint64_t kSign = uint64_t(1) << 63;
-    const auto position = [](uint64_t key) { return std::bit_cast<double>(key & kSign ? key ^ kSign : ~key); };
-    const auto passes = [&](uint64_t key) { return mStraightLength - (position(key) - mSegmentStart) > count; };
-    const uint64_t infinity = std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity());
-    uint64_t low = ~(infinity | kSign), high = infinity | kSign;
+    const auto key = [](double p) {
+        const uint64_t bits = std::bit_cast<uint64_t>(p);
+        return bits & kSign ? ~bits : bits | kSign;
+    };
+    const auto position = [](uint64_t k) { return std::bit_cast<double>(k & kSign ? k ^ kSign : ~k); };
+    const auto passes = [&](uint64_t k) { return mStraightLength - (position(k) - mSegmentStart) > count; };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const uint64_t lowest = key(-infinity), highest = key(infinity);
     mLevelCount = count;
     mHeldLevel = static_cast<float>(mCurrent) + 0.0f * static_cast<float>(mStraightSlope);
-    if (!passes(low)) {
+    if (!passes(lowest)) {
         mLevelLast = std::numeric_limits<double>::quiet_NaN();
         return;
     }
-    if (passes(high)) {
-        mLevelLast = std::numeric_limits<double>::infinity();
+    if (passes(highest)) {
+        mLevelLast = infinity;
         return;
+    }
+    // A guess at an end, or no number, leaves the whole range.
+    uint64_t low = lowest, high = highest;
+    const uint64_t guess = key(mSegmentStart + (mStraightLength - count));
+    if (guess > lowest && guess < highest) {
+        const bool guessPasses = passes(guess);
+        (guessPasses ? low : high) = guess;
+        for (uint64_t step = 1;; step *= 2) {
+            if (guessPasses) {
+                const uint64_t next = step >= highest - low ? highest : low + step;
+                if (!passes(next)) {
+                    high = next;
+                    break;
+                }
+                low = next;
+            } else {
+                const uint64_t next = step >= high - lowest ? lowest : high - step;
+                if (passes(next)) {
+                    low = next;
+                    break;
+                }
+                high = next;
+            }
+        }
     }
     while (high - low > 1) {
         const uint64_t middle = low + (high - low) / 2;
