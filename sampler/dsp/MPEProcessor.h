@@ -2,6 +2,8 @@
 
 #include "sampler/dsp/MultiPointEnvelope.h"
 
+#include <limits>
+
 // Plays one multi-point envelope for one voice on the audio thread: its own copy of the
 // envelope, the playing state and the attack and release time factors that modulation sets.
 // Final and without virtual calls, so that a voice's calls bind directly, a block inside a
@@ -45,7 +47,8 @@ public:
         level = takeHeldLevel(count);
         return true;
     }
-    // holdsLevel's test, moving nothing (count > 0): one compare at the count the stretch began with.
+    // holdsLevel's test, moving nothing: one compare at the count the stretch began with, the
+    // walk's at any other.
     [[gnu::always_inline]] bool levelHolds(int count) const {
         if (count == mLevelCount) [[likely]]
             return mPosition <= mLevelLast;
@@ -115,6 +118,7 @@ private:
     void endStraightRun() {
         mStraightRun = false;
         mLevelCount = 0;
+        mLevelLast = std::numeric_limits<double>::quiet_NaN();
     }
     // Where a block ends inside a level stretch: levelHolds's answers at count from here on.
     void holdLevelFor(int count);
@@ -147,10 +151,11 @@ private:
     bool mInLoop = false;
     bool mKeepState = false;
     // Inside a level stretch, the count levelHolds last worked out (0 elsewhere), the last position
-    // at which a block of that count still holds (NaN where none does) and the level it holds.
+    // at which a block of that count still holds (NaN where none does or outside a stretch) and the
+    // level it holds.
     int mLevelCount = 0;
     float mHeldLevel = 0.0f;
-    double mLevelLast = 0.0;
+    double mLevelLast = std::numeric_limits<double>::quiet_NaN();
     double mTimeUnit = 10.0;
     float mAttackFactor = 1.0f;
     float mReleaseFactor = 1.0f;
