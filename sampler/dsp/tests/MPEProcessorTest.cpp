@@ -318,15 +318,10 @@ TEST(MPEProcessorTest, SustainPastThePointsPlaysThroughAndEnds) {
 // A voice's processor is loaded again at every note: what it plays must not depend on the
 // envelope it played before, also where the sustain point lies past the points in use.
 TEST(MPEProcessorTest, ReloadedProcessorPlaysAsAFreshOne) {
-    const MultiPointEnvelope before = makeEnvelope({{0.01, 0.0, 0, 0},
-                                                    {0.02, 1.0, 0, 0.5},
-                                                    {0.03, 0.4, 0, 0},
-                                                    {0.04, 0.9, 0, 0},
-                                                    {0.05, 0.2, 0, 0},
-                                                    {0.3, 0.8, 0, -0.5},
-                                                    {0.2, 0.6, 0, 0},
-                                                    {0.0, 0.0, 0, 0}},
-                                                   6);
+    const MultiPointEnvelope before = makeEnvelope(
+        {{0.01, 0.0, 0, 0}, {0.02, 1.0, 0, 0.5}, {0.03, 0.4, 0, 0}, {0.04, 0.9, 0, 0}, {0.05, 0.2, 0, 0},
+         {0.3, 0.8, 0, -0.5}, {0.2, 0.6, 0, 0}, {0.0, 0.0, 0, 0}},
+        6);
     MultiPointEnvelope next = makeEnvelope({{0.01, 0.0, 0, 0}, {0.02, 0.7, 0, 0}, {0.0, 0.0, 0, 0}}, 1);
     const auto play = [](MPEProcessor& processor) {
         processor.setTempo(120.0);

@@ -1889,7 +1889,7 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
         m.zones[0].levelFrames = 40000;
         m.zones[1].levelFrames = 4 * m.block + 20;
     });
-    // Notes released inside the stretch that holds for every block, and a note started into it.
+    // Notes released inside the stretch that holds for every block, and a note started beside them.
     with("level stretches, note-offs and a start", [](Scenario& m) {
         m.zones[0].levelFrames = 40000;
         m.notes[4].releaseFrame = 5 * m.block - 1;
