@@ -1,7 +1,10 @@
 #include "sampler/dsp/MPEProcessor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -26,13 +29,13 @@ void MPEProcessor::load(const MultiPointEnvelope& envelope) {
     mReleaseFactor = 1.0f;
     mState = kIdle;
     mKeepState = false;
-    mStraightRun = false;
+    endStraightRun();
 }
 
 void MPEProcessor::copyState(const MPEProcessor& other) {
     mKeepState = true;
     if (&other == this) return;
-    mStraightRun = false;
+    endStraightRun();
     mEnvelope.copy(other.mEnvelope);
     mReleaseSegment = other.mReleaseSegment;
     mSampleRate = other.mSampleRate;
@@ -51,14 +54,14 @@ void MPEProcessor::copyState(const MPEProcessor& other) {
 
 void MPEProcessor::setAttackTimeScale(float scale) {
     if (scale < 0.0f) scale += 1.0f;
-    if (scale != mAttackFactor) mStraightRun = false;
+    if (scale != mAttackFactor) endStraightRun();
     mAttackFactor = scale;
 }
 
 void MPEProcessor::setReleaseTimeScale(float scale) {
     if (scale < 0.0f) scale += 1.0f;
     if (scale < 1e-7f) scale = 0.0f;
-    if (scale != mReleaseFactor) mStraightRun = false;
+    if (scale != mReleaseFactor) endStraightRun();
     mReleaseFactor = scale;
 }
 
@@ -103,7 +106,7 @@ void MPEProcessor::trigger(int offset) {
     if (count <= 0 || mKeepState) return;
     const MpPoint* points = mEnvelope.mPoints;
     const int sustain = mEnvelope.mSustain;
-    mStraightRun = false;
+    endStraightRun();
     mState = kIdle;
     mReleaseActive = false;
     mInLoop = false;
@@ -156,7 +159,7 @@ void MPEProcessor::release(bool fast) {
     if (!fast && mState == kReleasing) return;
     const MpPoint* points = mEnvelope.mPoints;
     const int sustain = mEnvelope.mSustain;
-    mStraightRun = false;
+    endStraightRun();
     if (mPosition == 0.0) mCurrent = points[sustain].level;
     mState = kReleasing;
     mIndex = sustain;
@@ -175,8 +178,63 @@ void MPEProcessor::release(bool fast) {
         mReleaseSegment.delta = (mIndex < count - 1 ? points[mIndex + 1].level : 0.0) - mCurrent;
 }
 
+void MPEProcessor::holdLevelFor(int count) {
+    // The walk's test falls once as the position grows (each rounding keeps the order), so the
+    // last position passing it is found by halving the doubles, ordered as unsigned integers,
+    // between bounds that widen from where the exact test falls, a few doubles off. The held
+    // level, base + k x step at a zero step, stays the same across the stretch.
+    constexpr uint64_t kSign = uint64_t(1) << 63;
+    const auto key = [](double p) {
+        const uint64_t bits = std::bit_cast<uint64_t>(p);
+        return bits & kSign ? ~bits : bits | kSign;
+    };
+    const auto position = [](uint64_t k) { return std::bit_cast<double>(k & kSign ? k ^ kSign : ~k); };
+    const auto passes = [&](uint64_t k) { return mStraightLength - (position(k) - mSegmentStart) > count; };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const uint64_t lowest = key(-infinity), highest = key(infinity);
+    mLevelCount = count;
+    mHeldLevel = static_cast<float>(mCurrent) + 0.0f * static_cast<float>(mStraightSlope);
+    if (!passes(lowest)) {
+        mLevelLast = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+    if (passes(highest)) {
+        mLevelLast = infinity;
+        return;
+    }
+    // A guess at an end, or no number, leaves the whole range.
+    uint64_t low = lowest, high = highest;
+    const uint64_t guess = key(mSegmentStart + (mStraightLength - count));
+    if (guess > lowest && guess < highest) {
+        const bool guessPasses = passes(guess);
+        (guessPasses ? low : high) = guess;
+        for (uint64_t step = 1;; step *= 2) {
+            if (guessPasses) {
+                const uint64_t next = step >= highest - low ? highest : low + step;
+                if (!passes(next)) {
+                    high = next;
+                    break;
+                }
+                low = next;
+            } else {
+                const uint64_t next = step >= high - lowest ? lowest : high - step;
+                if (passes(next)) {
+                    low = next;
+                    break;
+                }
+                high = next;
+            }
+        }
+    }
+    while (high - low > 1) {
+        const uint64_t middle = low + (high - low) / 2;
+        (passes(middle) ? low : high) = middle;
+    }
+    mLevelLast = position(low);
+}
+
 void MPEProcessor::endRun(float* out, int from, int count) {
-    mStraightRun = false;
+    endStraightRun();
     mState = kIdle;
     mIndex = -1;
     mReleaseActive = false;
@@ -184,7 +242,7 @@ void MPEProcessor::endRun(float* out, int from, int count) {
 }
 
 bool MPEProcessor::renderSegments(float* out, int count) {
-    mStraightRun = false;
+    endStraightRun();
     if (!out || count < 0) count = 0;
     const int points = mEnvelope.mCount;
     if (mIndex < 0 || mState == kIdle || points <= 0 || mIndex >= MultiPointEnvelope::kMaxPoints) {
@@ -252,6 +310,7 @@ bool MPEProcessor::renderSegments(float* out, int count) {
             mStraightRun = segment->bend == 0.0 || slope == 0.0;
             mStraightLength = length;
             mStraightSlope = slope;
+            if (slope == 0.0) holdLevelFor(count);
             break;
         }
         // The segment is finished.

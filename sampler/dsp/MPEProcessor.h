@@ -2,6 +2,8 @@
 
 #include "sampler/dsp/MultiPointEnvelope.h"
 
+#include <limits>
+
 // Plays one multi-point envelope for one voice on the audio thread: its own copy of the
 // envelope, the playing state and the attack and release time factors that modulation sets.
 // Final and without virtual calls, so that a voice's calls bind directly, a block inside a
@@ -42,17 +44,27 @@ public:
     // moving nothing, where render would write anything else.
     [[gnu::always_inline]] bool holdsLevel(int count, float& level) {
         if (!levelHolds(count)) return false;
-        level = heldLevel();
-        mCurrent += count * mStraightSlope;
-        mPosition += count;
+        level = takeHeldLevel(count);
         return true;
     }
-    // holdsLevel's test and level, moving nothing.
+    // holdsLevel's test, moving nothing: one compare at the count the stretch began with, the
+    // walk's at any other.
     [[gnu::always_inline]] bool levelHolds(int count) const {
+        if (count == mLevelCount) [[likely]]
+            return mPosition <= mLevelLast;
+        return levelHoldsWalking(count);
+    }
+    // levelHolds worked out from the segment's length and the position, at any count.
+    bool levelHoldsWalking(int count) const {
         return mStraightRun && mStraightSlope == 0.0 && mStraightLength - (mPosition - mSegmentStart) > count;
     }
-    // base + k x step of every frame, a zero step of either sign.
-    float heldLevel() const { return static_cast<float>(mCurrent) + 0.0f * static_cast<float>(mStraightSlope); }
+    // holdsLevel's move where levelHolds(count) holds: the held level, the state moved on. A zero
+    // slope adds itself whatever count multiplies it.
+    [[gnu::always_inline]] float takeHeldLevel(int count) {
+        mCurrent += mStraightSlope;
+        mPosition += count;
+        return mHeldLevel;
+    }
     bool isIdle() const { return mState == kIdle; }
     // Whether render would fill a block with the sustain level alone, leaving the state as it is.
     [[gnu::always_inline]] bool sustains() const {
@@ -79,11 +91,11 @@ public:
 
     // Stored by the render routines before each block.
     void setSampleRate(double sampleRate) {
-        if (sampleRate != mSampleRate) mStraightRun = false;
+        if (sampleRate != mSampleRate) endStraightRun();
         mSampleRate = sampleRate;
     }
     void setTempo(double tempo) {
-        if (tempo != mTempo) mStraightRun = false;
+        if (tempo != mTempo) endStraightRun();
         mTempo = tempo;
     }
 
@@ -103,6 +115,13 @@ private:
     double segmentLength(double rate, int index, double duration) const;
     static double valueInSegment(const MpPoint& segment, double length, double x);
     void endRun(float* out, int from, int count);
+    void endStraightRun() {
+        mStraightRun = false;
+        mLevelCount = 0;
+        mLevelLast = std::numeric_limits<double>::quiet_NaN();
+    }
+    // Where a block ends inside a level stretch: levelHolds's answers at count from here on.
+    void holdLevelFor(int count);
     bool renderSegments(float* out, int count);
     // A straight line from the level reached, in float within the block (no carried add, so it
     // vectorises), continued in double across blocks.
@@ -131,6 +150,12 @@ private:
     bool mReleaseActive = false;
     bool mInLoop = false;
     bool mKeepState = false;
+    // Inside a level stretch, the count levelHolds last worked out (0 elsewhere), the last position
+    // at which a block of that count still holds (NaN where none does or outside a stretch) and the
+    // level it holds.
+    int mLevelCount = 0;
+    float mHeldLevel = 0.0f;
+    double mLevelLast = std::numeric_limits<double>::quiet_NaN();
     double mTimeUnit = 10.0;
     float mAttackFactor = 1.0f;
     float mReleaseFactor = 1.0f;

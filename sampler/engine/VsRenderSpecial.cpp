@@ -3323,7 +3323,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     const auto address = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
     // The lanes whose level stretch holds for the block (prepareSpecialBlock's second test): their
     // envelopes move after the loop, where no lane can send the group to the lean group any more,
-    // which would move them again.
+    // which would move them again. The kept walk renders blocks of frames with the voicer's runs
+    // bound, which that test asks besides.
     uint32 stretches = 0;
     // The tests each kept lane takes at every block; a lane that fails one leaves the whole group
     // to the lean group, which has read nothing of it yet. Where the last block found every lane
@@ -3345,8 +3346,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             VstSamplerVoice& v = *group[l];
             bool holds = v.plainBlockHolds(edits);
             if (!holds) [[unlikely]] {
-                holds = v.stretchBlockHolds(edits) && ampRuns[l] && frames > 0 && v.ampEnvelope->levelHolds(frames);
-                stretches |= uint32(holds) << l;
+                holds = v.stretchBlockHolds(edits) && v.ampEnvelope->levelHolds(frames);
+                if (holds) stretches |= uint32(1) << l;
             }
             if constexpr (Direct) {
                 if (!holds || !takeKeptLane(lanes[l], v, left, right)) [[unlikely]]
@@ -3379,8 +3380,9 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         VstSamplerVoice& v = *group[l];
         v.ampEnvelopeRun = ampRuns[l];
         v.filterEnvelopeRun = filterRuns[l];
-        v.ampEnvelope->holdsLevel(frames, v.modValues[kSlotDcaEnvelope]);
-        lanes[l].heldEnvelope = v.modValues[kSlotDcaEnvelope];
+        const float level = v.ampEnvelope->takeHeldLevel(frames);
+        v.modValues[kSlotDcaEnvelope] = level;
+        lanes[l].heldEnvelope = level;
     }
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;

@@ -483,3 +483,72 @@ TEST(MPEProcessorTest, LevelStretchesHeldMatchTheRenderedBlock) {
         }
     }
 }
+
+// The one-compare test of a level stretch, worked out where the stretch begins, must answer as
+// the walk's test at every block: into a stretch, block by block across its end, released inside
+// it into a level release, retriggered and released again, at fractional positions that cross
+// powers of two and at block counts that change from block to block. Where it holds, render
+// writes the taken level and leaves the same state.
+TEST(MPEProcessorTest, LevelStretchTestAnswersAsTheWalkAcrossStartsEndsAndReleases) {
+    // A rise, a stretch at 0.7, a fall to the sustain at 0.3, a release towards 0.7 and a fall to
+    // the end: released in the stretch, the release is level too. Segments of fractional frames,
+    // and of whole ones, whose last holding block ends at a frame the blocks reach.
+    const double frames[] = {896.98, 3223.75, 2161.47, 2544.87, 1367.1};
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    const std::vector<std::vector<int>> patterns = {{1}, {32}, {517}, {32, 64}, {64, 31, 32}};
+    for (bool whole : {false, true}) {
+        const auto duration = [&](int i) { return (whole ? std::round(frames[i]) : frames[i]) / (10.0 * kRate); };
+        const MultiPointEnvelope envelope = makeEnvelope({{duration(0), 0.0, 0, 0},
+                                                          {duration(1), 0.7, 0, 0},
+                                                          {duration(2), 0.7, 0, 0},
+                                                          {duration(3), 0.3, 0, 0},
+                                                          {duration(4), 0.7, 0, 0},
+                                                          {0, 0.0, 0, 0}},
+                                                         3);
+        for (const std::vector<int>& pattern : patterns) {
+            for (int offset : {0, 1500}) {
+                MPEProcessor held(kRate), rendered(kRate);
+                for (MPEProcessor* p : {&held, &rendered}) {
+                    p->load(envelope);
+                    p->setTempo(120.0);
+                    p->trigger(offset);
+                }
+                std::vector<float> a(517), b(517);
+                int heldRunning = 0, heldReleasing = 0, ends = 0;
+                bool was = false;
+                long at = 0;
+                for (int i = 0; at < 20000; i++) {
+                    const int block = pattern[size_t(i) % pattern.size()];
+                    for (long event : {2500L, 6000L, 14000L}) {
+                        if (at > event || at + block <= event) continue;
+                        for (MPEProcessor* p : {&held, &rendered})
+                            event == 6000 ? p->trigger(0) : p->release(false);
+                    }
+                    const bool holds = held.levelHolds(block);
+                    ASSERT_EQ(holds, held.levelHoldsWalking(block)) << block << " at " << at;
+                    rendered.render(b.data(), block);
+                    if (holds) {
+                        const float level = held.takeHeldLevel(block);
+                        for (int k = 0; k < block; k++)
+                            ASSERT_EQ(0, std::memcmp(&level, &b[size_t(k)], sizeof(float))) << block << " at " << at;
+                        (held.getState() == MPEProcessor::kReleasing ? heldReleasing : heldRunning)++;
+                    } else {
+                        held.render(a.data(), block);
+                        ASSERT_EQ(0, std::memcmp(a.data(), b.data(), size_t(block) * sizeof(float)))
+                            << block << " at " << at;
+                    }
+                    ends += was && !holds;
+                    was = holds;
+                    ASSERT_EQ(bits(held.getCurrent()), bits(rendered.getCurrent())) << block << " at " << at;
+                    ASSERT_EQ(bits(held.getPosition()), bits(rendered.getPosition())) << block << " at " << at;
+                    ASSERT_EQ(held.getState(), rendered.getState());
+                    at += block;
+                }
+                // Held in the first stretch and in its level release, and again after the retrigger.
+                EXPECT_GT(heldRunning, 0) << pattern[0] << " " << offset;
+                EXPECT_GT(heldReleasing, 0) << pattern[0] << " " << offset;
+                EXPECT_GE(ends, 3) << pattern[0] << " " << offset;
+            }
+        }
+    }
+}

@@ -1889,6 +1889,13 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
         m.zones[0].levelFrames = 40000;
         m.zones[1].levelFrames = 4 * m.block + 20;
     });
+    // Notes released inside the stretch that holds for every block, and a note started beside them.
+    with("level stretches, note-offs and a start", [](Scenario& m) {
+        m.zones[0].levelFrames = 40000;
+        m.notes[4].releaseFrame = 5 * m.block - 1;
+        m.notes[6].releaseFrame = 5 * m.block - 1;
+        m.notes.push_back({0, 5, 90, 100, 5 * m.block - 5, -1});
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<float> alone = c.asAlone ? play(c.s, false) : std::vector<float>();
