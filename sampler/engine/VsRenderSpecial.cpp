@@ -2175,10 +2175,8 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
 
 // The state renderSvfFrames writes back at the end of its block, with the read position its lane
 // reached; with control runs their stages have left all but the output and the read position.
-// Plain: no lane of the group has them. Kept: beginKeptLane's lane, which reads no envelope runs and
-// whose slews, settled, are its voice's gain slots bit for bit.
-template <bool Plain, bool Kept = false>
-[[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
+// Plain: no lane of the group has them.
+template <bool Plain> [[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
     if (!Plain && l.controlled) {
@@ -2187,7 +2185,7 @@ template <bool Plain, bool Kept = false>
         return;
     }
     // Mostly neither: a held amp envelope, no filter envelope.
-    if (!Kept && (reinterpret_cast<uintptr_t>(l.filterRun) | reinterpret_cast<uintptr_t>(l.ampRun)) != 0) [[unlikely]] {
+    if ((reinterpret_cast<uintptr_t>(l.filterRun) | reinterpret_cast<uintptr_t>(l.ampRun)) != 0) [[unlikely]] {
         if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
         if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
     }
@@ -2199,7 +2197,7 @@ template <bool Plain, bool Kept = false>
     constexpr float kUnity[2] = {1.0f, 1.0f};
     // volumeProduct is left as it was: each of its readers works it out first.
     std::memcpy(&v.modValues[V::kSlotVolume], kUnity, sizeof kUnity);
-    if (!Kept) std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
+    std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
     std::memcpy(&v.gainLeftNow, &l.gainLeft, 2 * sizeof(float));
     v.modValues[V::kSlotOutput] = l.lastOutput;
     // The rate as the lane took it, the coefficients and the counter (0..32, as it came) at once
@@ -3225,13 +3223,13 @@ int64 keptLanesDiffer(const LaneFilter& f, const LaneReads& reads, VstSamplerVoi
                       const VstSamplerVoice::KeptLanes& kept) {
     const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
     int64 differ = 0;
-    LaneFilter g;
-    for (float* row : g.state)
-        std::memset(row, 0, sizeof(float) * kLanes);
-    svfStateIn(g, group, count);
+    // The filter state is the record's alone, which its voices point to; past them it is zero.
     for (int32 k = 0; k < 4; k++)
-        for (int32 s = 0; s < width; s++)
-            differ += bits(f.state[k][s]) != bits(g.state[k][s]);
+        for (int32 s = count; s < width; s++)
+            differ += bits(f.state[k][s]) != 0;
+    differ += !kept.deferred || kept.count != count;
+    for (int32 l = 0; l < count; l++)
+        differ += (kept.voices[l] != group[l]) + (group[l]->keptIn != &kept);
     uint32 p = 0;
     const int32 t = keptPartsAndTap(group, count, p);
     for (int32 l = 0; l < count; l++) {
@@ -3273,6 +3271,28 @@ int64 VstSamplerVoice::keptLanesDiffering() {
     return keptLanesDifferingCount.load(std::memory_order_relaxed);
 }
 
+void VstSamplerVoice::flushKeptLanes(KeptLanes& kept) {
+    kept.made = false;
+    if (!kept.deferred) return;
+    kept.deferred = false;
+    constexpr float kUnity[2] = {1.0f, 1.0f};
+    for (int32 l = 0; l < kept.count; l++) {
+        VstSamplerVoice& v = *kept.voices[l];
+        // A voice started or flushed since holds its own.
+        if (v.keptIn != &kept) continue;
+        v.keptIn = nullptr;
+        std::memcpy(&v.gainLeftNow, kept.gains[l], 2 * sizeof(float));
+        // volumeProduct is left as it was: each of its readers works it out first.
+        std::memcpy(&v.modValues[kSlotVolume], kUnity, sizeof kUnity);
+        v.modValues[kSlotOutput] = kept.outputs[l];
+        SvfChannel& c = v.svfState[0];
+        c.notch = kept.f.state[0][l];
+        c.highPass = kept.f.state[1][l];
+        c.bandPass = kept.f.state[2][l];
+        c.lowPass = kept.f.state[3][l];
+    }
+}
+
 void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
                                       float* const* ampRuns, float* const* filterRuns, float* const* controlRuns,
                                       KeptLanes& kept) {
@@ -3305,6 +3325,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     LaneReads& reads = kept.reads;
     const uint32 settings = laneSettingsNow();
     const bool taking = kept.made && kept.quality == quality && kept.settings == settings;
+    // A block that makes the record again reads the voices, which take what it kept first.
+    if (!taking) flushKeptLanes(kept);
     // Rows past the group's lanes read zero, which a record of another group may not hold.
     if (!taking && count < width) {
         atLaneWidth(width, [&]<int32 W>() {
@@ -3336,7 +3358,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             stretches |= uint32(holds) << l;
         }
         if (!holds || !takeKeptLane(lanes[l], v, target)) [[unlikely]] {
-            kept.made = false;
+            flushKeptLanes(kept);
             renderPlainLaneGroup<kLaneStateVariable, 1, true>(group, count, kLaneStateVariable, 1, outputs, frames,
                                                               ampRuns, filterRuns, controlRuns);
             _mm_setcsr(csr);
@@ -3460,7 +3482,9 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             laneOutput<true>(lanes[l], from, n);
         }
     }
-    svfStateOut(f, group, count);
+    // The filter state stays in f; each lane's last output is the last chunk's last row.
+    const int32 last = frames - 1 - (frames - 1) / kLaneChunk * kLaneChunk;
+    atLaneWidth(width, [&]<int32 W>() { std::memcpy(kept.outputs, y[last], W * sizeof(float)); });
     uint32 moved = 0;
     atLaneWidth(width, [&]<int32 W>() { moved = movedLanes<W>(reads); });
     // The lanes refilled to their voices' windows; a lane that moved on takes its voice's again,
@@ -3494,9 +3518,15 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     int32 pairs = 0;
     const auto endLanes = [&]<bool EnvelopeRan, bool MarksKept>() __attribute__((always_inline)) {
         for (int32 l = 0; l < count; l++) {
-            // The lane's voice, group[l], read once for endLane and the rest.
+            // The lane's voice, group[l], read once. endLane of a kept lane, which reads no envelope
+            // runs and whose slews, settled, are its voice's gain slots bit for bit; its gains go
+            // to the record. The rate to counter back as beginKeptLane's layout has them: the next
+            // block takes them from the voice, as cheaply as from a record.
             VstSamplerVoice& v = *lanes[l].voice;
-            endLane<true, true>(lanes[l], frames, reads.position[l]);
+            static_assert(offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float));
+            std::memcpy(kept.gains[l], &lanes[l].gainLeft, 2 * sizeof(float));
+            std::memcpy(&v.gainSlewRate, &lanes[l].rate, 16);
+            v.readPosition = reads.position[l];
             v.amplitude = lanes[l].peak;
             v.endOfLaneBlock(EnvelopeRan);
             if constexpr (!MarksKept) {
@@ -3532,6 +3562,15 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         const __m128 turn = _mm_and_ps(sign, _mm_cmplt_ps(_mm_load_ps(kLaneNumbers + s), lanesTo));
         _mm_store_ps(reads.offset + s, _mm_xor_ps(_mm_load_ps(reads.offset + s), turn));
     }
+    // The voices a block that made the record ended point to it from then on.
+    if (!taking) {
+        for (int32 l = 0; l < count; l++) {
+            kept.voices[l] = group[l];
+            group[l]->keptIn = &kept;
+        }
+        kept.count = count;
+    }
+    kept.deferred = true;
     kept.parts = parts;
     kept.tap = tap;
     kept.chunk = reinterpret_cast<void (*)()>(chunk);

@@ -153,6 +153,9 @@ struct Scenario {
     // Output 0 turns mono before this block, where it is 0 or more: the notes started since then
     // feed it alone, those before it and output 1.
     int32 monoFrom = -1;
+    // Side-by-side rendering turns off before this block, where it is 0 or more: from then on
+    // each voice renders on its own.
+    int32 aloneFrom = -1;
     // An output channel mono from the first block, where 0 or more.
     int32 monoOutput = -1;
     // Above 0 the voicer's gain slew time in seconds: short, the gains settle in a block.
@@ -316,6 +319,7 @@ protected:
         for (int32 b = 0; b < kBlocks; b++) {
             const int32 from = b * block;
             if (b == s.monoFrom) fresh.setOutputMono(0, true);
+            if (b == s.aloneFrom) v->laneRendering = false;
             if (!s.rates.empty()) v->setQuality(s.rates[size_t(b)]);
             for (const NoteSpec& note : s.notes) {
                 if (note.startFrame < from || note.startFrame >= from + block) continue;
@@ -1882,6 +1886,12 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
         },
         false);
     with("a note started", [](Scenario& m) { m.notes.push_back({0, 5, 90, 100, 5 * m.block - 5, -1}); });
+    // Each voice on its own from the last block: it goes on from the state its group's record kept.
+    with("side-by-side rendering off", [](Scenario& m) { m.aloneFrom = 5; });
+    with("a steal", [](Scenario& m) {
+        m.maxVoices = 20;
+        m.notes.push_back({1, 4, 95, 100, 5 * m.block - 5, -1});
+    });
     // Envelopes held level instead of sustaining: the one zone's for every block, the other's
     // ending inside the fifth, where its lanes send their groups to the lean group after lanes of
     // the first zone passed.
