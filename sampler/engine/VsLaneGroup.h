@@ -148,8 +148,8 @@ struct LaneReads {
 struct VstSamplerVoice::KeptLanes {
     vslanes::LaneFilter f;
     vslanes::LaneReads reads;
-    // Each lane's gains and last filter output at the last block's end, and its voice.
-    float gains[vslanes::kLanes][2];
+    // Each lane's last filter output at the last block's end, and its voice. Its gains are its
+    // voice's kept targets at its held envelope.
     alignas(64) float outputs[vslanes::kLanes];
     VstSamplerVoice* voices[vslanes::kLanes];
     int32 count = 0;

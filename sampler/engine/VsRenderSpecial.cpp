@@ -3281,7 +3281,10 @@ void VstSamplerVoice::flushKeptLanes(KeptLanes& kept) {
         // A voice started or flushed since holds its own.
         if (v.keptIn != &kept) continue;
         v.keptIn = nullptr;
-        std::memcpy(&v.gainLeftNow, kept.gains[l], 2 * sizeof(float));
+        // A kept lane's gains: its targets at its held envelope, the voice's kept values since.
+        const float envelope = v.modValues[kSlotDcaEnvelope];
+        v.gainLeftNow = v.plainKept.targetLeft * envelope;
+        v.gainRightNow = v.plainKept.targetRight * envelope;
         // volumeProduct is left as it was: each of its readers works it out first.
         std::memcpy(&v.modValues[kSlotVolume], kUnity, sizeof kUnity);
         v.modValues[kSlotOutput] = kept.outputs[l];
@@ -3498,10 +3501,16 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         reads.limit[s] = float(voice->windowAhead + 1) * windowLength;
     }
     if (keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
-        // The slews endLane leaves where they are.
+        // The slews endLane leaves where they are, and the gains flushKeptLanes works out.
+        const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
         int64 differ = 0;
-        for (int32 l = 0; l < count; l++)
-            differ += std::memcmp(&lanes[l].slewLeft, &group[l]->modValues[kSlotGainLeft], 2 * sizeof(float)) != 0;
+        for (int32 l = 0; l < count; l++) {
+            const VstSamplerVoice& v = *group[l];
+            const float envelope = v.modValues[kSlotDcaEnvelope];
+            differ += std::memcmp(&lanes[l].slewLeft, &v.modValues[kSlotGainLeft], 2 * sizeof(float)) != 0;
+            differ += (bits(lanes[l].gainLeft) != bits(v.plainKept.targetLeft * envelope)) +
+                      (bits(lanes[l].gainRight) != bits(v.plainKept.targetRight * envelope));
+        }
         keptLanesDifferingCount.fetch_add(differ, std::memory_order_relaxed);
     }
     // renderLaneGroup's end of a lean group whose lanes all held their envelopes (beginKeptLane's
@@ -3519,12 +3528,10 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     const auto endLanes = [&]<bool EnvelopeRan, bool MarksKept>() __attribute__((always_inline)) {
         for (int32 l = 0; l < count; l++) {
             // The lane's voice, group[l], read once. endLane of a kept lane, which reads no envelope
-            // runs and whose slews, settled, are its voice's gain slots bit for bit; its gains go
-            // to the record. The rate to counter back as beginKeptLane's layout has them: the next
-            // block takes them from the voice, as cheaply as from a record.
+            // runs and whose slews, settled, are its voice's gain slots bit for bit. The rate to
+            // counter back as beginKeptLane's layout has them: the next block takes them from the
+            // voice, as cheaply as it would from the record.
             VstSamplerVoice& v = *lanes[l].voice;
-            static_assert(offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float));
-            std::memcpy(kept.gains[l], &lanes[l].gainLeft, 2 * sizeof(float));
             std::memcpy(&v.gainSlewRate, &lanes[l].rate, 16);
             v.readPosition = reads.position[l];
             v.amplitude = lanes[l].peak;
