@@ -3234,7 +3234,8 @@ int64 keptLanesDiffer(const LaneFilter& f, const LaneReads& reads, VstSamplerVoi
     const int32 t = keptPartsAndTap(group, count, p);
     for (int32 l = 0; l < count; l++) {
         differ += bits(reads.position[l]) != bits(group[l]->readPosition);
-        differ += bits(reads.offset[l]) != bits(group[l]->denormalOffset);
+        // The offset turns in the record alone: the voice's stands from the block that made it.
+        differ += (bits(reads.offset[l]) ^ bits(group[l]->denormalOffset)) != (kept.turned ? 0x80000000u : 0u);
         uint64 feeds;
         std::memcpy(&feeds, group[l]->outputIndex, sizeof feeds);
         differ += kept.feedsAlike && feeds != kept.feeds;
@@ -3288,6 +3289,7 @@ void VstSamplerVoice::flushKeptLanes(KeptLanes& kept) {
         // volumeProduct is left as it was: each of its readers works it out first.
         std::memcpy(&v.modValues[kSlotVolume], kUnity, sizeof kUnity);
         v.modValues[kSlotOutput] = kept.outputs[l];
+        v.denormalOffset = kept.reads.offset[l];
         SvfChannel& c = v.svfState[0];
         c.notch = kept.f.state[0][l];
         c.highPass = kept.f.state[1][l];
@@ -3434,7 +3436,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             reads, lanes, count, 1, count, width, storing, [&](int32 l, int32 s) __attribute__((always_inline)) {
                 const VstSamplerVoice& v = *lanes[l].voice;
                 reads.position[s] = v.readPosition;
-                reads.offset[s] = v.denormalOffset;
+                // A taken record's offsets are its own (flushKeptLanes).
+                if (!taking) reads.offset[s] = v.denormalOffset;
             });
         for (int32 s = count; s < width; s++) {
             reads.position[s] = 0.0f;
@@ -3546,7 +3549,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
                     vr.markOutputUsed(v.outputIndex[1]);
                 }
             }
-            v.endLaneRender(frames);
+            // endLaneRender's count; the offset turns in the record alone.
+            v.renderedFrames += frames;
         }
     };
     if (ampRuns[0] == nullptr) {
@@ -3563,7 +3567,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         kept.feeds = marked;
         kept.feedsAlike = pairs == 1;
     }
-    // The lanes' offsets turned as endLaneRender turned their voices'; past the lanes they stay zero.
+    // The lanes' offsets turned as endLaneRender turns a voice's; past the lanes they stay zero.
     const __m128 sign = _mm_set1_ps(-0.0f), lanesTo = _mm_set1_ps(float(count));
     for (int32 s = 0; s < width; s += 4) {
         const __m128 turn = _mm_and_ps(sign, _mm_cmplt_ps(_mm_load_ps(kLaneNumbers + s), lanesTo));
@@ -3578,6 +3582,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         kept.count = count;
     }
     kept.deferred = true;
+    kept.turned = !(taking && kept.turned);
     kept.parts = parts;
     kept.tap = tap;
     kept.chunk = reinterpret_cast<void (*)()>(chunk);

@@ -1878,7 +1878,10 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
     with("a zone's pan", [](Scenario& m) { m.edits = {{0, 5, 4, 0.9f}}; });
     with("a zone's cutoff", [](Scenario& m) { m.edits = {{1, 5, kEditCutoff, 0.25f}}; });
     with("the master volume", [](Scenario& m) { m.edits = {{0, 5, 7, 0.5f}}; });
+    // At two blocks in a row: the voices' denormal offsets, which turn in the record alone, hold
+    // either sign then.
     with("a stream's hold", [](Scenario& m) { m.holds = {{5, false}}; });
+    with("a stream's hold a block before", [](Scenario& m) { m.holds = {{4, false}}; });
     with(
         "a stream's range shortened",
         [](Scenario& m) {
