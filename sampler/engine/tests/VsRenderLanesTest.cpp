@@ -1830,8 +1830,9 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
 TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock) {
     // Mono voices without rows on loops held in memory, whose amplitude envelopes sustain and
     // gains settle in their first blocks: then their groups take the records of the block before
-    // (checked at every block they are taken). In each case one move before the last block,
-    // which that block must take.
+    // (checked at every block they are taken). In each case one move before the last block (or,
+    // once, the one before), which that block must take; its voices then render on from what
+    // their records kept as they would had no record been taken.
     struct Case {
         const char* name;
         Scenario s;
