@@ -1890,6 +1890,16 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
         },
         false);
     with("a note started", [](Scenario& m) { m.notes.push_back({0, 5, 90, 100, 5 * m.block - 5, -1}); });
+    // Notes on a short sample without a loop, which end in the last blocks within their groups:
+    // the groups after theirs walk on as they would have.
+    with("samples ending", [](Scenario& m) {
+        ZoneSpec z = m.zones[0];
+        z.frames = 1400;
+        z.loopStart = -1;
+        m.zones.push_back(z);
+        for (int32 i = 0; i < 6; i++)
+            m.notes.push_back({2, i % 3, 72 + i, 60 + 5 * i, 0, -1});
+    });
     // Each voice on its own from the last block: it goes on from the state its group's record kept.
     with("side-by-side rendering off", [](Scenario& m) { m.aloneFrom = 5; });
     with("a steal", [](Scenario& m) {
