@@ -3475,9 +3475,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         }
         for (int32 l = 0; l < count; l++)
             laneRefreshes<false>(lanes[l], from, n);
+        // The lanes' last outputs are the record's, from the last chunk's last row.
         chunk(f, reads, lanes, count, n, y);
-        for (int32 l = 0; l < count; l++)
-            lanes[l].lastOutput = y[n - 1][l];
         if (mixable(lanesMix, lanes, from, n)) {
             mixLanes(y, lanes, count, 1, from, n);
             continue;
