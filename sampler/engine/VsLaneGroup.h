@@ -140,13 +140,24 @@ struct LaneReads {
 } // namespace vslanes
 
 // A kept lean group's filter rows and reads, which its blocks render in: as the last block left
-// them, its lanes' filter state, read positions, windows and denormal offsets as the voices now
-// hold them (the voices keep every value too: a block that does not take the record reads them),
-// and the group's parts, tap and chunk. Past the group's lanes the rows read zero state and
-// silence.
+// them, its lanes' filter state, read positions, windows and denormal offsets, and the group's
+// parts, tap and chunk. Past the group's lanes the rows read zero state and silence. The voices
+// keep the read positions and windows too; what only a render reads (the filter state, denormal
+// offsets, gains, "Output" and the volume slots) stays here while the record is taken, and
+// flushKeptLanes writes it into the voices that still point here (keptIn) before any other reader
+// comes.
 struct VstSamplerVoice::KeptLanes {
     vslanes::LaneFilter f;
     vslanes::LaneReads reads;
+    // Each lane's last filter output at the last block's end, and its voice. Its gains are its
+    // voice's kept targets at its held envelope.
+    alignas(64) float outputs[vslanes::kLanes];
+    VstSamplerVoice* voices[vslanes::kLanes];
+    int32 count = 0;
+    // Whether the voices' render state is here, not in them; whether the offsets are the voices'
+    // turned (each block turns them here alone).
+    bool deferred = false;
+    bool turned = false;
     // The count of holds begun the voices' reads were last asked at.
     uint32 holds = 0;
     uint32 parts = 0;

@@ -2175,10 +2175,8 @@ void laneSteps(LaneReads& reads, const SvfLane* lanes, int32 count, int32 channe
 
 // The state renderSvfFrames writes back at the end of its block, with the read position its lane
 // reached; with control runs their stages have left all but the output and the read position.
-// Plain: no lane of the group has them. Kept: beginKeptLane's lane, which reads no envelope runs and
-// whose slews, settled, are its voice's gain slots bit for bit.
-template <bool Plain, bool Kept = false>
-[[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
+// Plain: no lane of the group has them.
+template <bool Plain> [[gnu::always_inline]] inline void endLane(SvfLane& l, int32 frames, float position) {
     using V = VstSamplerVoice;
     V& v = *l.voice;
     if (!Plain && l.controlled) {
@@ -2187,7 +2185,7 @@ template <bool Plain, bool Kept = false>
         return;
     }
     // Mostly neither: a held amp envelope, no filter envelope.
-    if (!Kept && (reinterpret_cast<uintptr_t>(l.filterRun) | reinterpret_cast<uintptr_t>(l.ampRun)) != 0) [[unlikely]] {
+    if ((reinterpret_cast<uintptr_t>(l.filterRun) | reinterpret_cast<uintptr_t>(l.ampRun)) != 0) [[unlikely]] {
         if (l.filterRun) v.modValues[V::kSlotDcfEnvelope] = l.filterRun[frames - 1];
         if (l.ampRun) v.modValues[V::kSlotDcaEnvelope] = l.ampRun[frames - 1];
     }
@@ -2199,7 +2197,7 @@ template <bool Plain, bool Kept = false>
     constexpr float kUnity[2] = {1.0f, 1.0f};
     // volumeProduct is left as it was: each of its readers works it out first.
     std::memcpy(&v.modValues[V::kSlotVolume], kUnity, sizeof kUnity);
-    if (!Kept) std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
+    std::memcpy(&v.modValues[V::kSlotGainLeft], &l.slewLeft, 2 * sizeof(float));
     std::memcpy(&v.gainLeftNow, &l.gainLeft, 2 * sizeof(float));
     v.modValues[V::kSlotOutput] = l.lastOutput;
     // The rate as the lane took it, the coefficients and the counter (0..32, as it came) at once
@@ -3225,18 +3223,19 @@ int64 keptLanesDiffer(const LaneFilter& f, const LaneReads& reads, VstSamplerVoi
                       const VstSamplerVoice::KeptLanes& kept) {
     const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
     int64 differ = 0;
-    LaneFilter g;
-    for (float* row : g.state)
-        std::memset(row, 0, sizeof(float) * kLanes);
-    svfStateIn(g, group, count);
+    // The filter state is the record's alone, which its voices point to; past them it is zero.
     for (int32 k = 0; k < 4; k++)
-        for (int32 s = 0; s < width; s++)
-            differ += bits(f.state[k][s]) != bits(g.state[k][s]);
+        for (int32 s = count; s < width; s++)
+            differ += bits(f.state[k][s]) != 0;
+    differ += !kept.deferred || kept.count != count;
+    for (int32 l = 0; l < count; l++)
+        differ += (kept.voices[l] != group[l]) + (group[l]->keptIn != &kept);
     uint32 p = 0;
     const int32 t = keptPartsAndTap(group, count, p);
     for (int32 l = 0; l < count; l++) {
         differ += bits(reads.position[l]) != bits(group[l]->readPosition);
-        differ += bits(reads.offset[l]) != bits(group[l]->denormalOffset);
+        // The offset turns in the record alone: the voice's stands from the block that made it.
+        differ += (bits(reads.offset[l]) ^ bits(group[l]->denormalOffset)) != (kept.turned ? 0x80000000u : 0u);
         uint64 feeds;
         std::memcpy(&feeds, group[l]->outputIndex, sizeof feeds);
         differ += kept.feedsAlike && feeds != kept.feeds;
@@ -3273,6 +3272,32 @@ int64 VstSamplerVoice::keptLanesDiffering() {
     return keptLanesDifferingCount.load(std::memory_order_relaxed);
 }
 
+void VstSamplerVoice::flushKeptLanes(KeptLanes& kept) {
+    kept.made = false;
+    if (!kept.deferred) return;
+    kept.deferred = false;
+    constexpr float kUnity[2] = {1.0f, 1.0f};
+    for (int32 l = 0; l < kept.count; l++) {
+        VstSamplerVoice& v = *kept.voices[l];
+        // A voice started or flushed since holds its own.
+        if (v.keptIn != &kept) continue;
+        v.keptIn = nullptr;
+        // A kept lane's gains: its targets at its held envelope, the voice's kept values since.
+        const float envelope = v.modValues[kSlotDcaEnvelope];
+        v.gainLeftNow = v.plainKept.targetLeft * envelope;
+        v.gainRightNow = v.plainKept.targetRight * envelope;
+        // volumeProduct is left as it was: each of its readers works it out first.
+        std::memcpy(&v.modValues[kSlotVolume], kUnity, sizeof kUnity);
+        v.modValues[kSlotOutput] = kept.outputs[l];
+        v.denormalOffset = kept.reads.offset[l];
+        SvfChannel& c = v.svfState[0];
+        c.notch = kept.f.state[0][l];
+        c.highPass = kept.f.state[1][l];
+        c.bandPass = kept.f.state[2][l];
+        c.lowPass = kept.f.state[3][l];
+    }
+}
+
 void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
                                       float* const* ampRuns, float* const* filterRuns, float* const* controlRuns,
                                       KeptLanes& kept) {
@@ -3305,6 +3330,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     LaneReads& reads = kept.reads;
     const uint32 settings = laneSettingsNow();
     const bool taking = kept.made && kept.quality == quality && kept.settings == settings;
+    // A block that makes the record again reads the voices, which take what it kept first.
+    if (!taking) flushKeptLanes(kept);
     // Rows past the group's lanes read zero, which a record of another group may not hold.
     if (!taking && count < width) {
         atLaneWidth(width, [&]<int32 W>() {
@@ -3368,7 +3395,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         return true;
     };
     if (!(direct ? takeLanes.template operator()<true>() : takeLanes.template operator()<false>())) [[unlikely]] {
-        kept.made = false;
+        flushKeptLanes(kept);
         renderPlainLaneGroup<kLaneStateVariable, 1, true>(group, count, kLaneStateVariable, 1, outputs, frames, ampRuns,
                                                           filterRuns, controlRuns);
         _mm_setcsr(csr);
@@ -3436,7 +3463,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             reads, lanes, count, 1, count, width, storing, [&](int32 l, int32 s) __attribute__((always_inline)) {
                 const VstSamplerVoice& v = *lanes[l].voice;
                 reads.position[s] = v.readPosition;
-                reads.offset[s] = v.denormalOffset;
+                // A taken record's offsets are its own (flushKeptLanes).
+                if (!taking) reads.offset[s] = v.denormalOffset;
             });
         for (int32 s = count; s < width; s++) {
             reads.position[s] = 0.0f;
@@ -3493,9 +3521,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         }
         for (int32 l = 0; l < count; l++)
             laneRefreshes<false>(lanes[l], from, n);
+        // The lanes' last outputs are the record's, from the last chunk's last row.
         chunk(f, reads, lanes, count, n, y);
-        for (int32 l = 0; l < count; l++)
-            lanes[l].lastOutput = y[n - 1][l];
         if (mixable(lanesMix, lanes, from, n)) {
             mixLanes(y, lanes, count, 1, from, n);
             continue;
@@ -3506,7 +3533,9 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             laneOutput<true>(lanes[l], from, n);
         }
     }
-    svfStateOut(f, group, count);
+    // The filter state stays in f; each lane's last output is the last chunk's last row.
+    const int32 last = frames - 1 - (frames - 1) / kLaneChunk * kLaneChunk;
+    atLaneWidth(width, [&]<int32 W>() { std::memcpy(kept.outputs, y[last], W * sizeof(float)); });
     uint32 moved = 0;
     atLaneWidth(width, [&]<int32 W>() { moved = movedLanes<W>(reads); });
     // The lanes refilled to their voices' windows; a lane that moved on takes its voice's again,
@@ -3520,10 +3549,16 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         reads.limit[s] = float(voice->windowAhead + 1) * windowLength;
     }
     if (keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
-        // The slews endLane leaves where they are.
+        // The slews endLane leaves where they are, and the gains flushKeptLanes works out.
+        const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
         int64 differ = 0;
-        for (int32 l = 0; l < count; l++)
-            differ += std::memcmp(&lanes[l].slewLeft, &group[l]->modValues[kSlotGainLeft], 2 * sizeof(float)) != 0;
+        for (int32 l = 0; l < count; l++) {
+            const VstSamplerVoice& v = *group[l];
+            const float envelope = v.modValues[kSlotDcaEnvelope];
+            differ += std::memcmp(&lanes[l].slewLeft, &v.modValues[kSlotGainLeft], 2 * sizeof(float)) != 0;
+            differ += (bits(lanes[l].gainLeft) != bits(v.plainKept.targetLeft * envelope)) +
+                      (bits(lanes[l].gainRight) != bits(v.plainKept.targetRight * envelope));
+        }
         keptLanesDifferingCount.fetch_add(differ, std::memory_order_relaxed);
     }
     // renderLaneGroup's end of a lean group whose lanes all held their envelopes (beginKeptLane's
@@ -3541,9 +3576,13 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     uintptr_t sending = 0;
     const auto endLanes = [&]<bool EnvelopeRan, bool MarksKept>() __attribute__((always_inline)) {
         for (int32 l = 0; l < count; l++) {
-            // The lane's voice, group[l], read once for endLane and the rest.
+            // The lane's voice, group[l], read once. endLane of a kept lane, which reads no envelope
+            // runs and whose slews, settled, are its voice's gain slots bit for bit. The rate to
+            // counter back as beginKeptLane's layout has them: the next block takes them from the
+            // voice, as cheaply as it would from the record.
             VstSamplerVoice& v = *lanes[l].voice;
-            endLane<true, true>(lanes[l], frames, reads.position[l]);
+            std::memcpy(&v.gainSlewRate, &lanes[l].rate, 16);
+            v.readPosition = reads.position[l];
             v.amplitude = lanes[l].peak;
             v.endOfLaneBlock(EnvelopeRan);
             if constexpr (!MarksKept) {
@@ -3557,7 +3596,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
                 }
                 sending |= address(v.sendBus[0]);
             }
-            v.endLaneRender(frames);
+            // endLaneRender's count; the offset turns in the record alone.
+            v.renderedFrames += frames;
         }
     };
     if (ampRuns[0] == nullptr) {
@@ -3575,12 +3615,22 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         kept.feedsAlike = pairs == 1;
         kept.direct = sending == 0;
     }
-    // The lanes' offsets turned as endLaneRender turned their voices'; past the lanes they stay zero.
+    // The lanes' offsets turned as endLaneRender turns a voice's; past the lanes they stay zero.
     const __m128 sign = _mm_set1_ps(-0.0f), lanesTo = _mm_set1_ps(float(count));
     for (int32 s = 0; s < width; s += 4) {
         const __m128 turn = _mm_and_ps(sign, _mm_cmplt_ps(_mm_load_ps(kLaneNumbers + s), lanesTo));
         _mm_store_ps(reads.offset + s, _mm_xor_ps(_mm_load_ps(reads.offset + s), turn));
     }
+    // The voices a block that made the record ended point to it from then on.
+    if (!taking) {
+        for (int32 l = 0; l < count; l++) {
+            kept.voices[l] = group[l];
+            group[l]->keptIn = &kept;
+        }
+        kept.count = count;
+    }
+    kept.deferred = true;
+    kept.turned = !(taking && kept.turned);
     kept.parts = parts;
     kept.tap = tap;
     kept.chunk = reinterpret_cast<void (*)()>(chunk);

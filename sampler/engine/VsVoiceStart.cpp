@@ -58,6 +58,8 @@ void VstSamplerVoice::routeToEffects(VstSamplerPatch* program, int32 channels) {
 }
 
 void VstSamplerVoice::noteOn(int32 noteKey, double velocityLevel) {
+    // The note reads the last one's render state where it does not set it.
+    flushKept();
     amplitude = 1.0;
     levelFactor = 1.0f;
     gainsStale = true;

@@ -258,6 +258,15 @@ public:
     static void renderKeptLanes(VstSamplerVoice* const* group, int32 count, float** outputs, int32 frames,
                                 float* const* ampRuns, float* const* filterRuns, float* const* controlRuns,
                                 KeptLanes& kept);
+    // The render state a record keeps in place of its voices into those still marked as its
+    // (keptIn); the record is made again at its next block.
+    static void flushKeptLanes(KeptLanes& kept);
+    // flushKeptLanes of the record that keeps this voice's render state, if one does: before
+    // anything but the record's blocks reads or writes that state.
+    void flushKept() {
+        if (keptIn) [[unlikely]]
+            flushKeptLanes(*keptIn);
+    }
     // Test mode: each block that takes a record also works out what it stands for and counts each
     // difference; answers the blocks that took one.
     static void checkKeptLanes(bool on);
@@ -653,6 +662,8 @@ public:
         void forget() { known = laneKept = false; }
     };
     PlainKept plainKept;
+    // The kept group's record that holds this voice's render state (KeptLanes), or null.
+    KeptLanes* keptIn = nullptr;
     // The edit generation (VstSampleParameters::editGeneration) at which a plain block's values
     // were worked out: base gains, pitch, rate, increment and filter amounts. 0 where they were
     // not, or where an input of the voice's own (its pitch, a start, gainsStale set, window16

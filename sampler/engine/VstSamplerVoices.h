@@ -360,6 +360,9 @@ private:
     Voice* leaveKeptWalk(int32 g, int32 joined, VstSamplerVoice* asked, Voice* next, float** inputs, float** outputs,
                          int32 frames);
     void walkEnded(bool whole) override;
+    // Every kept group's record gives its voices the render state it holds (flushKeptLanes): where
+    // the kept walk is left, before any other render reads them.
+    void flushKeptRecords();
 
     VstSampler* sampler;
     // The walk's groups, each in its voices' order, one after another as they rendered: the last

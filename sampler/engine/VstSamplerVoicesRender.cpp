@@ -318,11 +318,13 @@ Voice* VstSamplerVoices::renderKeptWalk(float** inputs, float** outputs, int32 f
                 walkRecording = false;
                 keptVoiceCount = 0;
                 heldVoices = voices;
+                flushKeptRecords();
                 return g + 1 < keptGroupCount ? voices[keptGroups[g + 1].first] : nullptr;
             }
         }
         return nullptr;
     }
+    flushKeptRecords();
     walkKept = false;
     walkRecording = true;
     keptVoiceCount = 0;
@@ -334,6 +336,7 @@ Voice* VstSamplerVoices::renderKeptWalk(float** inputs, float** outputs, int32 f
 
 Voice* VstSamplerVoices::leaveKeptWalk(int32 g, int32 joined, VstSamplerVoice* asked, Voice* next, float** inputs,
                                        float** outputs, int32 frames) {
+    flushKeptRecords();
     walkKept = false;
     walkRecording = false;
     const KeptGroup& k = keptGroups[g];
@@ -351,6 +354,11 @@ Voice* VstSamplerVoices::leaveKeptWalk(int32 g, int32 joined, VstSamplerVoice* a
     }
     if (asked) joinOrHold(asked, inputs, outputs, frames);
     return next;
+}
+
+void VstSamplerVoices::flushKeptRecords() {
+    for (int32 g = 0; g < keptGroupCount; g++)
+        if (VstSamplerVoice::KeptLanes* record = keptGroups[g].lanes) VstSamplerVoice::flushKeptLanes(*record);
 }
 
 void VstSamplerVoices::walkEnded(bool whole) {

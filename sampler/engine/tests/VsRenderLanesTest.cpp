@@ -153,6 +153,9 @@ struct Scenario {
     // Output 0 turns mono before this block, where it is 0 or more: the notes started since then
     // feed it alone, those before it and output 1.
     int32 monoFrom = -1;
+    // Side-by-side rendering turns off before this block, where it is 0 or more: from then on
+    // each voice renders on its own.
+    int32 aloneFrom = -1;
     // An output channel mono from the first block, where 0 or more.
     int32 monoOutput = -1;
     // Above 0 the voicer's gain slew time in seconds: short, the gains settle in a block.
@@ -316,6 +319,7 @@ protected:
         for (int32 b = 0; b < kBlocks; b++) {
             const int32 from = b * block;
             if (b == s.monoFrom) fresh.setOutputMono(0, true);
+            if (b == s.aloneFrom) v->laneRendering = false;
             if (!s.rates.empty()) v->setQuality(s.rates[size_t(b)]);
             for (const NoteSpec& note : s.notes) {
                 if (note.startFrame < from || note.startFrame >= from + block) continue;
@@ -1826,8 +1830,9 @@ TEST_F(VsRenderLanesTest, WhatGroupsKeepFromBlockToBlockFollowsWhatMovesBitForBi
 TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock) {
     // Mono voices without rows on loops held in memory, whose amplitude envelopes sustain and
     // gains settle in their first blocks: then their groups take the records of the block before
-    // (checked at every block they are taken). In each case one move before the last block,
-    // which that block must take.
+    // (checked at every block they are taken). In each case one move before the last block (or,
+    // once, the one before), which that block must take; its voices then render on from what
+    // their records kept as they would had no record been taken.
     struct Case {
         const char* name;
         Scenario s;
@@ -1874,7 +1879,10 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
     with("a zone's pan", [](Scenario& m) { m.edits = {{0, 5, 4, 0.9f}}; });
     with("a zone's cutoff", [](Scenario& m) { m.edits = {{1, 5, kEditCutoff, 0.25f}}; });
     with("the master volume", [](Scenario& m) { m.edits = {{0, 5, 7, 0.5f}}; });
+    // At two blocks in a row: the voices' denormal offsets, which turn in the record alone, hold
+    // either sign then.
     with("a stream's hold", [](Scenario& m) { m.holds = {{5, false}}; });
+    with("a stream's hold a block before", [](Scenario& m) { m.holds = {{4, false}}; });
     with(
         "a stream's range shortened",
         [](Scenario& m) {
@@ -1882,6 +1890,22 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
         },
         false);
     with("a note started", [](Scenario& m) { m.notes.push_back({0, 5, 90, 100, 5 * m.block - 5, -1}); });
+    // Notes on a short sample without a loop, which end in the last blocks within their groups:
+    // the groups after theirs walk on as they would have.
+    with("samples ending", [](Scenario& m) {
+        ZoneSpec z = m.zones[0];
+        z.frames = 1400;
+        z.loopStart = -1;
+        m.zones.push_back(z);
+        for (int32 i = 0; i < 6; i++)
+            m.notes.push_back({2, i % 3, 72 + i, 60 + 5 * i, 0, -1});
+    });
+    // Each voice on its own from the last block: it goes on from the state its group's record kept.
+    with("side-by-side rendering off", [](Scenario& m) { m.aloneFrom = 5; });
+    with("a steal", [](Scenario& m) {
+        m.maxVoices = 20;
+        m.notes.push_back({1, 4, 95, 100, 5 * m.block - 5, -1});
+    });
     // Envelopes held level instead of sustaining: the one zone's for every block, the other's
     // ending inside the fifth, where its lanes send their groups to the lean group after lanes of
     // the first zone passed.
