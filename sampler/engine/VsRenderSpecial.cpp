@@ -1812,7 +1812,10 @@ __attribute__((target("avx2"))) uintptr_t laneMovesOf(const SvfLane* lanes, int3
 // endQuietLane of every lane of a quiet group, eight lanes at a time in AVX registers: their
 // fields are taken across the lanes' records once, each refresh's outputs gathered from y, and the
 // results written back; the lanes past the eights one by one. Each lane's values are the products,
-// maxima and counts endQuietLane makes.
+// maxima and counts endQuietLane makes. A kept group's chunks leave the eights' last outputs to the
+// record (Outputs false), and its first chunk's peaks start from the zero its lanes take
+// (FromZero).
+template <bool Outputs, bool FromZero>
 __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 frames,
                                                    float* gl, float* gr) {
     constexpr int32 kEvery = VstSamplerVoice::kRefreshEvery;
@@ -1846,7 +1849,8 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
         static_assert(VstSamplerVoice::firstRefresh(32) == 0 && VstSamplerVoice::firstRefresh(31) == 1);
         __m256i k = _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(32), counter), _mm256_setzero_si256());
         const __m256i first = _mm256_cmpgt_epi32(n, k);
-        __m256d peakLow = peaks(0), peakHigh = peaks(4);
+        __m256d peakLow = FromZero ? _mm256_setzero_pd() : peaks(0);
+        __m256d peakHigh = FromZero ? _mm256_setzero_pd() : peaks(4);
         const auto measure = [&](__m256i at, __m256i mask) __attribute__((target("avx2"), always_inline)) {
             const __m256i index =
                 _mm256_add_epi32(_mm256_slli_epi32(at, 5), _mm256_add_epi32(iota, _mm256_set1_epi32(l)));
@@ -1882,9 +1886,11 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
                 _mm_storeh_pi(reinterpret_cast<__m64*>(&e[J].gainLeft), pairs);
             else
                 _mm_storel_pi(reinterpret_cast<__m64*>(&e[J].gainLeft), pairs);
-            const __m128 outputs = h ? _mm256_extractf128_ps(last, 1) : _mm256_castps256_ps128(last);
-            const int32 output = _mm_extract_ps(outputs, J & 3);
-            std::memcpy(&e[J].lastOutput, &output, sizeof output);
+            if constexpr (Outputs) {
+                const __m128 outputs = h ? _mm256_extractf128_ps(last, 1) : _mm256_castps256_ps128(last);
+                const int32 output = _mm_extract_ps(outputs, J & 3);
+                std::memcpy(&e[J].lastOutput, &output, sizeof output);
+            }
             const __m128i counts = h ? _mm256_extracti128_si256(counted, 1) : _mm256_castsi256_si128(counted);
             e[J].counter = _mm_extract_epi32(counts, J & 3);
             const __m128d peak2 = J & 2 ? _mm256_extractf128_pd(h ? peakHigh : peakLow, 1)
@@ -1905,12 +1911,19 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
 }
 
 // A quiet chunk of a lean group's whole eights of frames: the filter, with no lane's refreshes to
-// read, then each lane's end and the held mix.
+// read, then each lane's end and the held mix. A kept group's (Kept) lanes take zero peaks and
+// leave their last outputs to the record.
+template <bool Kept = false>
 [[gnu::always_inline]] inline void renderQuietChunk(LaneChunk chunk, LaneFilter& f, LaneReads& reads, SvfLane* lanes,
                                                     int32 count, int32 from, int32 n, LaneRun y) {
     chunk(f, reads, lanes, 0, n, y);
     float gl[kLanes], gr[kLanes];
-    endQuietLanes(y, lanes, count, n, gl, gr);
+    if (!Kept)
+        endQuietLanes<true, false>(y, lanes, count, n, gl, gr);
+    else if (from == 0)
+        endQuietLanes<false, true>(y, lanes, count, n, gl, gr);
+    else
+        endQuietLanes<false, false>(y, lanes, count, n, gl, gr);
     float* left = lanes[0].left + from;
     float* right = lanes[0].right + from;
     mixHeld(y, gl, gr, count, 1, left == right, left, right, n);
@@ -3516,7 +3529,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         const int32 n = std::min(kLaneChunk, frames - from);
         const bool quietChunk = quiet && (n & 7) == 0 && mixable(true, lanes, from, n);
         if (quietChunk) {
-            renderQuietChunk(chunk, f, reads, lanes, count, from, n, y);
+            renderQuietChunk<true>(chunk, f, reads, lanes, count, from, n, y);
             continue;
         }
         for (int32 l = 0; l < count; l++)
