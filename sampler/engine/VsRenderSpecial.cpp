@@ -3402,8 +3402,14 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             }
             dcfMoved |= std::bit_cast<uint32>(lanes[l].heldDcf) ^ std::bit_cast<uint32>(kept.dcf[l]);
             storing = v.storesWith(storing, asked);
-            stepStore[l] = v.modFlags & VstSample::kFeaturePitch ? v.stepAtPitch(v.blockPitch + v.modValues[kSlotPitch])
-                                                                 : v.increment;
+            // stepAtPitch, its look-up apart: a held pitch keeps the increment.
+            float step = v.increment;
+            if (v.modFlags & VstSample::kFeaturePitch) {
+                const float atPitch = v.blockPitch + v.modValues[kSlotPitch];
+                if (!v.incrementHolds(atPitch)) [[unlikely]]
+                    step = v.stepAtPitch(atPitch);
+            }
+            stepStore[l] = step;
         }
         return true;
     };
