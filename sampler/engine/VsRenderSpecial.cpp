@@ -496,8 +496,7 @@ void VstSamplerVoice::renderSvfFrames(float** outputs, int32 frames, int32 quali
     const float targetLeft = float(double(baseGainLeft) * (1.0 - double(pan)));
     const float targetRight = float(double(baseGainRight) * (1.0 + double(pan)));
     const float rate = gainSlewRate;
-    const float step =
-        modFlags & VstSample::kFeaturePitch ? stepAtPitch(blockPitch + modValues[kSlotPitch]) : increment;
+    const float step = blockStep();
     const float offset = denormalOffset;
     // A held envelope value reads as a run of stride 0.
     const float heldEnvelope = modValues[kSlotDcaEnvelope];
@@ -962,6 +961,37 @@ namespace {
     return moved == 0 && kept.laneKept;
 }
 
+// A kept lane's own values, past its tests (keptControlsHold): the voice's kept and block values,
+// and the gains and peak, which a block moves. beginKeptLane gives a lane the frame's fields
+// besides; a kept group's rows (keptLaneRows) hold them already (takeKeptLane).
+[[gnu::always_inline]] inline void keptLaneValues(SvfLane& l, VstSamplerVoice& v, float* left, float* right) {
+    using V = VstSamplerVoice;
+    const V::PlainKept& kept = v.plainKept;
+    static_assert(offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float));
+    l.voice = &v;
+    std::memcpy(&l.filterControls, &kept.controls, 32);
+    std::memset(&l.gainLeft, 0, 2 * sizeof(float));
+    l.peak = 0.0;
+    l.left = left;
+    l.right = right;
+    static_assert(V::kSlotDcaEnvelope == V::kSlotDcfEnvelope + 1 &&
+                  offsetof(SvfLane, heldEnvelope) == offsetof(SvfLane, heldDcf) + sizeof(float));
+    std::memcpy(&l.heldDcf, &v.modValues[V::kSlotDcfEnvelope], 2 * sizeof(float));
+    // The voice declares gainSlewRate to controlCounter as the lane does.
+    static_assert(offsetof(SvfLane, cutoff) == offsetof(SvfLane, rate) + 4 &&
+                  offsetof(SvfLane, damping) == offsetof(SvfLane, rate) + 8 &&
+                  offsetof(SvfLane, counter) == offsetof(SvfLane, rate) + 12);
+    std::memcpy(&l.rate, &v.gainSlewRate, 16);
+}
+
+// keptLaneValues where the lane's kept controls hold, in a lane that holds the frame's fields
+// already (a kept group's rows).
+[[gnu::always_inline]] inline bool takeKeptLane(SvfLane& l, VstSamplerVoice& v, float* left, float* right) {
+    if (!keptControlsHold(v)) return false;
+    keptLaneValues(l, v, left, right);
+    return true;
+}
+
 // A held, settled plain lane's record where its voice's kept controls and targets hold: the
 // group's values every such lane takes alike from frame (keptFrame), the kept ones from the voice,
 // and the block values that move from block to block (outputs, envelope levels, rate,
@@ -970,7 +1000,6 @@ namespace {
 [[gnu::always_inline]] inline bool beginKeptLane(SvfLane& l, VstSamplerVoice& v, float** target, bool held,
                                                  const SvfLane& frame) {
     using V = VstSamplerVoice;
-    const V::PlainKept& kept = v.plainKept;
     if (!keptControlsHold(v) || !held) return false;
     // The frame's runs, settings and gains, then the kept controls, targets and slews, then the
     // frame's peak and flags.
@@ -981,42 +1010,12 @@ namespace {
                   offsetof(V::PlainKept, slewLeft) == offsetof(V::PlainKept, controls) + 24 &&
                   offsetof(V::PlainKept, slewRight) == offsetof(V::PlainKept, controls) + 28 &&
                   offsetof(SvfLane, slewRight) == offsetof(SvfLane, filterControls) + 28);
-    l.voice = &v;
     l.ampRun = nullptr;
     std::memcpy(&l.filterRun, &frame.filterRun, 32);
-    std::memcpy(&l.filterControls, &kept.controls, 32);
     std::memcpy(&l.peak, &frame.peak, 16);
     l.envelopeRun = &l.heldEnvelope;
-    l.left = target[v.outputIndex[0]];
-    l.right = target[v.outputIndex[1]];
-    static_assert(V::kSlotDcaEnvelope == V::kSlotDcfEnvelope + 1 &&
-                  offsetof(SvfLane, heldEnvelope) == offsetof(SvfLane, heldDcf) + sizeof(float));
-    std::memcpy(&l.heldDcf, &v.modValues[V::kSlotDcfEnvelope], 2 * sizeof(float));
-    // The voice declares gainSlewRate to controlCounter as the lane does.
-    static_assert(offsetof(SvfLane, cutoff) == offsetof(SvfLane, rate) + 4 &&
-                  offsetof(SvfLane, damping) == offsetof(SvfLane, rate) + 8 &&
-                  offsetof(SvfLane, counter) == offsetof(SvfLane, rate) + 12);
-    std::memcpy(&l.rate, &v.gainSlewRate, 16);
     l.feedback = 0.0f;
-    return true;
-}
-
-// beginKeptLane in a lane that holds the frame's fields, its runs' and the feedback's already
-// (a kept group's rows, keptLaneRows): the voice's kept and block values alone, and the gains and
-// peak, which a block moves.
-[[gnu::always_inline]] inline bool takeKeptLane(SvfLane& l, VstSamplerVoice& v, float* left, float* right) {
-    using V = VstSamplerVoice;
-    const V::PlainKept& kept = v.plainKept;
-    if (!keptControlsHold(v)) return false;
-    static_assert(offsetof(SvfLane, gainRight) == offsetof(SvfLane, gainLeft) + sizeof(float));
-    l.voice = &v;
-    std::memcpy(&l.filterControls, &kept.controls, 32);
-    std::memset(&l.gainLeft, 0, 2 * sizeof(float));
-    l.peak = 0.0;
-    l.left = left;
-    l.right = right;
-    std::memcpy(&l.heldDcf, &v.modValues[V::kSlotDcfEnvelope], 2 * sizeof(float));
-    std::memcpy(&l.rate, &v.gainSlewRate, 16);
+    keptLaneValues(l, v, target[v.outputIndex[0]], target[v.outputIndex[1]]);
     return true;
 }
 
@@ -2338,6 +2337,14 @@ void svfCoefficientsIn(LaneFilter& f, const SvfLane* lanes, int32 count) {
     }
 }
 
+// One channel's filter state from lane s of the group's rows.
+inline void svfChannelOut(VstSamplerVoice::SvfChannel& c, const LaneFilter& f, int32 s) {
+    c.notch = f.state[0][s];
+    c.highPass = f.state[1][s];
+    c.bandPass = f.state[2][s];
+    c.lowPass = f.state[3][s];
+}
+
 void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count) {
     int32 l = useAvx2() ? svfStateOutEights(f, group, count) : 0;
     for (; l + 4 <= count; l += 4) {
@@ -2346,13 +2353,8 @@ void svfStateOut(const LaneFilter& f, VstSamplerVoice* const* group, int32 count
             s[i] = &group[l + i]->svfState[0].notch;
         recordsFromRows(s, 0, f.state, l);
     }
-    for (; l < count; l++) {
-        VstSamplerVoice::SvfChannel& s = group[l]->svfState[0];
-        s.notch = f.state[0][l];
-        s.highPass = f.state[1][l];
-        s.bandPass = f.state[2][l];
-        s.lowPass = f.state[3][l];
-    }
+    for (; l < count; l++)
+        svfChannelOut(group[l]->svfState[0], f, l);
 }
 
 // ladderStateIn's voices eight at a time in AVX registers; answers the voices it took.
@@ -2962,9 +2964,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             stepsFromRuns &= lanes[l].stepMoves;
         } else {
             // Read from the steps' row alone: only a controlled lane's step is read from its lane.
-            step = v.modFlags & VstSample::kFeaturePitch
-                       ? v.stepAtPitch(v.blockPitch + v.modValues[VstSamplerVoice::kSlotPitch])
-                       : v.increment;
+            step = v.blockStep();
             stepsFromRuns = false;
         }
         forChannels(
@@ -3185,11 +3185,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
             } else if (!unfiltered && Channels != 1) {
                 forChannels(
                     channels, [&](int32 c) __attribute__((always_inline)) {
-                        const int32 s = l * channels + c;
-                        v.svfState[c].notch = f.state[0][s];
-                        v.svfState[c].highPass = f.state[1][s];
-                        v.svfState[c].bandPass = f.state[2][s];
-                        v.svfState[c].lowPass = f.state[3][s];
+                        svfChannelOut(v.svfState[c], f, l * channels + c);
                     });
             }
             // Read before endLane's stores to the voice, which might be the lane's to the compiler.
@@ -3303,11 +3299,7 @@ void VstSamplerVoice::flushKeptLanes(KeptLanes& kept) {
         std::memcpy(&v.modValues[kSlotVolume], kUnity, sizeof kUnity);
         v.modValues[kSlotOutput] = kept.outputs[l];
         v.denormalOffset = kept.reads.offset[l];
-        SvfChannel& c = v.svfState[0];
-        c.notch = kept.f.state[0][l];
-        c.highPass = kept.f.state[1][l];
-        c.bandPass = kept.f.state[2][l];
-        c.lowPass = kept.f.state[3][l];
+        svfChannelOut(v.svfState[0], kept.f, l);
     }
 }
 
@@ -3402,14 +3394,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             }
             dcfMoved |= std::bit_cast<uint32>(lanes[l].heldDcf) ^ std::bit_cast<uint32>(kept.dcf[l]);
             storing = v.storesWith(storing, asked);
-            // stepAtPitch, its look-up apart: a held pitch keeps the increment.
-            float step = v.increment;
-            if (v.modFlags & VstSample::kFeaturePitch) {
-                const float atPitch = v.blockPitch + v.modValues[kSlotPitch];
-                if (!v.incrementHolds(atPitch)) [[unlikely]]
-                    step = v.stepAtPitch(atPitch);
-            }
-            stepStore[l] = step;
+            stepStore[l] = v.blockStep();
         }
         return true;
     };

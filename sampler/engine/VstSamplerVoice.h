@@ -510,6 +510,9 @@ public:
     // The step at a modulated pitch: "increment" where the modulation left the block's pitch as it
     // was (a centred wheel), which spares a look-up that misses the cache.
     float stepAtPitch(float modulatedPitch) const;
+    // A block's step: stepAtPitch of the block's pitch and its modulation where the voice's pitch
+    // is modulated, else "increment".
+    float blockStep() const;
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void volumeAndPan();
