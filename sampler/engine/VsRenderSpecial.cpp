@@ -3308,18 +3308,21 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
                                       KeptLanes& kept) {
     VstSamplerVoices& vr = *group[0]->voices;
     const int32 quality = vr.resamplingQuality;
-    const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
     const int32 width = count > 16 ? 32 : count > 8 ? 16 : count > 4 ? 8 : 4;
+    // The test mode, read once for the block.
+    const bool checking = keptLanesChecked.load(std::memory_order_relaxed);
     // In process and marked from here to the end, as renderLaneGroup's voices.
     std::atomic<bool>& inProcess = vr.lanesInProcess;
     inProcess.store(true, std::memory_order_relaxed);
     const uint32 csr = _mm_getcsr();
     _mm_setcsr(csr | kFlushDenormals);
     // The frame's fields, the runs' and the feedback stand in the rows while their quality and
-    // overlap do: each group's lanes write only the voices' values over them.
+    // overlap do, which the quality and the interpolation give: each group's lanes write only the
+    // voices' values over them.
     SvfLane* const lanes = vr.keptLaneRows.get();
-    const uint64 frameKey = uint64(uint32(quality)) | uint64(uint32(overlap)) << 32;
+    const uint64 frameKey = uint64(uint32(quality)) | uint64(uint32(vr.interpolationMode)) << 32;
     if (vr.keptRowsFrame != frameKey) [[unlikely]] {
+        const int32 overlap = vsrender::windowOverlap(vr.interpolationMode, quality);
         for (int32 s = 0; s < kLanes; s++) {
             SvfLane& l = lanes[s];
             makeKeptFrame(l, 1, quality, overlap);
@@ -3479,10 +3482,10 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             windowsKept &= group[l]->storedHolds == holds;
         kept.holds = holds;
     }
-    if (keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+    if (checking) [[unlikely]] {
         // The rows' kept fields at every block, as beginKeptLane would write them.
         SvfLane frame;
-        makeKeptFrame(frame, 1, quality, overlap);
+        makeKeptFrame(frame, 1, quality, vsrender::windowOverlap(vr.interpolationMode, quality));
         int64 differ = 0;
         for (int32 l = 0; l < count; l++)
             differ += !holdsKeptFrame(lanes[l], frame);
@@ -3503,10 +3506,10 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         quiet = quietLanes(lanes, count);
         for (int32 l = 0; l < count; l++)
             kept.dcf[l] = lanes[l].heldDcf;
-    } else if (quiet && keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+    } else if (quiet && checking) [[unlikely]] {
         keptLanesDifferingCount.fetch_add(!quietLanes(lanes, count), std::memory_order_relaxed);
     }
-    if (direct && keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+    if (direct && checking) [[unlikely]] {
         // The pair stands for every lane's own outputs.
         int64 differ = 0;
         for (int32 l = 0; l < count; l++) {
@@ -3552,7 +3555,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         reads.window16[s] = voice->window16;
         reads.limit[s] = float(voice->windowAhead + 1) * windowLength;
     }
-    if (keptLanesChecked.load(std::memory_order_relaxed)) [[unlikely]] {
+    if (checking) [[unlikely]] {
         // The slews endLane leaves where they are, and the gains flushKeptLanes works out.
         const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
         int64 differ = 0;
@@ -3620,11 +3623,20 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         kept.direct = sending == 0;
     }
     // The lanes' offsets turned as endLaneRender turns a voice's; past the lanes they stay zero.
-    const __m128 sign = _mm_set1_ps(-0.0f), lanesTo = _mm_set1_ps(float(count));
-    for (int32 s = 0; s < width; s += 4) {
-        const __m128 turn = _mm_and_ps(sign, _mm_cmplt_ps(_mm_load_ps(kLaneNumbers + s), lanesTo));
-        _mm_store_ps(reads.offset + s, _mm_xor_ps(_mm_load_ps(reads.offset + s), turn));
-    }
+    // A group mostly fills its width, where every row turns.
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    atLaneWidth(width, [&]<int32 W>() {
+        if (count == W) {
+            for (int32 s = 0; s < W; s += 4)
+                _mm_store_ps(reads.offset + s, _mm_xor_ps(_mm_load_ps(reads.offset + s), sign));
+            return;
+        }
+        const __m128 lanesTo = _mm_set1_ps(float(count));
+        for (int32 s = 0; s < W; s += 4) {
+            const __m128 turn = _mm_and_ps(sign, _mm_cmplt_ps(_mm_load_ps(kLaneNumbers + s), lanesTo));
+            _mm_store_ps(reads.offset + s, _mm_xor_ps(_mm_load_ps(reads.offset + s), turn));
+        }
+    });
     // The voices a block that made the record ended point to it from then on.
     if (!taking) {
         for (int32 l = 0; l < count; l++) {
@@ -3635,11 +3647,14 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     }
     kept.deferred = true;
     kept.turned = !(taking && kept.turned);
-    kept.parts = parts;
-    kept.tap = tap;
-    kept.chunk = reinterpret_cast<void (*)()>(chunk);
-    kept.quality = quality;
-    kept.settings = settings;
+    // A taken record holds its parts, tap, chunk, quality and settings already.
+    if (!taking) {
+        kept.parts = parts;
+        kept.tap = tap;
+        kept.chunk = reinterpret_cast<void (*)()>(chunk);
+        kept.quality = quality;
+        kept.settings = settings;
+    }
     kept.windowsHeld = windowsKept;
     kept.quiet = quiet;
     kept.made = true;

@@ -855,6 +855,8 @@ namespace {
 // time ran out first.
 template <class Done, class Step>
 bool pollUntil(const Done& done, int32 milliseconds, const Step& step) {
+    // Mostly done at once: the clock is read only for a wait.
+    if (done()) return true;
     const int32 began = getTickMilliseconds();
     while (!done()) {
         if (getTickMilliseconds() - began >= milliseconds) return false;
