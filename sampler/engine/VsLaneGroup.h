@@ -137,6 +137,15 @@ struct LaneReads {
     alignas(64) float limit[kLanes];
 };
 
+// A quiet kept group's lanes as rows: their gains (the kept targets at the held levels), control
+// counters and peaks, which its quiet blocks render from without the lanes' records.
+struct QuietRows {
+    alignas(64) float gainLeft[kLanes];
+    alignas(64) float gainRight[kLanes];
+    alignas(64) int32 counter[kLanes];
+    alignas(64) double peak[kLanes];
+};
+
 } // namespace vslanes
 
 // A kept lean group's filter rows and reads, which its blocks render in: as the last block left
@@ -174,6 +183,10 @@ struct VstSamplerVoice::KeptLanes {
     // Whether the last block's lanes were quiet (quietLanes), at these filter envelope levels.
     bool quiet = false;
     alignas(64) float dcf[kLanes] = {};
+    // Where every chunk of the last block was quiet, its lanes' gains and counters as it left
+    // them (rowsMade): a quiet block into one pair renders from them.
+    vslanes::QuietRows rows;
+    bool rowsMade = false;
     // Whether the record stands for the group's last block, and its windows too.
     bool made = false;
     bool windowsHeld = false;

@@ -682,6 +682,11 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
     return step;
 }
 
+[[gnu::always_inline]] inline bool VstSamplerVoice::heldBlockStep(float& step) const {
+    step = increment;
+    return !(modFlags & VstSample::kFeaturePitch) || incrementHolds(blockPitch + modValues[kSlotPitch]);
+}
+
 // The window after the current one; where the room holds none, the overlap frames to its
 // front and the windows of frames after them.
 inline void VstSamplerVoice::refillWindow(float& position, int32 channels, int32 overlap) {

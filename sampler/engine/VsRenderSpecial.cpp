@@ -941,9 +941,9 @@ namespace {
     l.settled = (_mm_movemask_ps(_mm_cmpeq_ps(slews, targets)) & 3) == 3;
 }
 
-// Whether a plain lane's kept controls and targets hold at this block: kept, and its pan, cutoff,
-// resonance and gain slots as they were kept, each pair of slots one word.
-[[gnu::always_inline]] inline bool keptControlsHold(const VstSamplerVoice& v) {
+// What moved of a plain lane's kept controls and targets at this block, zero where they hold: kept,
+// and its pan, cutoff, resonance and gain slots as they were kept, each pair of slots one word.
+[[gnu::always_inline]] inline uint64 keptControlsMoved(const VstSamplerVoice& v) {
     using V = VstSamplerVoice;
     const V::PlainKept& kept = v.plainKept;
     const auto bits = [](float x) { return std::bit_cast<uint32>(x); };
@@ -954,11 +954,15 @@ namespace {
     };
     static_assert(V::kSlotResonance == V::kSlotCutoff + 1 &&
                   offsetof(V::PlainKept, resonance) == offsetof(V::PlainKept, cutoff) + sizeof(float));
-    const uint64 moved = (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
-                         (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
-                         (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft));
     // laneKept is set only where known is.
-    return moved == 0 && kept.laneKept;
+    return (bits(v.modValues[V::kSlotPan]) ^ bits(kept.pan)) |
+           (word(&v.modValues[V::kSlotCutoff]) ^ word(&kept.cutoff)) |
+           (word(&v.modValues[V::kSlotGainLeft]) ^ word(&kept.targetLeft)) | (uint64(kept.laneKept) ^ 1);
+}
+
+// Whether a plain lane's kept controls and targets hold at this block.
+[[gnu::always_inline]] inline bool keptControlsHold(const VstSamplerVoice& v) {
+    return keptControlsMoved(v) == 0;
 }
 
 // A kept lane's own values, past its tests (keptControlsHold): the voice's kept and block values,
@@ -1808,15 +1812,39 @@ __attribute__((target("avx2"))) uintptr_t laneMovesOf(const SvfLane* lanes, int3
     lane.counter = frames - 1 - k;
 }
 
+// endQuietLane of a lane of a quiet kept group's rows (QuietRows), whose gains are made: its
+// counter and peak move as endQuietLane moves a lane's, from zero at the block's first chunk.
+template <bool FromZero>
+[[gnu::always_inline]] inline void endQuietRow(const LaneRun y, QuietRows& r, int32 l, int32 frames) {
+    const float gl = r.gainLeft[l];
+    const float gr = r.gainRight[l];
+    double peak = FromZero ? 0.0 : r.peak[l];
+    const auto measure = [&](int32 k) { peak = std::max({peak, double(y[k][l] * gl), double(y[k][l] * gr)}); };
+    int32 k = VstSamplerVoice::firstRefresh(r.counter[l]);
+    if (k >= frames) {
+        r.counter[l] += frames;
+    } else {
+        measure(k);
+        if (k + VstSamplerVoice::kRefreshEvery < frames) {
+            k += VstSamplerVoice::kRefreshEvery;
+            measure(k);
+        }
+        r.counter[l] = frames - 1 - k;
+    }
+    r.peak[l] = peak;
+}
+
 // endQuietLane of every lane of a quiet group, eight lanes at a time in AVX registers: their
 // fields are taken across the lanes' records once, each refresh's outputs gathered from y, and the
 // results written back; the lanes past the eights one by one. Each lane's values are the products,
 // maxima and counts endQuietLane makes. A kept group's chunks leave the eights' last outputs to the
 // record (Outputs false), and its first chunk's peaks start from the zero its lanes take
-// (FromZero).
-template <bool Outputs, bool FromZero>
+// (FromZero). A quiet kept group's rows (Rows) stand for its lanes: their gains are made, and
+// their counters and peaks move in the rows.
+template <bool Outputs, bool FromZero, bool Rows = false>
 __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lanes, int32 count, int32 frames,
-                                                   float* gl, float* gr) {
+                                                   float* gl, float* gr, QuietRows* rows = nullptr) {
+    static_assert(!(Rows && Outputs));
     constexpr int32 kEvery = VstSamplerVoice::kRefreshEvery;
     static_assert(kLaneChunk <= 2 * kEvery && sizeof(y[0]) == kLanes * sizeof(float));
     const __m256i n = _mm256_set1_epi32(frames);
@@ -1831,25 +1859,36 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
             return _mm256_setr_pd(e[j].peak, e[j + 1].peak, e[j + 2].peak, e[j + 3].peak);
         };
         static_assert(offsetof(SvfLane, targetRight) == offsetof(SvfLane, targetLeft) + sizeof(float));
-        __m256 targetLeft, targetRight;
-        lanePairs(e, &SvfLane::targetLeft, targetLeft, targetRight);
-        const __m256 held = floats(&SvfLane::heldEnvelope);
-        const __m256 left = _mm256_mul_ps(targetLeft, held);
-        const __m256 right = _mm256_mul_ps(targetRight, held);
-        _mm256_storeu_ps(gl + l, left);
-        _mm256_storeu_ps(gr + l, right);
-        // Each lane's gains side by side, as its record has them.
-        const __m256 pairsLow = _mm256_unpacklo_ps(left, right);
-        const __m256 pairsHigh = _mm256_unpackhi_ps(left, right);
-        const __m256 last = _mm256_load_ps(y[frames - 1] + l);
-        const __m256i counter = _mm256_setr_epi32(e[0].counter, e[1].counter, e[2].counter, e[3].counter, e[4].counter,
-                                                  e[5].counter, e[6].counter, e[7].counter);
+        __m256 left, right;
+        __m256i counter;
+        if constexpr (Rows) {
+            left = _mm256_load_ps(rows->gainLeft + l);
+            right = _mm256_load_ps(rows->gainRight + l);
+            counter = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows->counter + l));
+        } else {
+            __m256 targetLeft, targetRight;
+            lanePairs(e, &SvfLane::targetLeft, targetLeft, targetRight);
+            const __m256 held = floats(&SvfLane::heldEnvelope);
+            left = _mm256_mul_ps(targetLeft, held);
+            right = _mm256_mul_ps(targetRight, held);
+            _mm256_storeu_ps(gl + l, left);
+            _mm256_storeu_ps(gr + l, right);
+            counter = _mm256_setr_epi32(e[0].counter, e[1].counter, e[2].counter, e[3].counter, e[4].counter,
+                                        e[5].counter, e[6].counter, e[7].counter);
+        }
         // firstRefresh of each counter, and the lanes it falls in the chunk for.
         static_assert(VstSamplerVoice::firstRefresh(32) == 0 && VstSamplerVoice::firstRefresh(31) == 1);
         __m256i k = _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(32), counter), _mm256_setzero_si256());
         const __m256i first = _mm256_cmpgt_epi32(n, k);
-        __m256d peakLow = FromZero ? _mm256_setzero_pd() : peaks(0);
-        __m256d peakHigh = FromZero ? _mm256_setzero_pd() : peaks(4);
+        __m256d peakLow = _mm256_setzero_pd();
+        __m256d peakHigh = _mm256_setzero_pd();
+        if constexpr (!FromZero && Rows) {
+            peakLow = _mm256_load_pd(rows->peak + l);
+            peakHigh = _mm256_load_pd(rows->peak + l + 4);
+        } else if constexpr (!FromZero) {
+            peakLow = peaks(0);
+            peakHigh = peaks(4);
+        }
         const auto measure = [&](__m256i at, __m256i mask) __attribute__((target("avx2"), always_inline)) {
             const __m256i index =
                 _mm256_add_epi32(_mm256_slli_epi32(at, 5), _mm256_add_epi32(iota, _mm256_set1_epi32(l)));
@@ -1876,6 +1915,16 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
         }
         const __m256i counted = _mm256_blendv_epi8(
             _mm256_add_epi32(counter, n), _mm256_sub_epi32(_mm256_sub_epi32(n, _mm256_set1_epi32(1)), k), first);
+        if constexpr (Rows) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(rows->counter + l), counted);
+            _mm256_store_pd(rows->peak + l, peakLow);
+            _mm256_store_pd(rows->peak + l + 4, peakHigh);
+            continue;
+        }
+        // Each lane's gains side by side, as its record has them.
+        const __m256 pairsLow = _mm256_unpacklo_ps(left, right);
+        const __m256 pairsHigh = _mm256_unpackhi_ps(left, right);
+        const __m256 last = _mm256_load_ps(y[frames - 1] + l);
         // Each half's four lanes, stored by lane: their values taken from the registers.
         const auto store = [&]<int32 J>() __attribute__((target("avx2"), always_inline)) {
             const int32 h = J & 4;
@@ -1904,8 +1953,12 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
         }
         (std::make_integer_sequence<int32, 8>{});
     }
-    for (; l < count; l++)
-        endQuietLane(y, lanes[l], l, frames, gl[l], gr[l]);
+    for (; l < count; l++) {
+        if constexpr (Rows)
+            endQuietRow<FromZero>(y, *rows, l, frames);
+        else
+            endQuietLane(y, lanes[l], l, frames, gl[l], gr[l]);
+    }
     _mm256_zeroupper();
 }
 
@@ -3366,17 +3419,17 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     // feeding one pair of the outputs and none sending, that pair stands for them all: what a voice
     // feeds is set at its note's start, which makes the record again.
     const bool direct = taking && kept.feedsAlike && kept.direct;
+    float* left = nullptr;
+    float* right = nullptr;
+    if (direct) {
+        int32 pair[2];
+        std::memcpy(pair, &kept.feeds, sizeof pair);
+        left = outputs[pair[0]];
+        right = outputs[pair[1]];
+    }
     // Whether the lanes' filter envelope levels are those the last block's quiet test took.
     uint32 dcfMoved = 0;
     const auto takeLanes = [&]<bool Direct>() __attribute__((always_inline)) {
-        float* left = nullptr;
-        float* right = nullptr;
-        if constexpr (Direct) {
-            int32 pair[2];
-            std::memcpy(pair, &kept.feeds, sizeof pair);
-            left = outputs[pair[0]];
-            right = outputs[pair[1]];
-        }
         for (int32 l = 0; l < count; l++) {
             VstSamplerVoice& v = *group[l];
             bool holds = v.plainBlockHolds(edits);
@@ -3401,7 +3454,50 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         }
         return true;
     };
-    if (!(direct ? takeLanes.template operator()<true>() : takeLanes.template operator()<false>())) [[unlikely]] {
+    // A quiet record's block of whole eights into one pair (mixable over the block) renders from
+    // its rows where its lanes take their tests and their filter envelope levels hold: the lanes'
+    // records then take only their voices, which a refill reads. A lane that fails leaves the
+    // block to the lanes' records, which take the tests again.
+    bool fromRows = direct && kept.rowsMade && kept.quiet && (frames & 7) == 0 && useAvx2() &&
+                    (left == right || left + frames <= right || right + frames <= left);
+    if (fromRows) {
+        // The loop calls nothing and branches on nothing, so that its values stay in registers:
+        // what moved is gathered over the lanes, and the rare lanes whose plain test fails or
+        // whose step needs the look-up take those after it.
+        uint64 unheld = 0, moved = 0;
+        bool stepsHeld = true;
+        for (int32 l = 0; l < count; l++) {
+            VstSamplerVoice& v = *group[l];
+            unheld |= (v.blockEdits ^ edits) | (v.sustainKey ^ edits);
+            moved |= keptControlsMoved(v) |
+                     (std::bit_cast<uint32>(v.modValues[kSlotDcfEnvelope]) ^ std::bit_cast<uint32>(kept.dcf[l]));
+            lanes[l].voice = &v;
+            storing = v.storesWith(storing, asked);
+            stepsHeld &= v.heldBlockStep(stepStore[l]);
+        }
+        fromRows = moved == 0;
+        for (int32 l = 0; fromRows && unheld != 0 && l < count; l++) {
+            VstSamplerVoice& v = *group[l];
+            if (v.plainBlockHolds(edits)) continue;
+            fromRows = v.stretchBlockHolds(edits) && v.ampEnvelope->levelHolds(frames);
+            stretches |= uint32(1) << l;
+        }
+        for (int32 l = 0; fromRows && !stepsHeld && l < count; l++)
+            stepStore[l] = group[l]->blockStep();
+        if (!fromRows) [[unlikely]] {
+            fromRows = false;
+            stretches = 0;
+            dcfMoved = 0;
+            storing = true;
+            asked = nullptr;
+        } else if (checking) [[unlikely]] {
+            // The lanes' records as the lanes' block would give them, for the checks.
+            for (int32 l = 0; l < count; l++)
+                keptLaneValues(lanes[l], *group[l], left, right);
+        }
+    }
+    if (!fromRows && !(direct ? takeLanes.template operator()<true>() : takeLanes.template operator()<false>()))
+        [[unlikely]] {
         flushKeptLanes(kept);
         renderPlainLaneGroup<kLaneStateVariable, 1, true>(group, count, kLaneStateVariable, 1, outputs, frames, ampRuns,
                                                           filterRuns, controlRuns);
@@ -3417,6 +3513,9 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         const float level = v.ampEnvelope->takeHeldLevel(frames);
         v.modValues[kSlotDcaEnvelope] = level;
         lanes[l].heldEnvelope = level;
+        // The lane's gains as a quiet chunk makes them: its kept targets at the level.
+        kept.rows.gainLeft[l] = v.plainKept.targetLeft * level;
+        kept.rows.gainRight[l] = v.plainKept.targetRight * level;
     }
     vr.lfosAhead = nullptr;
     vr.amountsZone = nullptr;
@@ -3501,7 +3600,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     // renderLaneGroup's lean chunks: every lane plain, settled and held. A taken record's lanes keep
     // their controls and coefficients (a quiet chunk refreshes none), so where the last block found
     // them quiet, they are again while their filter envelope levels hold.
-    bool quiet = lanesMix && useAvx2();
+    bool quiet = fromRows || (lanesMix && useAvx2());
     if (quiet && !(taking && kept.quiet && dcfMoved == 0)) {
         quiet = quietLanes(lanes, count);
         for (int32 l = 0; l < count; l++)
@@ -3519,9 +3618,22 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         }
         keptLanesDifferingCount.fetch_add(differ, std::memory_order_relaxed);
     }
-    for (int32 from = 0; from < frames; from += kLaneChunk) {
+    // Whether every chunk was quiet, so that the lanes leave the rows their gains and counters.
+    bool chunksQuiet = true;
+    for (int32 from = 0; fromRows && from < frames; from += kLaneChunk) {
+        // renderQuietChunk in the rows: the gains are made, the peaks start from zero.
+        const int32 n = std::min(kLaneChunk, frames - from);
+        chunk(f, reads, lanes, 0, n, y);
+        if (from == 0)
+            endQuietLanes<false, true, true>(y, lanes, count, n, nullptr, nullptr, &kept.rows);
+        else
+            endQuietLanes<false, false, true>(y, lanes, count, n, nullptr, nullptr, &kept.rows);
+        mixHeld(y, kept.rows.gainLeft, kept.rows.gainRight, count, 1, left == right, left + from, right + from, n);
+    }
+    for (int32 from = 0; !fromRows && from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
         const bool quietChunk = quiet && (n & 7) == 0 && mixable(true, lanes, from, n);
+        chunksQuiet &= quietChunk;
         if (quietChunk) {
             renderQuietChunk<true>(chunk, f, reads, lanes, count, from, n, y);
             continue;
@@ -3562,9 +3674,12 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         for (int32 l = 0; l < count; l++) {
             const VstSamplerVoice& v = *group[l];
             const float envelope = v.modValues[kSlotDcaEnvelope];
+            // A block from the rows leaves the gains there.
+            const float gainLeft = fromRows ? kept.rows.gainLeft[l] : lanes[l].gainLeft;
+            const float gainRight = fromRows ? kept.rows.gainRight[l] : lanes[l].gainRight;
             differ += std::memcmp(&lanes[l].slewLeft, &v.modValues[kSlotGainLeft], 2 * sizeof(float)) != 0;
-            differ += (bits(lanes[l].gainLeft) != bits(v.plainKept.targetLeft * envelope)) +
-                      (bits(lanes[l].gainRight) != bits(v.plainKept.targetRight * envelope));
+            differ += (bits(gainLeft) != bits(v.plainKept.targetLeft * envelope)) +
+                      (bits(gainRight) != bits(v.plainKept.targetRight * envelope));
         }
         keptLanesDifferingCount.fetch_add(differ, std::memory_order_relaxed);
     }
@@ -3581,16 +3696,22 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     uint64 marked = ~uint64(0);
     int32 pairs = 0;
     uintptr_t sending = 0;
-    const auto endLanes = [&]<bool EnvelopeRan, bool MarksKept>() __attribute__((always_inline)) {
+    const auto endLanes = [&]<bool EnvelopeRan, bool MarksKept, bool Rows = false>() __attribute__((always_inline)) {
         for (int32 l = 0; l < count; l++) {
             // The lane's voice, group[l], read once. endLane of a kept lane, which reads no envelope
             // runs and whose slews, settled, are its voice's gain slots bit for bit. The rate to
             // counter back as beginKeptLane's layout has them: the next block takes them from the
-            // voice, as cheaply as it would from the record.
+            // voice, as cheaply as it would from the record. A block from the rows refreshed no
+            // coefficient: its counters and peaks are the rows'.
             VstSamplerVoice& v = *lanes[l].voice;
-            std::memcpy(&v.gainSlewRate, &lanes[l].rate, 16);
+            if constexpr (Rows) {
+                v.controlCounter = kept.rows.counter[l];
+                v.amplitude = kept.rows.peak[l];
+            } else {
+                std::memcpy(&v.gainSlewRate, &lanes[l].rate, 16);
+                v.amplitude = lanes[l].peak;
+            }
             v.readPosition = reads.position[l];
-            v.amplitude = lanes[l].peak;
             v.endOfLaneBlock(EnvelopeRan);
             if constexpr (!MarksKept) {
                 uint64 feeds;
@@ -3607,7 +3728,13 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             v.renderedFrames += frames;
         }
     };
-    if (ampRuns[0] == nullptr) {
+    if (fromRows) {
+        // Taken into one pair: marked once.
+        if (ampRuns[0] == nullptr)
+            endLanes.template operator()<true, true, true>();
+        else
+            endLanes.template operator()<false, true, true>();
+    } else if (ampRuns[0] == nullptr) {
         if (marksKept)
             endLanes.template operator()<true, true>();
         else
@@ -3654,6 +3781,15 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         kept.chunk = reinterpret_cast<void (*)()>(chunk);
         kept.quality = quality;
         kept.settings = settings;
+    }
+    // A block whose every chunk was quiet leaves its lanes' gains and counters for the rows.
+    if (!fromRows) {
+        kept.rowsMade = quiet && chunksQuiet;
+        for (int32 l = 0; kept.rowsMade && l < count; l++) {
+            kept.rows.gainLeft[l] = lanes[l].gainLeft;
+            kept.rows.gainRight[l] = lanes[l].gainRight;
+            kept.rows.counter[l] = lanes[l].counter;
+        }
     }
     kept.windowsHeld = windowsKept;
     kept.quiet = quiet;

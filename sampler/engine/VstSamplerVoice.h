@@ -513,6 +513,8 @@ public:
     // A block's step: stepAtPitch of the block's pitch and its modulation where the voice's pitch
     // is modulated, else "increment".
     float blockStep() const;
+    // The held increment as step where blockStep needs no look-up (most blocks); false where it does.
+    bool heldBlockStep(float& step) const;
     void loadSources(int32 j, const float* noiseRun, const float* lfo1Run, const float* lfo2Run);
     void glideAndGains();
     void volumeAndPan();
