@@ -119,6 +119,9 @@ struct LaneReads {
     int32 used;
     // Whether lanes may start reading in place: every voice of the group can.
     bool storing;
+    // The group's voices, one for each C lanes, where a refill takes them from here instead of the
+    // lanes' records (a kept group's rows need not hold them).
+    VstSamplerVoice* const* voices = nullptr;
     alignas(64) float position[kLanes];
     // Each frame's steps of the chunk, rows of the group's width; where no lane's step moves in
     // the block every frame reads one row (stride 0), which nothing copies and stays in cache.
@@ -337,7 +340,7 @@ inline void takeLaneWindow(LaneReads& r, int32 s, const VstSamplerVoice* voice) 
 template <int32 C> [[gnu::noinline]] void refillLanes(SvfLane* lanes, LaneReads& r, uint32 full) {
     for (; full; full &= full - 1) {
         const int32 s = std::countr_zero(full);
-        VstSamplerVoice* voice = lanes[s / C].voice;
+        VstSamplerVoice* voice = r.voices ? r.voices[s / C] : lanes[s / C].voice;
         if (s % C == 0) {
             settleLaneWindow(voice, r, s, C, true);
             float moved = 0.0f;

@@ -3389,6 +3389,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     // taken, and the block leaves them for the next.
     LaneFilter& f = kept.f;
     LaneReads& reads = kept.reads;
+    reads.voices = group;
     const uint32 settings = laneSettingsNow();
     const bool taking = kept.made && kept.quality == quality && kept.settings == settings;
     // A block that makes the record again reads the voices, which take what it kept first.
@@ -3456,8 +3457,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     };
     // A quiet record's block of whole eights into one pair (mixable over the block) renders from
     // its rows where its lanes take their tests and their filter envelope levels hold: the lanes'
-    // records then take only their voices, which a refill reads. A lane that fails leaves the
-    // block to the lanes' records, which take the tests again.
+    // records hold nothing of the group, whose refills read the voices from the reads. A lane that
+    // fails leaves the block to the lanes' records, which take the tests again.
     bool fromRows = direct && kept.rowsMade && kept.quiet && (frames & 7) == 0 && useAvx2() &&
                     (left == right || left + frames <= right || right + frames <= left);
     if (fromRows) {
@@ -3471,7 +3472,6 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             unheld |= (v.blockEdits ^ edits) | (v.sustainKey ^ edits);
             moved |= keptControlsMoved(v) |
                      (std::bit_cast<uint32>(v.modValues[kSlotDcfEnvelope]) ^ std::bit_cast<uint32>(kept.dcf[l]));
-            lanes[l].voice = &v;
             storing = v.storesWith(storing, asked);
             stepsHeld &= v.heldBlockStep(stepStore[l]);
         }
@@ -3564,6 +3564,10 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         for (int32 s = 0; s < width; s += 4)
             _mm_store_ps(reads.shift + s, _mm_setzero_ps());
     } else {
+        // The windows are the voices' again, which the lanes' records give (a block from the rows
+        // left them without).
+        for (int32 l = 0; fromRows && l < count; l++)
+            lanes[l].voice = group[l];
         const uint32 holds = AFileStream::holdsBegun();
         startLaneWindows(
             reads, lanes, count, 1, count, width, storing, [&](int32 l, int32 s) __attribute__((always_inline)) {
@@ -3703,7 +3707,7 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
             // counter back as beginKeptLane's layout has them: the next block takes them from the
             // voice, as cheaply as it would from the record. A block from the rows refreshed no
             // coefficient: its counters and peaks are the rows'.
-            VstSamplerVoice& v = *lanes[l].voice;
+            VstSamplerVoice& v = *group[l];
             if constexpr (Rows) {
                 v.controlCounter = kept.rows.counter[l];
                 v.amplitude = kept.rows.peak[l];

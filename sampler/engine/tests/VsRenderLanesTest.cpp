@@ -1931,5 +1931,9 @@ TEST_F(VsRenderLanesTest, KeptLeanGroupsTakeEachMoveBetweenBlocksAtTheNextBlock)
             play(c.s, true);
         EXPECT_GT(VstSamplerVoice::keptLanesTaken(), taken);
         EXPECT_EQ(VstSamplerVoice::keptLanesDiffering(), differing);
+        // Unchecked too: the checks give the lanes' records what a quiet record's rows leave out.
+        VstSamplerVoice::checkKeptLanes(false);
+        if (c.asAlone) playAtBothWidths(c.s, alone);
+        VstSamplerVoice::checkKeptLanes(true);
     }
 }
