@@ -671,20 +671,17 @@ template <int32 Channels, int32 Kind> void fillRenderGroup(VstSamplerVoice::Rend
                                           : vsrender::limitStep(voices->pitchToRate(modulatedPitch) * rateFactor);
 }
 
-// The held pitch's test inline and the look-up apart, so that a block mostly ends at the test.
-[[gnu::always_inline]] inline float VstSamplerVoice::blockStep() const {
-    float step = increment;
-    if (modFlags & VstSample::kFeaturePitch) {
-        const float atPitch = blockPitch + modValues[kSlotPitch];
-        if (!incrementHolds(atPitch)) [[unlikely]]
-            step = stepAtPitch(atPitch);
-    }
-    return step;
-}
-
 [[gnu::always_inline]] inline bool VstSamplerVoice::heldBlockStep(float& step) const {
     step = increment;
     return !(modFlags & VstSample::kFeaturePitch) || incrementHolds(blockPitch + modValues[kSlotPitch]);
+}
+
+// The held pitch's test inline and the look-up apart, so that a block mostly ends at the test.
+[[gnu::always_inline]] inline float VstSamplerVoice::blockStep() const {
+    float step;
+    if (!heldBlockStep(step)) [[unlikely]]
+        step = stepAtPitch(blockPitch + modValues[kSlotPitch]);
+    return step;
 }
 
 // The window after the current one; where the room holds none, the overlap frames to its

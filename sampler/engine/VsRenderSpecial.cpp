@@ -1962,23 +1962,33 @@ __attribute__((target("avx2"))) void endQuietLanes(const LaneRun y, SvfLane* lan
     _mm256_zeroupper();
 }
 
-// A quiet chunk of a lean group's whole eights of frames: the filter, with no lane's refreshes to
-// read, then each lane's end and the held mix. A kept group's (Kept) lanes take zero peaks and
-// leave their last outputs to the record.
+// A quiet chunk of a lean group's whole eights of frames into left and right from frame from: the
+// filter, with no lane's refreshes to read, then each lane's end and the held mix. A kept group's
+// (Kept) lanes take zero peaks and leave their last outputs to the record; a quiet kept group's
+// rows (rows, not null) stand for its lanes, whose gains they hold.
 template <bool Kept = false>
 [[gnu::always_inline]] inline void renderQuietChunk(LaneChunk chunk, LaneFilter& f, LaneReads& reads, SvfLane* lanes,
-                                                    int32 count, int32 from, int32 n, LaneRun y) {
+                                                    int32 count, int32 from, int32 n, LaneRun y, float* left,
+                                                    float* right, QuietRows* rows = nullptr) {
     chunk(f, reads, lanes, 0, n, y);
     float gl[kLanes], gr[kLanes];
-    if (!Kept)
+    const float* gainLeft = gl;
+    const float* gainRight = gr;
+    if (!Kept) {
         endQuietLanes<true, false>(y, lanes, count, n, gl, gr);
-    else if (from == 0)
+    } else if (rows) {
+        gainLeft = rows->gainLeft;
+        gainRight = rows->gainRight;
+        if (from == 0)
+            endQuietLanes<false, true, true>(y, lanes, count, n, nullptr, nullptr, rows);
+        else
+            endQuietLanes<false, false, true>(y, lanes, count, n, nullptr, nullptr, rows);
+    } else if (from == 0) {
         endQuietLanes<false, true>(y, lanes, count, n, gl, gr);
-    else
+    } else {
         endQuietLanes<false, false>(y, lanes, count, n, gl, gr);
-    float* left = lanes[0].left + from;
-    float* right = lanes[0].right + from;
-    mixHeld(y, gl, gr, count, 1, left == right, left, right, n);
+    }
+    mixHeld(y, gainLeft, gainRight, count, 1, left == right, left + from, right + from, n);
 }
 
 // laneOutput<true> of every voice at once, straight from the chunk's filter output: four frames
@@ -3147,7 +3157,7 @@ void VstSamplerVoice::renderLaneGroup(VstSamplerVoice* const* group, int32 count
         }
         if (anyMoves) laneSteps(reads, lanes, count, channels, frames, from, n);
         if (quietChunk) {
-            renderQuietChunk(chunk, f, reads, lanes, count, from, n, y);
+            renderQuietChunk(chunk, f, reads, lanes, count, from, n, y, lanes[0].left, lanes[0].right);
             continue;
         }
         if (shaping) {
@@ -3485,9 +3495,8 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
         for (int32 l = 0; fromRows && !stepsHeld && l < count; l++)
             stepStore[l] = group[l]->blockStep();
         if (!fromRows) [[unlikely]] {
-            fromRows = false;
+            // The lanes' block asks these again.
             stretches = 0;
-            dcfMoved = 0;
             storing = true;
             asked = nullptr;
         } else if (checking) [[unlikely]] {
@@ -3624,22 +3633,15 @@ void VstSamplerVoice::renderKeptLanes(VstSamplerVoice* const* group, int32 count
     }
     // Whether every chunk was quiet, so that the lanes leave the rows their gains and counters.
     bool chunksQuiet = true;
-    for (int32 from = 0; fromRows && from < frames; from += kLaneChunk) {
-        // renderQuietChunk in the rows: the gains are made, the peaks start from zero.
-        const int32 n = std::min(kLaneChunk, frames - from);
-        chunk(f, reads, lanes, 0, n, y);
-        if (from == 0)
-            endQuietLanes<false, true, true>(y, lanes, count, n, nullptr, nullptr, &kept.rows);
-        else
-            endQuietLanes<false, false, true>(y, lanes, count, n, nullptr, nullptr, &kept.rows);
-        mixHeld(y, kept.rows.gainLeft, kept.rows.gainRight, count, 1, left == right, left + from, right + from, n);
-    }
+    for (int32 from = 0; fromRows && from < frames; from += kLaneChunk)
+        renderQuietChunk<true>(chunk, f, reads, lanes, count, from, std::min(kLaneChunk, frames - from), y, left, right,
+                               &kept.rows);
     for (int32 from = 0; !fromRows && from < frames; from += kLaneChunk) {
         const int32 n = std::min(kLaneChunk, frames - from);
         const bool quietChunk = quiet && (n & 7) == 0 && mixable(true, lanes, from, n);
         chunksQuiet &= quietChunk;
         if (quietChunk) {
-            renderQuietChunk<true>(chunk, f, reads, lanes, count, from, n, y);
+            renderQuietChunk<true>(chunk, f, reads, lanes, count, from, n, y, lanes[0].left, lanes[0].right);
             continue;
         }
         for (int32 l = 0; l < count; l++)

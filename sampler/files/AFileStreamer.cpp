@@ -858,10 +858,10 @@ bool pollUntil(const Done& done, int32 milliseconds, const Step& step) {
     // Mostly done at once: the clock is read only for a wait.
     if (done()) return true;
     const int32 began = getTickMilliseconds();
-    while (!done()) {
+    do {
         if (getTickMilliseconds() - began >= milliseconds) return false;
         step();
-    }
+    } while (!done());
     return true;
 }
 
